@@ -1,0 +1,98 @@
+#include "engine/assets/AssetDatabase.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/LoadError.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/TemplateAsset.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+const std::string& TemplateRef::path() const {
+  static const std::string empty;
+  return asset ? asset->path : empty;
+}
+
+AssetDatabase::AssetDatabase(std::filesystem::path projectRoot) : root_(std::move(projectRoot)) {}
+AssetDatabase::~AssetDatabase() = default;
+
+std::filesystem::path AssetDatabase::Resolve(std::string_view assetPath) const {
+  std::filesystem::path rel{std::string(assetPath)};
+  if (rel.is_absolute()) {
+    if (std::filesystem::is_regular_file(rel)) return rel;
+  } else {
+    for (const auto& base : {root_ / "assets", root_}) {
+      std::filesystem::path candidate = base / rel;
+      if (std::filesystem::is_regular_file(candidate)) return candidate;
+    }
+  }
+  throw LoadError(std::string(assetPath) + ": file not found");
+}
+
+const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
+  auto it = json_.find(assetPath);
+  if (it != json_.end()) return *it->second;
+  std::filesystem::path file = Resolve(assetPath);
+  std::ifstream in(file);
+  if (!in) throw LoadError(std::string(assetPath) + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = std::make_unique<nlohmann::json>();
+  try {
+    *parsed = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw LoadError(std::string(assetPath) + ": not valid JSON (" + e.what() + ")");
+  }
+  auto& stored = json_[std::string(assetPath)];
+  stored = std::move(parsed);
+  return *stored;
+}
+
+TemplateRef AssetDatabase::LoadTemplate(std::string_view assetPath) {
+  auto it = templates_.find(assetPath);
+  if (it != templates_.end()) return TemplateRef{it->second};
+  const nlohmann::json& json = LoadJson(assetPath);
+  if (!json.is_object()) throw LoadError(std::string(assetPath) + ": a template is one object");
+  auto asset = std::make_shared<TemplateAsset>();
+  asset->path = std::string(assetPath);
+  asset->json = &json;
+  templates_[asset->path] = asset;
+  // Check it once now; a template that refers to itself is checked by the outer pass.
+  asset->checking = true;
+  try {
+    World& world = World::Current();
+    GameObject* probe = SceneLoader::StageTemplate(world, TemplateRef{asset});
+    world.DestroyDetached(probe);
+  } catch (...) {
+    templates_.erase(asset->path);
+    throw;
+  }
+  asset->checking = false;
+  return TemplateRef{asset};
+}
+
+const ProjectSettings& AssetDatabase::project() {
+  if (!project_) project_ = std::make_unique<ProjectSettings>(ProjectSettings::FromJson(LoadJson("project.json"), "assets/project.json"));
+  return *project_;
+}
+
+std::vector<std::string> AssetDatabase::LoadBuildList(std::string_view assetPath) {
+  const nlohmann::json& json = LoadJson(assetPath);
+  const nlohmann::json* list = &json;
+  if (json.is_object() && json.contains("scenes")) list = &json["scenes"];
+  if (!list->is_array()) throw LoadError(std::string(assetPath) + ": scenes: expected a list of scene files");
+  std::vector<std::string> scenes;
+  for (size_t i = 0; i < list->size(); ++i) {
+    if (!(*list)[i].is_string())
+      throw LoadError(std::string(assetPath) + ": scenes[" + std::to_string(i) + "]: expected a scene file path");
+    scenes.push_back((*list)[i].get<std::string>());
+    Resolve(scenes.back());  // a missing scene is reported now, not when it is reached
+  }
+  return scenes;
+}
+
+}  // namespace evac

@@ -1,0 +1,50 @@
+// Finds and caches the JSON asset files (project settings, build lists, scenes, templates,
+// animation controllers). Asset paths are relative to assets/ first, then the project root,
+// so "templates/zombie.json" and "tests/assets/build5.json" both work.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/assets/ProjectSettings.h"
+
+namespace evac {
+
+struct TemplateAsset;
+
+// A reference to a template file (authored as {"template": "templates/x.json"}).
+struct TemplateRef {
+  std::shared_ptr<const TemplateAsset> asset;
+  explicit operator bool() const noexcept { return static_cast<bool>(asset); }
+  const std::string& path() const;
+};
+
+class AssetDatabase {
+ public:
+  explicit AssetDatabase(std::filesystem::path projectRoot);
+  ~AssetDatabase();
+
+  const std::filesystem::path& projectRoot() const noexcept { return root_; }
+  // Throws LoadError when no such file exists.
+  std::filesystem::path Resolve(std::string_view assetPath) const;
+  // Parsed once and cached. Throws LoadError naming the file and the parse position.
+  const nlohmann::json& LoadJson(std::string_view assetPath);
+  // Parsed and checked by staging one copy (so a broken template fails at load, not at spawn).
+  TemplateRef LoadTemplate(std::string_view assetPath);
+  const ProjectSettings& project();
+  // A build list: the ordered scene files.
+  std::vector<std::string> LoadBuildList(std::string_view assetPath);
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
+  std::map<std::string, std::shared_ptr<TemplateAsset>, std::less<>> templates_;
+  std::unique_ptr<ProjectSettings> project_;
+};
+
+}  // namespace evac

@@ -1,0 +1,72 @@
+#include "engine/assets/ProjectSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/LoadError.h"
+
+namespace evac {
+
+int ProjectSettings::LayerIndex(std::string_view name) const {
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (!layers[i].empty() && layers[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+uint32_t ProjectSettings::LayerMask(std::initializer_list<std::string_view> names) const {
+  uint32_t mask = 0;
+  for (std::string_view n : names) {
+    int i = LayerIndex(n);
+    if (i >= 0) mask |= 1u << i;
+  }
+  return mask;
+}
+
+bool ProjectSettings::HasTag(std::string_view tag) const {
+  if (tag == "Untagged") return true;
+  for (const std::string& t : tags)
+    if (t == tag) return true;
+  return false;
+}
+
+ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std::string& file) {
+  ProjectSettings s;
+  auto fail = [&](const std::string& key, const std::string& what) {
+    throw LoadError(file + ": " + key + ": " + what);
+  };
+  if (!json.is_object()) throw LoadError(file + ": expected a JSON object");
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const std::string& key = it.key();
+    const nlohmann::json& v = it.value();
+    if (key == "layers") {
+      if (!v.is_array() || v.size() > 32) fail(key, "expected a list of at most 32 layer names");
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string()) fail(key, "layer names are strings");
+        s.layers[i] = v[i].get<std::string>();
+      }
+    } else if (key == "tags") {
+      if (!v.is_array()) fail(key, "expected a list of tag names");
+      for (const auto& t : v) {
+        if (!t.is_string()) fail(key, "tag names are strings");
+        s.tags.push_back(t.get<std::string>());
+      }
+    } else if (key == "fixedDeltaTime") {
+      if (!v.is_number() || v.get<double>() <= 0) fail(key, "expected a number of seconds > 0");
+      s.fixedDeltaTime = v.get<double>();
+    } else if (key == "targetFrameRate") {
+      if (!v.is_number_integer()) fail(key, "expected a whole number");
+      s.targetFrameRate = v.get<int>();
+    } else if (key == "referenceResolution" || key == "windowSize") {
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() || v[0].get<double>() <= 0 ||
+          v[1].get<double>() <= 0)
+        fail(key, "expected [width, height] > 0");
+      Vector2 size{v[0].get<float>(), v[1].get<float>()};
+      (key == "windowSize" ? s.windowSize : s.referenceResolution) = size;
+    } else {
+      fail(key, "unknown setting");
+    }
+  }
+  if (s.layers[0].empty()) s.layers[0] = "Default";
+  return s;
+}
+
+}  // namespace evac

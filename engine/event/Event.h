@@ -1,0 +1,116 @@
+// A list of bound member functions called in order by Raise. Raise calls the handlers present
+// when it began; subscriptions made or removed by a handler take effect from the next raise.
+// A handler that throws ends the raise (the exception travels to the raiser's guard).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace evac {
+
+template <class... Args>
+class Event {
+ public:
+  template <class T>
+  void Subscribe(T* object, void (T::*method)(Args...)) {
+    Apply(Op{true, Make(object, method)});
+  }
+  // Removes the last copy equal to (object, method); nothing when there is none.
+  template <class T>
+  void Unsubscribe(T* object, void (T::*method)(Args...)) {
+    Apply(Op{false, Make(object, method)});
+  }
+  bool HasSubscribers() const noexcept { return !handlers_.empty(); }
+  size_t subscriberCount() const noexcept { return handlers_.size(); }
+
+  void Raise(Args... args) {
+    if (handlers_.empty()) return;
+    RaiseScope scope(*this);
+    const size_t count = handlers_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const Handler& h = handlers_[i];
+      // A subscriber that was destroyed without unsubscribing is skipped, not called.
+      if (h.liveId.generation != 0 && ObjectTable::Find(h.liveId) == nullptr) continue;
+      h.invoke(h.target, h.method, args...);
+    }
+  }
+
+  void Clear() {
+    handlers_.clear();
+    pending_.clear();
+  }
+
+ private:
+  struct MethodBytes {
+    alignas(void*) unsigned char bytes[16];
+  };
+  struct Handler {
+    void* target;
+    ObjectId liveId;
+    MethodBytes method;
+    void (*invoke)(void*, const MethodBytes&, Args...);
+    bool operator==(const Handler& other) const {
+      return target == other.target && invoke == other.invoke &&
+             std::memcmp(&method, &other.method, sizeof(MethodBytes)) == 0;
+    }
+  };
+  struct Op {
+    bool add;
+    Handler handler;
+  };
+
+  template <class T>
+  static Handler Make(T* object, void (T::*method)(Args...)) {
+    using M = void (T::*)(Args...);
+    static_assert(sizeof(M) <= sizeof(MethodBytes));
+    Handler h{};
+    h.target = object;
+    if constexpr (std::is_base_of_v<Object, T>) h.liveId = static_cast<Object*>(object)->id();
+    std::memset(&h.method, 0, sizeof h.method);
+    std::memcpy(&h.method, &method, sizeof(M));
+    h.invoke = [](void* target, const MethodBytes& bytes, Args... args) {
+      M m;
+      std::memcpy(&m, &bytes, sizeof(M));
+      (static_cast<T*>(target)->*m)(args...);
+    };
+    return h;
+  }
+
+  void Apply(Op op) {
+    if (raising_ > 0) {
+      pending_.push_back(op);
+      return;
+    }
+    if (op.add) {
+      handlers_.push_back(op.handler);
+      return;
+    }
+    for (size_t i = handlers_.size(); i-- > 0;) {
+      if (handlers_[i] == op.handler) {
+        handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+
+  struct RaiseScope {
+    Event& event;
+    explicit RaiseScope(Event& e) : event(e) { ++event.raising_; }
+    ~RaiseScope() {
+      if (--event.raising_ == 0 && !event.pending_.empty()) {
+        for (size_t i = 0; i < event.pending_.size(); ++i) event.Apply(event.pending_[i]);
+        event.pending_.clear();
+      }
+    }
+  };
+
+  std::vector<Handler> handlers_;
+  std::vector<Op> pending_;
+  int raising_ = 0;
+};
+
+}  // namespace evac

@@ -1,0 +1,68 @@
+// The player's preferences and progress: integers and floats by string key, kept in a SQLite
+// file so that every value whose setter has returned survives a kill of the process (or a power
+// loss) at any moment. Not thread-safe; one Prefs per file per process.
+#pragma once
+
+#include "engine/prefs/PrefsError.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace evac {
+
+class Prefs {
+public:
+  struct OpenResult {
+    std::unique_ptr<Prefs> prefs;
+    std::string message; // non-empty when an unreadable old file was moved aside
+  };
+
+  // Opens or creates the store at `path`, creating its directory. An unreadable file (not a
+  // database, or not our schema) is moved aside and a fresh store started; `message` says so.
+  // Throws PrefsError when nothing usable can be opened or created there.
+  static OpenResult OpenFile(const std::filesystem::path& path);
+  static std::unique_ptr<Prefs> OpenInMemory();
+  // $XDG_DATA_HOME/evac/prefs.sqlite; an unset, empty or relative XDG_DATA_HOME means
+  // $HOME/.local/share.
+  static std::filesystem::path DefaultPath();
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // A key stored as the other kind reads as `defaultValue`. Floats round-trip exactly, except
+  // that -0.0 reads back as 0.0 and any NaN as the quiet NaN. Setters and DeleteX are committed
+  // when they return; they, and reads, throw PrefsError on an I/O failure.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  std::vector<std::string> Keys() const; // sorted bytewise
+  const std::filesystem::path& path() const; // empty for in-memory
+
+private:
+  Prefs(sqlite3* db, std::filesystem::path path);
+  sqlite3_stmt* Prepare(const char* sql);
+  void Close();
+  [[noreturn]] void Fail(const char* what) const;
+
+  sqlite3* db = nullptr;
+  std::filesystem::path filePath;
+  // Prepared once: scene loads read many keys in a row.
+  sqlite3_stmt* getStatement = nullptr;
+  sqlite3_stmt* setStatement = nullptr;
+  sqlite3_stmt* deleteStatement = nullptr;
+  sqlite3_stmt* deleteAllStatement = nullptr;
+  sqlite3_stmt* keysStatement = nullptr;
+};
+
+} // namespace evac

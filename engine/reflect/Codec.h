@@ -1,0 +1,266 @@
+// Codec<V> says how a C++ value type is read from and written to scene JSON. The engine
+// provides the basic types, enums (through EnumNames), references, lists and reflected structs;
+// modules add their own by specialising Codec.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class V, class Enable = void>
+struct Codec;  // specialise for each authored value type
+
+// Names of an enum's values, in value order: specialise with `static constexpr const char*
+// names[] = {...}` for every enum used in authored fields.
+template <class E>
+struct EnumNames;
+
+template <class V>
+const ValueType& ValueTypeOf();
+
+namespace codec {
+std::string Describe(const Json& value);  // short text of a JSON value for messages
+[[noreturn]] void Expected(const char* what, const Json& got);
+float ReadFloat(const Json& in);
+void ReadFloats(const Json& in, float* out, size_t count, const char* what, const char* const* names);
+}  // namespace codec
+
+template <>
+struct Codec<bool> {
+  static constexpr const char* name = "bool";
+  static void Read(bool& v, const Json& in, ValueContext&) {
+    if (in.is_boolean()) v = in.get<bool>();
+    else if (in.is_number_integer() && (in.get<int64_t>() == 0 || in.get<int64_t>() == 1)) v = in.get<int64_t>() == 1;
+    else codec::Expected("true or false", in);
+  }
+  static Json Write(const bool& v) { return v; }
+};
+
+template <class I>
+struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static constexpr const char* name = "int";
+  static void Read(I& v, const Json& in, ValueContext&) {
+    if (in.is_number_integer()) v = static_cast<I>(in.get<int64_t>());
+    else if (in.is_number_float() && std::floor(in.get<double>()) == in.get<double>()) v = static_cast<I>(in.get<double>());
+    else codec::Expected("a whole number", in);
+  }
+  static Json Write(const I& v) { return v; }
+};
+
+template <class F>
+struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static constexpr const char* name = "float";
+  static void Read(F& v, const Json& in, ValueContext&) { v = static_cast<F>(codec::ReadFloat(in)); }
+  static Json Write(const F& v) { return v; }
+};
+
+template <>
+struct Codec<std::string> {
+  static constexpr const char* name = "string";
+  static void Read(std::string& v, const Json& in, ValueContext&) {
+    if (!in.is_string()) codec::Expected("a string", in);
+    v = in.get<std::string>();
+  }
+  static Json Write(const std::string& v) { return v; }
+};
+
+template <>
+struct Codec<Vector2> {
+  static constexpr const char* name = "Vector2";
+  static void Read(Vector2& v, const Json& in, ValueContext&) {
+    static const char* const names[] = {"x", "y"};
+    codec::ReadFloats(in, &v.x, 2, "[x, y]", names);
+  }
+  static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct Codec<Vector3> {
+  static constexpr const char* name = "Vector3";
+  static void Read(Vector3& v, const Json& in, ValueContext&) {
+    static const char* const names[] = {"x", "y", "z"};
+    codec::ReadFloats(in, &v.x, 3, "[x, y, z]", names);
+  }
+  static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+// Rotations are authored and printed as Euler angles in degrees.
+template <>
+struct Codec<Quaternion> {
+  static constexpr const char* name = "Rotation";
+  static void Read(Quaternion& v, const Json& in, ValueContext& ctx) {
+    Vector3 e;
+    Codec<Vector3>::Read(e, in, ctx);
+    v = Quaternion::Euler(e);
+  }
+  static Json Write(const Quaternion& v) { return Codec<Vector3>::Write(v.eulerAngles()); }
+};
+
+// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct Codec<Color> {
+  static constexpr const char* name = "Color";
+  static void Read(Color& v, const Json& in, ValueContext& ctx);
+  static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static constexpr const char* name = "enum";
+  static void Read(E& v, const Json& in, ValueContext&) {
+    const auto& names = EnumNames<E>::names;
+    constexpr size_t count = sizeof(names) / sizeof(names[0]);
+    if (in.is_string()) {
+      for (size_t i = 0; i < count; ++i)
+        if (in.get<std::string>() == names[i]) {
+          v = static_cast<E>(i);
+          return;
+        }
+    } else if (in.is_number_integer() && in.get<int64_t>() >= 0 && static_cast<size_t>(in.get<int64_t>()) < count) {
+      v = static_cast<E>(in.get<int64_t>());
+      return;
+    }
+    std::string choices;
+    for (size_t i = 0; i < count; ++i) choices += (i ? ", " : "") + std::string(names[i]);
+    throw ValueError("expected one of " + choices + ", got " + codec::Describe(in));
+  }
+  static Json Write(const E& v) {
+    const auto& names = EnumNames<E>::names;
+    constexpr size_t count = sizeof(names) / sizeof(names[0]);
+    auto i = static_cast<size_t>(v);
+    return i < count ? Json(names[i]) : Json(static_cast<int64_t>(i));
+  }
+};
+
+namespace codec {
+// Finds the component of type T on a resolved object, by declared type name if one is given.
+template <class T>
+T* PickComponent(GameObject* go, const Json& ref) {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return go;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return &go->transform();
+  } else {
+    auto named = ref.find("component");
+    if (named == ref.end()) {
+      if (T* hit = go->GetComponent<T>()) return hit;
+      throw ValueError("object \"" + go->Path() + "\" has no component of the field's type");
+    }
+    for (const auto& c : go->components())
+      if (c->type().name == named->template get<std::string>()) {
+        if (T* hit = dynamic_cast<T*>(c.get())) return hit;
+        throw ValueError("component " + c->type().name + " on \"" + go->Path() + "\" does not fit this field");
+      }
+    throw ValueError("object \"" + go->Path() + "\" has no component " + named->template get<std::string>());
+  }
+}
+std::string PathOf(const Object* object);  // object path, component paths add ":Type"
+}  // namespace codec
+
+template <class T>
+struct Codec<Ref<T>> {
+  static constexpr const char* name = "reference";
+  static void Read(Ref<T>& v, const Json& in, ValueContext& ctx) {
+    if (in.is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!in.is_object() || !in.contains("ref") || !in["ref"].is_string())
+      codec::Expected("{\"ref\": \"object/path\"} or null", in);
+    v = nullptr;
+    Ref<T>* target = &v;
+    Json ref = in;
+    ctx.ResolveRef(in, [target, ref](GameObject* go) { *target = codec::PickComponent<T>(go, ref); });
+  }
+  static Json Write(const Ref<T>& v) {
+    T* p = v.Get();
+    return p ? Json(codec::PathOf(p)) : Json(nullptr);
+  }
+  static Object* Deref(const Ref<T>& v) { return v.Get(); }
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+  static constexpr const char* name = "list";
+  static void Read(std::vector<E>& v, const Json& in, ValueContext& ctx) {
+    if (!in.is_array()) codec::Expected("a list", in);
+    v.clear();
+    v.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      try {
+        Codec<E>::Read(v[i], in[i], ctx);
+      } catch (const ValueError& e) {
+        throw ValueError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  }
+  static Json Write(const std::vector<E>& v) {
+    Json out = Json::array();
+    for (const E& e : v) out.push_back(Codec<E>::Write(e));
+    return out;
+  }
+};
+
+// Plain structs with `static void Reflect(TypeBuilder<S>&)` registered through RegisterStruct.
+template <class S>
+concept ReflectedStruct = std::is_class_v<S> && !std::is_base_of_v<Object, S> && requires { S::kReflected; };
+
+namespace codec {
+void ReadStruct(void* value, const TypeInfo& type, const Json& in, ValueContext& ctx);
+Json WriteStruct(const void* value, const TypeInfo& type);
+}  // namespace codec
+
+template <ReflectedStruct S>
+struct Codec<S> {
+  static constexpr const char* name = "struct";
+  static void Read(S& v, const Json& in, ValueContext& ctx) { codec::ReadStruct(&v, TypeOf<S>(), in, ctx); }
+  static Json Write(const S& v) { return codec::WriteStruct(&v, TypeOf<S>()); }
+};
+
+namespace detail {
+template <class V>
+concept HasDeref = requires(const V& v) { Codec<V>::Deref(v); };
+template <class V>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {
+  using Element = E;
+};
+}  // namespace detail
+
+template <class V>
+const ValueType& ValueTypeOf() {
+  static const ValueType type = [] {
+    ValueType t;
+    t.name = Codec<V>::name;
+    t.read = [](void* value, const Json& in, ValueContext& ctx) { Codec<V>::Read(*static_cast<V*>(value), in, ctx); };
+    t.write = [](const void* value) { return Codec<V>::Write(*static_cast<const V*>(value)); };
+    if constexpr (detail::HasDeref<V>)
+      t.deref = [](const void* value) { return Codec<V>::Deref(*static_cast<const V*>(value)); };
+    if constexpr (detail::IsVector<V>::value) {
+      using E = typename detail::IsVector<V>::Element;
+      t.size = [](const void* value) { return static_cast<const V*>(value)->size(); };
+      t.element = [](void* value, size_t i) -> void* { return &(*static_cast<V*>(value))[i]; };
+      if constexpr (!std::is_same_v<E, bool>) t.elementType = &ValueTypeOf<E>();
+    }
+    if constexpr (ReflectedStruct<V>) t.structType = &TypeOf<V>();
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace evac

@@ -1,0 +1,8 @@
+// Entry points of this module (see engine/scene/internal/Modules.h).
+#include "engine/scene/internal/Modules.h"
+
+namespace evac {
+
+void RegisterRenderTypes() {}
+
+}  // namespace evac

@@ -1,0 +1,179 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Guard.h"
+
+namespace evac {
+namespace {
+struct LaterWake {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a.wake > b.wake;
+  }
+};
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+  for (Entry& e : entries_)
+    if (e.handle) e.handle.destroy();
+}
+
+uint32_t RoutineScheduler::Allocate(Behaviour& owner, Routine::Handle handle, uint32_t parent) {
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e.handle = handle;
+  e.owner = &owner;
+  e.parent = parent;
+  e.running = false;
+  e.stopRequested = false;
+  owner.routines_.push_back(slot);
+  return slot;
+}
+
+void RoutineScheduler::Release(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.handle) e.handle.destroy();
+  e.handle = {};
+  if (e.owner) {
+    auto& owned = e.owner->routines_;
+    auto it = std::find(owned.begin(), owned.end(), slot);
+    if (it != owned.end()) {
+      *it = owned.back();
+      owned.pop_back();
+    }
+  }
+  e.owner = nullptr;
+  e.parent = kNone;
+  if (++e.generation == 0) e.generation = 1;
+  free_.push_back(slot);
+}
+
+void RoutineScheduler::Kill(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.handle) return;
+  if (e.running) {
+    // Destroying a coroutine frame from inside itself is undefined; finish after it suspends.
+    e.stopRequested = true;
+    return;
+  }
+  Release(slot);
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, const Clock& now) {
+  Routine::Handle handle = routine.Release();
+  if (!handle) return {};
+  uint32_t slot = Allocate(owner, handle, kNone);
+  uint32_t generation = entries_[slot].generation;
+  Step(slot, now);
+  if (!Valid(slot, generation)) return {};
+  return RoutineHandle{slot, generation};
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!handle || !Valid(handle.slot, handle.generation)) return;
+  Kill(handle.slot);
+}
+
+void RoutineScheduler::StopAll(Behaviour& owner) {
+  // Copy: killing edits the owner's list.
+  auto owned = owner.routines_;
+  for (uint32_t slot : owned) Kill(slot);
+}
+
+void RoutineScheduler::Step(uint32_t slot, const Clock& now) {
+  Entry* e = &entries_[slot];
+  Routine::Handle handle = e->handle;
+  Behaviour* owner = e->owner;
+  handle.promise().wait = WaitKind::None;
+  e->running = true;
+  handle.resume();
+  e = &entries_[slot];  // resuming may have started routines and grown the table
+  e->running = false;
+
+  if (e->stopRequested) {
+    Release(slot);
+    return;
+  }
+  if (handle.done()) {
+    if (auto failure = handle.promise().exception) {
+      // A missing reference ends the routine quietly; anything else is a bug.
+      Guarded(owner, "routine", [&] { std::rethrow_exception(failure); });
+    }
+    uint32_t parent = e->parent;
+    Release(slot);
+    if (parent != kNone && entries_[parent].handle) Step(parent, now);
+    return;
+  }
+  Schedule(slot, now);
+}
+
+void RoutineScheduler::Schedule(uint32_t slot, const Clock& now) {
+  Entry& e = entries_[slot];
+  auto& promise = e.handle.promise();
+  switch (promise.wait) {
+    case WaitKind::Child: {
+      Routine::Handle child = std::exchange(promise.child, {});
+      uint32_t childSlot = Allocate(*e.owner, child, slot);
+      Step(childSlot, now);
+      return;
+    }
+    case WaitKind::ScaledSeconds:
+      PushTimer(scaledTimers_, Timer{now.scaled + promise.seconds, now.frame, slot, e.generation});
+      return;
+    case WaitKind::RealtimeSeconds:
+      PushTimer(realTimers_, Timer{now.realtime + promise.seconds, now.frame, slot, e.generation});
+      return;
+    case WaitKind::None:  // a co_await of something that is not a wait: treat as one frame
+    case WaitKind::NextFrame:
+      nextFrame_.push_back(Waiter{slot, e.generation, now.frame});
+      return;
+  }
+}
+
+void RoutineScheduler::PushTimer(std::vector<Timer>& heap, Timer timer) {
+  heap.push_back(timer);
+  std::push_heap(heap.begin(), heap.end(), LaterWake{});
+}
+
+void RoutineScheduler::DrainTimers(std::vector<Timer>& heap, double now, const Clock& clock) {
+  while (!heap.empty() && heap.front().wake <= now) {
+    std::pop_heap(heap.begin(), heap.end(), LaterWake{});
+    Timer timer = heap.back();
+    heap.pop_back();
+    if (!Valid(timer.slot, timer.generation)) continue;
+    if (timer.frame >= clock.frame) {
+      deferred_.push_back(timer);
+      continue;
+    }
+    Step(timer.slot, clock);
+  }
+  for (const Timer& t : deferred_) PushTimer(heap, t);
+  deferred_.clear();
+}
+
+void RoutineScheduler::ResumeDue(const Clock& now) {
+  // Routines that ask for the next frame while this phase runs wait for the next phase.
+  resuming_.swap(nextFrame_);
+  for (const Waiter& w : resuming_) {
+    if (!Valid(w.slot, w.generation)) continue;
+    if (w.frame >= now.frame) {
+      nextFrame_.push_back(w);
+      continue;
+    }
+    Step(w.slot, now);
+  }
+  resuming_.clear();
+  DrainTimers(scaledTimers_, now.scaled, now);
+  DrainTimers(realTimers_, now.realtime, now);
+}
+
+}  // namespace evac

@@ -1,0 +1,76 @@
+// Keeps the started routines and resumes them in the routine phase of the frame. Timer waits
+// sit in min-heaps, so routines that are waiting cost nothing per frame until they wake.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace evac {
+
+class Behaviour;
+
+class RoutineScheduler {
+ public:
+  struct Clock {
+    double scaled = 0;   // Time::time
+    double realtime = 0; // Time::unscaledTime
+    int64_t frame = 0;   // Time::frameCount
+  };
+
+  RoutineScheduler() = default;
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  ~RoutineScheduler();
+
+  RoutineHandle Start(Behaviour& owner, Routine routine, const Clock& now);
+  void Stop(RoutineHandle handle);
+  void StopAll(Behaviour& owner);
+  // Resumes every routine whose wait is over by `now`.
+  void ResumeDue(const Clock& now);
+  size_t liveCount() const noexcept { return entries_.size() - free_.size(); }
+
+ private:
+  static constexpr uint32_t kNone = 0xffffffffu;
+  struct Entry {
+    Routine::Handle handle;
+    Behaviour* owner = nullptr;
+    uint32_t generation = 1;
+    uint32_t parent = kNone;  // routine waiting for this one to end
+    bool running = false;
+    bool stopRequested = false;
+  };
+  struct Timer {
+    double wake;
+    int64_t frame;  // the frame the wait began in; a wait never ends in that frame
+    uint32_t slot;
+    uint32_t generation;
+  };
+  struct Waiter {
+    uint32_t slot;
+    uint32_t generation;
+    int64_t frame;  // the frame the wait began in
+  };
+
+  uint32_t Allocate(Behaviour& owner, Routine::Handle handle, uint32_t parent);
+  void Release(uint32_t slot);
+  void Kill(uint32_t slot);
+  bool Valid(uint32_t slot, uint32_t generation) const {
+    return slot < entries_.size() && entries_[slot].generation == generation && entries_[slot].handle;
+  }
+  void Step(uint32_t slot, const Clock& now);
+  void Schedule(uint32_t slot, const Clock& now);
+  static void PushTimer(std::vector<Timer>& heap, Timer timer);
+  void DrainTimers(std::vector<Timer>& heap, double now, const Clock& clock);
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
+  std::vector<Timer> scaledTimers_;
+  std::vector<Timer> realTimers_;
+  std::vector<Waiter> nextFrame_;
+  std::vector<Waiter> resuming_;
+  std::vector<Timer> deferred_;
+};
+
+}  // namespace evac

@@ -1,0 +1,142 @@
+// An entity of the scene graph: name, one tag, one layer, an active flag, a Transform and an
+// ordered list of components. Created and destroyed through the World.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace evac {
+
+struct Scene;
+class World;
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  std::string name;
+  const std::string& tag() const noexcept { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
+  int layer = 0;
+
+  bool activeSelf() const noexcept { return activeSelf_; }
+  bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  // Runs OnEnable/OnDisable on the affected behaviours; deactivation stops their routines.
+  void SetActive(bool value);
+
+  Transform& transform() const noexcept { return *transform_; }
+  Scene* scene() const noexcept { return scene_; }
+  bool persistent() const noexcept { return persistent_; }
+
+  const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  // Adds a registered component type; on an object already live it wakes and enables at once.
+  template <class T> T* AddComponent();
+  Component* AddComponent(const TypeInfo& type);
+
+  template <class T> T* GetComponent() const;
+  template <class T> std::vector<T*> GetComponents() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  Component* GetComponent(const TypeInfo& type) const;
+
+  // "Root/Child/Object" from the scene root.
+  std::string Path() const;
+
+  // Finding, in hierarchy order (persistent objects first, then the active scene).
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  static GameObject* Find(std::string_view path);
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject();
+  void AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type);
+  template <class F> void ForEachInHierarchy(bool includeInactive, F&& visit) const;
+
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // true once the object is live in a scene
+  bool persistent_ = false;
+  bool destroyQueued_ = false;
+  Scene* scene_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::AddComponent() {
+  return static_cast<T*>(AddComponent(TypeOf<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* hit = dynamic_cast<T*>(c.get())) return hit;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (auto* hit = dynamic_cast<T*>(c.get())) out.push_back(hit);
+  return out;
+}
+
+template <class F>
+void GameObject::ForEachInHierarchy(bool includeInactive, F&& visit) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  if (!visit(*this)) return;
+  for (Transform* child : transform_->children()) {
+    child->gameObject().ForEachInHierarchy(includeInactive, visit);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachInHierarchy(includeInactive, [&](const GameObject& go) {
+    if (!found) found = go.GetComponent<T>();
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachInHierarchy(includeInactive, [&](const GameObject& go) {
+    for (const auto& c : go.components_)
+      if (auto* hit = dynamic_cast<T*>(c.get())) out.push_back(hit);
+    return true;
+  });
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (T* hit = t->gameObject().GetComponent<T>()) return hit;
+  return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+
+}  // namespace evac

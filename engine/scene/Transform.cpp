@@ -1,0 +1,195 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // its children are dirty already
+  dirty_ = true;
+  for (Transform* child : children_) child->MarkDirty();
+}
+
+void Transform::Recompute() const {
+  if (parent_) {
+    parent_->Refresh();
+    const Vector3 ps = parent_->worldScale_;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(ps, localPosition_);
+    worldScale_ = Vector3::Scale(ps, localScale_);
+  } else {
+    worldRotation_ = localRotation_;
+    worldPosition_ = localPosition_;
+    worldScale_ = localScale_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 value) {
+  localPosition_ = value;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(Quaternion value) {
+  localRotation_ = value.normalized();
+  MarkDirty();
+}
+void Transform::SetLocalScale(Vector3 value) {
+  localScale_ = value;
+  MarkDirty();
+}
+
+static Vector3 SafeInverseScale(Vector3 s) {
+  auto inv = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  return {inv(s.x), inv(s.y), inv(s.z)};
+}
+
+void Transform::SetPosition(Vector3 value) {
+  if (parent_) SetLocalPosition(parent_->InverseTransformPoint(value));
+  else SetLocalPosition(value);
+}
+
+void Transform::SetRotation(Quaternion value) {
+  if (parent_) SetLocalRotation(Quaternion::Inverse(parent_->rotation()) * value);
+  else SetLocalRotation(value);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Refresh();
+  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Refresh();
+  Vector3 d = Quaternion::Inverse(worldRotation_) * (world - worldPosition_);
+  return Vector3::Scale(SafeInverseScale(worldScale_), d);
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+  return Quaternion::Inverse(rotation()) * world;
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const {
+  Refresh();
+  return worldRotation_ * Vector3::Scale(worldScale_, local);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Refresh();
+  return Matrix4x4::TRS(worldPosition_, worldRotation_, worldScale_);
+}
+
+void Transform::Translate(Vector3 delta, Space relativeTo) {
+  if (relativeTo == Space::Self) SetPosition(position() + TransformDirection(delta));
+  else SetPosition(position() + delta);
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+  Quaternion r = Quaternion::Euler(eulerDegrees);
+  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * r);
+  else SetRotation(r * rotation());
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+  Vector3 d = worldTarget - position();
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (Transform* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vector3 pos = position();
+  Quaternion rot = rotation();
+  Vector3 scale = lossyScale();
+  GameObject& go = gameObject();
+  World* world = World::TryCurrent();
+  const bool wasActive = go.activeInHierarchy();
+  const bool wasRootInScene = !parent_ && go.scene_;
+
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  } else if (wasRootInScene && world) {
+    world->RemoveRoot(go);
+  }
+  Scene* scene = go.scene_;
+  parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(this);
+    go.scene_ = newParent->gameObject().scene_;
+    go.persistent_ = newParent->gameObject().persistent_;
+  } else if (scene && world) {
+    world->AddRoot(go, go.persistent_);
+  }
+  dirty_ = false;  // force the walk below to mark the subtree
+  MarkDirty();
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    if (newParent) {
+      Vector3 ps = newParent->lossyScale();
+      SetLocalScale(Vector3::Scale(SafeInverseScale(ps), scale));
+    } else {
+      SetLocalScale(scale);
+    }
+  }
+  if (!world || !go.scene_) return;
+  const bool nowActive = go.activeSelf() && (!newParent || newParent->gameObject().activeInHierarchy());
+  if (wasActive && !nowActive) world->DeactivateTree(go);
+  else if (!wasActive && nowActive) world->ActivateTree(go);
+}
+
+Transform& Transform::root() noexcept {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : at->children_)
+      if (child->gameObject().name == name) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+}  // namespace evac

@@ -1,0 +1,88 @@
+// Position, rotation and scale of a GameObject relative to its parent, plus the ordered list
+// of children. World values are cached and recomputed lazily after a change up the chain.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace evac {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  Vector3 localPosition() const noexcept { return localPosition_; }
+  Quaternion localRotation() const noexcept { return localRotation_; }
+  Vector3 localScale() const noexcept { return localScale_; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalPosition(Vector3 value);
+  void SetLocalRotation(Quaternion value);
+  void SetLocalScale(Vector3 value);
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+  Vector3 position() const { Refresh(); return worldPosition_; }
+  Quaternion rotation() const { Refresh(); return worldRotation_; }
+  Vector3 lossyScale() const { Refresh(); return worldScale_; }
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetPosition(Vector3 value);
+  void SetRotation(Quaternion value);
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const;
+  Vector3 TransformVector(Vector3 local) const;
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+  void Translate(Vector3 delta, Space relativeTo = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
+  void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+  Transform* parent() const noexcept { return parent_; }
+  // Keeps the world pose by default, as a re-parented object should not jump.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  Transform& root() noexcept;
+  size_t childCount() const noexcept { return children_.size(); }
+  Transform* GetChild(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  const std::vector<Transform*>& children() const noexcept { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  // Descendant by a "A/B/C" path of names (first match at each level).
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void Refresh() const {
+    if (dirty_) Recompute();
+  }
+  void Recompute() const;
+  void MarkDirty();
+
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable bool dirty_ = true;  // a clean transform always has clean ancestors
+};
+
+}  // namespace evac

@@ -1,0 +1,419 @@
+#include "engine/scene/World.h"
+
+#include <cassert>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LoadError.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Guard.h"
+#include "engine/scene/internal/CallbackList.h"
+#include "engine/scene/internal/Modules.h"
+
+#ifndef EVAC_SOURCE_DIR
+#define EVAC_SOURCE_DIR "."
+#endif
+
+namespace evac {
+
+World::World(Config config)
+    : projectRoot_(config.projectRoot.empty() ? std::filesystem::path(EVAC_SOURCE_DIR) : config.projectRoot),
+      assets_(std::make_unique<AssetDatabase>(projectRoot_)),
+      random_(config.seed),
+      prefs_(config.prefs ? std::move(config.prefs) : Prefs::OpenInMemory()),
+      update_(std::make_unique<CallbackList>(0)),
+      lateUpdate_(std::make_unique<CallbackList>(1)),
+      fixedUpdate_(std::make_unique<CallbackList>(2)) {
+  RegisterEngineTypes();
+  previous_ = current_;
+  current_ = this;
+  persistent_.name = "DontDestroyOnLoad";
+  const ProjectSettings& project = assets_->project();
+  time_.SetFixedDeltaTime(project.fixedDeltaTime);
+  if (!config.buildFile.empty()) buildScenes_ = assets_->LoadBuildList(config.buildFile);
+  systems_[static_cast<int>(SystemSlot::Physics)] = CreatePhysicsSystem(*this);
+  systems_[static_cast<int>(SystemSlot::Input)] = CreateInputSystem(*this);
+  systems_[static_cast<int>(SystemSlot::Tweens)] = CreateTweenSystem(*this);
+  systems_[static_cast<int>(SystemSlot::Animation)] = CreateAnimSystem(*this);
+  systems_[static_cast<int>(SystemSlot::Particles)] = CreateParticleSystem(*this);
+  systems_[static_cast<int>(SystemSlot::Navigation)] = CreateNavSystem(*this);
+}
+
+World::~World() {
+  // Tear down as a scene unload would, so OnDisable/OnDestroy run and systems see it.
+  UnloadScene(active_);
+  UnloadScene(persistent_);
+  for (auto& s : systems_) s.reset();
+  if (current_ == this) current_ = previous_;
+}
+
+World& World::Current() {
+  assert(current_ && "no World exists");
+  return *current_;
+}
+
+const ProjectSettings& World::project() const { return assets_->project(); }
+
+void World::SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
+
+void World::SetSystem(SystemSlot slot, std::unique_ptr<EngineSystem> system) {
+  systems_[static_cast<int>(slot)] = std::move(system);
+}
+
+// --- objects ---------------------------------------------------------------------------
+
+GameObject* World::NewDetachedObject(std::string name) {
+  auto* go = new GameObject();
+  go->name = std::move(name);
+  ++objectCount_;
+  return go;
+}
+
+void World::DestroyDetached(GameObject* object) {
+  if (!object) return;
+  if (Transform* parent = object->transform().parent()) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform()), siblings.end());
+    object->transform().parent_ = nullptr;
+  }
+  std::vector<GameObject*> all;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    all.push_back(&g);
+    for (Transform* c : g.transform().children()) collect(c->gameObject());
+  };
+  collect(*object);
+  objectCount_ -= all.size();
+  delete object;
+}
+
+void World::AddRoot(GameObject& object, bool persistent) {
+  Scene& scene = persistent ? persistent_ : active_;
+  object.persistent_ = persistent;
+  std::function<void(GameObject&)> mark = [&](GameObject& g) {
+    g.scene_ = &scene;
+    g.persistent_ = persistent;
+    for (Transform* c : g.transform().children()) mark(c->gameObject());
+  };
+  mark(object);
+  scene.roots.push_back(&object);
+}
+
+void World::RemoveRoot(GameObject& object) {
+  for (Scene* scene : {&persistent_, &active_}) {
+    auto& roots = scene->roots;
+    auto it = std::find(roots.begin(), roots.end(), &object);
+    if (it != roots.end()) {
+      roots.erase(it);
+      return;
+    }
+  }
+}
+
+void World::AttachLive(GameObject& object, Transform* parent) {
+  if (parent) {
+    object.transform().SetParent(parent, false);  // activates when the parent is live
+    if (!parent->gameObject().scene_) return;
+  } else {
+    AddRoot(object, false);
+    if (object.activeSelf()) ActivateTree(object);
+  }
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  GameObject* go = NewDetachedObject(std::move(name));
+  AttachLive(*go, parent);
+  return go;
+}
+
+GameObject* World::Instantiate(const TemplateRef& source, Transform* parent) {
+  if (!source) throw MissingReference("instantiate of an empty template");
+  GameObject* go = SceneLoader::StageTemplate(*this, source);
+  AttachLive(*go, parent);
+  return go;
+}
+
+GameObject* World::Instantiate(const TemplateRef& source, Vector3 position, Quaternion rotation, Transform* parent) {
+  if (!source) throw MissingReference("instantiate of an empty template");
+  GameObject* go = SceneLoader::StageTemplate(*this, source);
+  if (parent) go->transform().SetParent(parent, false);
+  go->transform().SetPositionAndRotation(position, rotation);
+  if (parent) {
+    if (parent->gameObject().scene_ && go->activeInHierarchy() == false && go->activeSelf() &&
+        parent->gameObject().activeInHierarchy())
+      ActivateTree(*go);
+  } else {
+    AttachLive(*go, nullptr);
+  }
+  return go;
+}
+
+void World::Destroy(Object* target) {
+  if (!target) return;
+  if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (go->destroyQueued_) return;
+    go->destroyQueued_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    if (c->destroyQueued_ || dynamic_cast<Transform*>(c)) return;
+    c->destroyQueued_ = true;
+  }
+  pendingDestroy_.push_back(target->id());
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object.transform().root().gameObject();
+  if (root->persistent_) return;
+  RemoveRoot(*root);
+  AddRoot(*root, true);
+}
+
+// --- activation ------------------------------------------------------------------------
+
+namespace {
+// The subtree's objects that are (or become) active in the hierarchy, in hierarchy order.
+void CollectActive(GameObject& go, std::vector<GameObject*>& out) {
+  if (!go.activeSelf()) return;
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) CollectActive(child->gameObject(), out);
+}
+}  // namespace
+
+void World::ActivateTree(GameObject& root) {
+  std::vector<GameObject*> objects;
+  CollectActive(root, objects);
+  for (GameObject* go : objects) go->activeInHierarchy_ = true;
+  std::vector<ObjectId> ids;
+  ids.reserve(objects.size());
+  for (GameObject* go : objects) ids.push_back(go->id());
+  for (ObjectId id : ids) {
+    auto* go = static_cast<GameObject*>(ObjectTable::Find(id));
+    if (!go) continue;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+      if (!b) continue;
+      if (!b->awoken_) {
+        b->awoken_ = true;
+        Guarded(b, "Awake", [&] { b->Awake(); });
+      }
+      // A callback above may have deactivated the object again.
+      if (b->enabled_ && !b->live_ && go->activeInHierarchy_) OnBehaviourEnabled(*b);
+    }
+  }
+}
+
+void World::DeactivateTree(GameObject& root) {
+  std::vector<GameObject*> objects;
+  std::function<void(GameObject&)> collect = [&](GameObject& go) {
+    if (!go.activeInHierarchy_) return;
+    objects.push_back(&go);
+    for (Transform* child : go.transform().children()) collect(child->gameObject());
+  };
+  collect(root);
+  for (GameObject* go : objects) go->activeInHierarchy_ = false;
+  for (GameObject* go : objects) {
+    for (auto& c : go->components_) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b) continue;
+      b->StopAllCoroutines();
+      if (b->live_) OnBehaviourDisabled(*b);
+    }
+  }
+}
+
+void World::OnBehaviourEnabled(Behaviour& b) {
+  b.live_ = true;
+  const uint32_t calls = b.type().callbacks;
+  if (calls & kCallsUpdate) update_->Add(b);
+  if (calls & kCallsLateUpdate) lateUpdate_->Add(b);
+  if (calls & kCallsFixedUpdate) fixedUpdate_->Add(b);
+  if (!b.started_ && !b.startQueued_) {
+    b.startQueued_ = true;
+    pendingStarts_.push_back(b.id());
+  }
+  Guarded(&b, "OnEnable", [&] { b.OnEnable(); });
+}
+
+void World::OnBehaviourDisabled(Behaviour& b) {
+  b.live_ = false;
+  update_->Remove(b);
+  lateUpdate_->Remove(b);
+  fixedUpdate_->Remove(b);
+  Guarded(&b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+void World::RunPendingStarts() {
+  // Start may enable more behaviours; they join this same pass.
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    auto* b = static_cast<Behaviour*>(ObjectTable::Find(pendingStarts_[i]));
+    if (!b || b->started_) continue;
+    if (!b->live_) {
+      b->startQueued_ = false;  // disabled before it started; queued again when enabled
+      continue;
+    }
+    b->started_ = true;
+    b->startQueued_ = false;
+    Guarded(b, "Start", [&] { b->Start(); });
+  }
+  pendingStarts_.clear();
+}
+
+// --- destruction -----------------------------------------------------------------------
+
+void World::DestroyNow(GameObject& object) {
+  if (object.activeInHierarchy_) DeactivateTree(object);
+  std::vector<GameObject*> all;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    all.push_back(&g);
+    for (Transform* c : g.transform().children()) collect(c->gameObject());
+  };
+  collect(object);
+  for (GameObject* go : all) {
+    for (auto& c : go->components_) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (b && b->awoken_) Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+    }
+  }
+  if (Transform* parent = object.transform().parent()) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
+    object.transform().parent_ = nullptr;
+  } else {
+    RemoveRoot(object);
+  }
+  objectCount_ -= all.size();
+  delete &object;
+}
+
+void World::DestroyComponentNow(Component& component) {
+  GameObject& go = component.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    b->StopAllCoroutines();
+    if (b->live_) OnBehaviourDisabled(*b);
+    if (b->awoken_) Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+  }
+  auto& list = go.components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &component) {
+      list.erase(it);
+      return;
+    }
+}
+
+void World::FlushDestroyed() {
+  // OnDestroy may destroy more; keep going until the queue is empty.
+  while (!pendingDestroy_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(pendingDestroy_);
+    for (ObjectId id : batch) {
+      Object* target = ObjectTable::Find(id);
+      if (!target) continue;  // went with its parent
+      if (auto* go = dynamic_cast<GameObject*>(target)) DestroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+    }
+  }
+}
+
+// --- scenes ----------------------------------------------------------------------------
+
+void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void World::UnloadScene(Scene& scene) {
+  std::vector<GameObject*> roots = scene.roots;
+  for (GameObject* root : roots)
+    if (root->activeInHierarchy_) DeactivateTree(*root);
+  for (GameObject* root : roots)
+    if (ObjectTable::Find(root->id())) DestroyNow(*root);
+  scene.roots.clear();
+}
+
+void World::ProcessSceneLoad() {
+  const int index = pendingScene_;
+  pendingScene_ = -1;
+  if (index < 0 || index >= sceneCount())
+    throw LoadError("scene index " + std::to_string(index) + " is outside the build list (" +
+                    std::to_string(sceneCount()) + " scenes)");
+  const std::string& path = buildScenes_[static_cast<size_t>(index)];
+  // Stage first: a broken scene throws here and the old one stays as it was.
+  std::vector<GameObject*> staged = SceneLoader::StageScene(*this, path);
+  UnloadScene(active_);
+  active_.name = std::filesystem::path(path).stem().string();
+  active_.path = path;
+  active_.buildIndex = index;
+  for (GameObject* root : staged) AddRoot(*root, false);
+  for (GameObject* root : staged)
+    if (ObjectTable::Find(root->id()) && root->activeSelf() && root->scene_ == &active_) ActivateTree(*root);
+  for (auto& system : systems_)
+    if (system) system->SceneLoaded(active_);
+  if (sceneLoaded.HasSubscribers()) {
+    try {
+      sceneLoaded.Raise(active_);
+    } catch (const MissingReference&) {
+    }
+  }
+}
+
+// --- the frame -------------------------------------------------------------------------
+
+void World::RunFrame(double unscaledDelta) {
+  time_.BeginFrame(unscaledDelta);
+
+  // 1. A scene load requested during the last frame happens now.
+  if (pendingScene_ >= 0) ProcessSceneLoad();
+
+  // 2. Start for every behaviour enabled since the last frame.
+  RunPendingStarts();
+
+  // 3. Fixed steps: FixedUpdate, then the physics step (trigger enter, stay, exit).
+  for (int steps = time_.TakeFixedSteps(); steps > 0; --steps) {
+    time_.BeginFixedStep();
+    fixedUpdate_->ForEach([](Behaviour& b) {
+      if (b.started_) Guarded(&b, "FixedUpdate", [&] { b.FixedUpdate(); });
+    });
+    if (EngineSystem* physics = system(SystemSlot::Physics)) physics->Step(static_cast<float>(time_.fixedDeltaTime()));
+    time_.EndFixedStep();
+  }
+
+  // 4. Input: the UI first, then the joystick.
+  if (EngineSystem* input = system(SystemSlot::Input)) input->Step(static_cast<float>(time_.unscaledDeltaTime()));
+  if (inputPhase) inputPhase();
+
+  // 5. Update, in the order behaviours were enabled.
+  RunPendingStarts();  // enabled during fixed steps or input
+  update_->ForEach([](Behaviour& b) {
+    if (b.started_) Guarded(&b, "Update", [&] { b.Update(); });
+  });
+
+  // 6. Routines resume.
+  routines_.ResumeDue(clock());
+
+  const float dt = static_cast<float>(time_.deltaTime());
+  // 7. Tweens advance.
+  if (EngineSystem* tweens = system(SystemSlot::Tweens)) tweens->Step(dt);
+  // 8. Animators advance and fire their events; particles simulate.
+  if (EngineSystem* animation = system(SystemSlot::Animation)) animation->Step(dt);
+  if (EngineSystem* particles = system(SystemSlot::Particles)) particles->Step(dt);
+  // 9. Navigation agents move.
+  if (EngineSystem* navigation = system(SystemSlot::Navigation)) navigation->Step(dt);
+
+  // 10. LateUpdate.
+  lateUpdate_->ForEach([](Behaviour& b) {
+    if (b.started_) Guarded(&b, "LateUpdate", [&] { b.LateUpdate(); });
+  });
+
+  // 11. Render (windowed only).
+  if (EngineSystem* render = system(SystemSlot::Render)) render->Step(static_cast<float>(time_.unscaledDeltaTime()));
+
+  // 12. Destroyed objects are removed.
+  FlushDestroyed();
+}
+
+// --- static facade ---------------------------------------------------------------------
+
+int SceneManager::sceneCount() { return World::Current().sceneCount(); }
+int SceneManager::activeSceneIndex() { return World::Current().activeScene().buildIndex; }
+const Scene& SceneManager::GetActiveScene() { return World::Current().activeScene(); }
+void SceneManager::LoadScene(int buildIndex) { World::Current().LoadScene(buildIndex); }
+
+}  // namespace evac

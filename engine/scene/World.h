@@ -1,0 +1,167 @@
+// The engine's world: every live object, the loaded scenes, time, the random source, the
+// preferences store, the routine scheduler and the engine systems, and the one function that
+// runs a frame. One World is current at a time; the static facades (Time, Random, PlayerPrefs,
+// SceneManager, GameObject::Find...) read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/event/Event.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+
+namespace evac {
+
+class AssetDatabase;
+class Behaviour;
+class CallbackList;
+class Prefs;
+struct TemplateRef;
+struct ProjectSettings;
+
+// An engine module that runs at a fixed point of the frame (see World::RunFrame).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  // After a scene's objects were created and enabled, before the game hears of it.
+  virtual void SceneLoaded(Scene&) {}
+  virtual void Step(float deltaTime) = 0;
+};
+
+enum class SystemSlot : int { Physics, Input, Tweens, Animation, Particles, Navigation, Render, Count };
+
+class World {
+ public:
+  struct Config {
+    std::filesystem::path projectRoot;     // holds assets/; default: EVAC_SOURCE_DIR
+    std::string buildFile = "assets/build.json";
+    uint64_t seed = 1;
+    std::unique_ptr<Prefs> prefs;          // default: an in-memory store
+  };
+  explicit World(Config config);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* TryCurrent() noexcept { return current_; }
+
+  // --- objects ---------------------------------------------------------------------------
+  // A new empty object, live at once, under `parent` or at the root of the active scene.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  GameObject* Instantiate(const TemplateRef& source, Transform* parent = nullptr);
+  GameObject* Instantiate(const TemplateRef& source, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+  // Takes effect at the end of the frame.
+  void Destroy(Object* target);
+  void DontDestroyOnLoad(GameObject& object);
+  // Hierarchy order: persistent objects first, then the active scene.
+  template <class F> void ForEachRoot(F&& visit) const {
+    for (GameObject* go : persistent_.roots) visit(*go);
+    for (GameObject* go : active_.roots) visit(*go);
+  }
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+
+  // --- scenes ----------------------------------------------------------------------------
+  int sceneCount() const noexcept { return static_cast<int>(buildScenes_.size()); }
+  const std::vector<std::string>& buildScenes() const noexcept { return buildScenes_; }
+  const Scene& activeScene() const noexcept { return active_; }
+  const Scene& persistentScene() const noexcept { return persistent_; }
+  // Loads at the start of the next frame; the rest of this frame runs in the old scene.
+  void LoadScene(int buildIndex);
+  bool sceneLoadPending() const noexcept { return pendingScene_ >= 0; }
+  Event<const Scene&> sceneLoaded;
+
+  // --- services --------------------------------------------------------------------------
+  TimeState& time() noexcept { return time_; }
+  RandomSource& random() noexcept { return random_; }
+  Prefs& prefs() noexcept { return *prefs_; }
+  void SetPrefs(std::unique_ptr<Prefs> prefs);
+  RoutineScheduler& routines() noexcept { return routines_; }
+  RoutineScheduler::Clock clock() const noexcept {
+    return {time_.time(), time_.unscaledTime(), time_.frameCount()};
+  }
+  AssetDatabase& assets() noexcept { return *assets_; }
+  const ProjectSettings& project() const;
+  EngineSystem* system(SystemSlot slot) const noexcept { return systems_[static_cast<int>(slot)].get(); }
+  void SetSystem(SystemSlot slot, std::unique_ptr<EngineSystem> system);
+  template <class S> S* systemAs(SystemSlot slot) const { return static_cast<S*>(system(slot)); }
+
+  // --- the frame -------------------------------------------------------------------------
+  // Runs one frame of `unscaledDelta` seconds in the documented order.
+  void RunFrame(double unscaledDelta);
+  // Hook for the input phase (the scenario runner and the window use it).
+  std::function<void()> inputPhase;
+  size_t objectCount() const noexcept { return objectCount_; }
+
+  // --- used by GameObject / Behaviour / the loader ---------------------------------------
+  void OnBehaviourEnabled(Behaviour& b);
+  void OnBehaviourDisabled(Behaviour& b);
+  void ActivateTree(GameObject& root);    // root just became active in hierarchy
+  void DeactivateTree(GameObject& root);  // root just stopped being active in hierarchy
+  // Creates an object outside any scene; nothing runs until AttachLive.
+  GameObject* NewDetachedObject(std::string name);
+  void AttachLive(GameObject& object, Transform* parent);
+  void DestroyDetached(GameObject* object);  // a staged object that never went live
+  void RemoveRoot(GameObject& object);
+  void AddRoot(GameObject& object, bool persistent);
+
+ private:
+  void ProcessSceneLoad();
+  void RunPendingStarts();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void FlushDestroyed();
+  void UnloadScene(Scene& scene);
+
+  static inline World* current_ = nullptr;
+  World* previous_ = nullptr;
+
+  std::filesystem::path projectRoot_;
+  std::unique_ptr<AssetDatabase> assets_;
+  std::vector<std::string> buildScenes_;
+  TimeState time_;
+  RandomSource random_;
+  std::unique_ptr<Prefs> prefs_;
+  RoutineScheduler routines_;
+  std::array<std::unique_ptr<EngineSystem>, static_cast<size_t>(SystemSlot::Count)> systems_;
+
+  Scene persistent_;
+  Scene active_;
+  int pendingScene_ = -1;
+
+  std::unique_ptr<CallbackList> update_;
+  std::unique_ptr<CallbackList> lateUpdate_;
+  std::unique_ptr<CallbackList> fixedUpdate_;
+  std::vector<ObjectId> pendingStarts_;
+  std::vector<ObjectId> pendingDestroy_;
+  size_t objectCount_ = 0;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachRoot([&](GameObject& root) {
+    if (!found) found = root.GetComponentInChildren<T>(includeInactive);
+  });
+  return found;
+}
+
+// Scene control for the game (static, on the current World).
+struct SceneManager {
+  static int sceneCount();
+  static int activeSceneIndex();
+  static const Scene& GetActiveScene();
+  static void LoadScene(int buildIndex);
+};
+
+}  // namespace evac

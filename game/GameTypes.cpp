@@ -1,0 +1,14 @@
+#include "game/GameTypes.h"
+
+#include "engine/scene/EngineTypes.h"
+
+namespace evac {
+
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterEngineTypes();
+}
+
+}  // namespace evac
