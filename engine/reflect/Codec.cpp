@@ -43,7 +43,7 @@ void ReadFloats(const Json& in, float* out, size_t count, const char* what, cons
 
 std::string PathOf(const Object* object) {
   if (auto* go = dynamic_cast<const GameObject*>(object)) return go->Path();
-  if (auto* c = dynamic_cast<const Component*>(object)) return c->gameObject().Path() + ":" + c->type().name;
+  if (auto* c = dynamic_cast<const Component*>(object)) return c->gameObject().Path();
   return "?";
 }
 

@@ -168,7 +168,7 @@ T* PickComponent(GameObject* go, const Json& ref) {
     throw ValueError("object \"" + go->Path() + "\" has no component " + named->template get<std::string>());
   }
 }
-std::string PathOf(const Object* object);  // object path, component paths add ":Type"
+std::string PathOf(const Object* object);  // the object path (of a component: its object's)
 }  // namespace codec
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ class World {
   void RunFrame(double unscaledDelta);
   // Hook for the input phase (the scenario runner and the window use it).
   std::function<void()> inputPhase;
+  // A level the player asked for on the command line (evac --level N); the game's start-up
+  // loads it instead of the saved one and stores nothing.
+  std::optional<int> launchLevel;
   size_t objectCount() const noexcept { return objectCount_; }
 
   // --- used by GameObject / Behaviour / the loader ---------------------------------------

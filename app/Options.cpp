@@ -1,0 +1,58 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace evac {
+
+const char* const kUsage =
+    "usage: evac [options]\n"
+    "  --level N            start at scene N of the build (saved progress is not changed)\n"
+    "  --prefs PATH         keep saved progress in PATH instead of the default location\n"
+    "  --reset-progress     delete all saved progress (prints what it deletes) and exit\n"
+    "  --width W --height H window size in pixels (default 540 x 960)\n"
+    "  --fullscreen         start in fullscreen\n"
+    "  --headless           run without a window (with --frames N, default 600)\n"
+    "  --frames N           run N frames and exit\n"
+    "  --screenshot FILE    render --frames N frames (default 60) and write the last as PNG\n"
+    "  --scenario FILE      apply a scenario's steps while running (with --screenshot)\n"
+    "  --seed N             seed the random source (runs repeat exactly)\n"
+    "  --help               show this text\n";
+
+namespace {
+template <class T>
+T Number(const std::string& flag, const std::string& text, T min) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min)
+    throw std::invalid_argument(flag + " expects a whole number >= " + std::to_string(min) + ", got \"" + text + "\"");
+  return value;
+}
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+      return args[++i];
+    };
+    if (flag == "--headless") o.headless = true;
+    else if (flag == "--reset-progress") o.resetProgress = true;
+    else if (flag == "--fullscreen") o.fullscreen = true;
+    else if (flag == "--help" || flag == "-h") o.help = true;
+    else if (flag == "--frames") o.frames = Number<int>(flag, value(), 1);
+    else if (flag == "--level") o.level = Number<int>(flag, value(), 0);
+    else if (flag == "--width") o.width = Number<int>(flag, value(), 64);
+    else if (flag == "--height") o.height = Number<int>(flag, value(), 64);
+    else if (flag == "--seed") o.seed = Number<unsigned long long>(flag, value(), 0);
+    else if (flag == "--prefs") o.prefs = value();
+    else if (flag == "--screenshot") o.screenshot = value();
+    else if (flag == "--scenario") o.scenario = value();
+    else throw std::invalid_argument("unknown option " + flag);
+  }
+  return o;
+}
+
+}  // namespace evac

@@ -1,0 +1,29 @@
+// Opens the player's world: registers the types, opens the preferences store (moving an
+// unreadable one aside, with a message), creates the World and asks for scene 0.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace evac {
+
+class World;
+
+struct SessionOptions {
+  std::filesystem::path projectRoot;            // empty: the built-in source directory
+  std::string buildFile = "assets/build.json";
+  uint64_t seed = 0;                            // 0: seeded from the clock (a player's run)
+  std::optional<std::filesystem::path> prefsPath;  // empty: the default location
+  bool inMemoryPrefs = false;
+  std::function<void()> registerTypes;
+};
+
+// Throws LoadError / PrefsError with a message naming what is wrong.
+std::unique_ptr<World> OpenSession(const SessionOptions& options, std::ostream& messages);
+
+}  // namespace evac

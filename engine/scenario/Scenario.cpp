@@ -1,0 +1,328 @@
+#include "engine/scenario/Scenario.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/assets/LoadError.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scenario/Selector.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+[[noreturn]] void Invalid(const std::string& file, const std::string& where, const std::string& what) {
+  throw ScenarioError(file + ": " + where + ": " + what);
+}
+
+int64_t ReadCount(const Json& v, const std::string& file, const std::string& where) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 0) Invalid(file, where, "expected a whole number >= 0");
+  return v.get<int64_t>();
+}
+
+std::vector<std::string> ReadSelectors(const Json& v, const std::string& file, const std::string& where) {
+  if (!v.is_array()) Invalid(file, where, "expected a list of selectors");
+  std::vector<std::string> out;
+  for (const Json& s : v) {
+    if (!s.is_string()) Invalid(file, where, "selectors are strings");
+    out.push_back(s.get<std::string>());
+  }
+  return out;
+}
+
+// Numbers within the tolerance; strings, booleans and null exactly; arrays element by element.
+bool Matches(const Json& expected, const Json& actual, double tolerance) {
+  if (expected.is_number() && actual.is_number())
+    return std::fabs(expected.get<double>() - actual.get<double>()) <= tolerance;
+  if (expected.is_array() && actual.is_array()) {
+    if (expected.size() != actual.size()) return false;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (!Matches(expected[i], actual[i], tolerance)) return false;
+    return true;
+  }
+  return expected == actual;
+}
+
+}  // namespace
+
+Scenario Scenario::Parse(const Json& json, const std::string& file) {
+  Scenario s;
+  s.file = file;
+  if (!json.is_object()) Invalid(file, "top level", "expected a JSON object");
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    if (key == "build") {
+      if (!v.is_string()) Invalid(file, key, "expected a build list path");
+      s.build = v.get<std::string>();
+    } else if (key == "seed") {
+      if (!v.is_number_integer()) Invalid(file, key, "expected a whole number");
+      s.seed = v.get<uint64_t>();
+    } else if (key == "dt") {
+      if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1) Invalid(file, key, "expected seconds in (0, 1]");
+      s.dt = v.get<double>();
+    } else if (key == "frames") {
+      s.frames = ReadCount(v, file, key);
+    } else if (key == "prefs") {
+      if (!v.is_object()) Invalid(file, key, "expected {\"Key\": number}");
+      for (auto p = v.begin(); p != v.end(); ++p)
+        if (!p.value().is_number()) Invalid(file, "prefs." + p.key(), "expected a number");
+      s.prefs = OrderedJson::parse(v.dump());
+    } else if (key == "steps") {
+      if (!v.is_array()) Invalid(file, key, "expected a list of steps");
+    } else if (key == "description" || key == "comment") {
+    } else {
+      Invalid(file, key, "unknown key");
+    }
+  }
+  if (!json.contains("steps")) return s;
+  const Json& steps = json["steps"];
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Json& st = steps[i];
+    const std::string where = "steps[" + std::to_string(i) + "]";
+    if (!st.is_object()) Invalid(file, where, "expected an object");
+    ScenarioStep step;
+    int kinds = 0;
+    for (auto it = st.begin(); it != st.end(); ++it) {
+      const std::string& key = it.key();
+      const Json& v = it.value();
+      const std::string at = where + "." + key;
+      if (key == "frame") step.frame = ReadCount(v, file, at);
+      else if (key == "after") step.after = ReadCount(v, file, at);
+      else if (key == "joystick") {
+        step.hasJoystick = true;
+        ++kinds;
+        if (v.is_null()) step.joystick.reset();
+        else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+          step.joystick = Vector2{v[0].get<float>(), v[1].get<float>()};
+        else Invalid(file, at, "expected [horizontal, vertical] or null");
+      } else if (key == "click" || key == "call" || key == "set") {
+        if (!v.is_string() || v.get<std::string>().empty()) Invalid(file, at, "expected a non-empty string");
+        (key == "click" ? step.click : key == "call" ? step.call : step.set) = v.get<std::string>();
+        ++kinds;
+      } else if (key == "args") {
+        if (!v.is_array()) Invalid(file, at, "expected a list of arguments");
+        step.args = v;
+      } else if (key == "value") {
+        step.value = v;
+      } else if (key == "probe") {
+        step.probe = ReadSelectors(v, file, at);
+        ++kinds;
+      } else if (key == "expect" || key == "wait_until") {
+        if (!v.is_object() || v.empty()) Invalid(file, at, "expected {\"selector\": value, ...}");
+        (key == "expect" ? step.expect : step.waitUntil) = OrderedJson::parse(v.dump());
+        ++kinds;
+      } else if (key == "tolerance") {
+        if (!v.is_number() || v.get<double>() < 0) Invalid(file, at, "expected a number >= 0");
+        step.tolerance = v.get<double>();
+      } else if (key == "within") {
+        step.within = ReadCount(v, file, at);
+      } else if (key == "comment") {
+      } else {
+        Invalid(file, at, "unknown key");
+      }
+    }
+    if (kinds == 0) Invalid(file, where, "a step needs an action, a probe, an expect or a wait_until");
+    if (step.frame >= 0 && step.after >= 0) Invalid(file, where, "give frame or after, not both");
+    if (!step.set.empty() && !st.contains("value")) Invalid(file, where, "set needs a value");
+    if (step.isWait() && step.within <= 0) Invalid(file, where, "wait_until needs within > 0 frames");
+    if (!step.isWait() && st.contains("within")) Invalid(file, where, "within belongs to wait_until");
+    if (st.contains("args") && step.call.empty()) Invalid(file, where, "args belong to call");
+    s.steps.push_back(std::move(step));
+  }
+  return s;
+}
+
+Scenario Scenario::Load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw ScenarioError(file.string() + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json json;
+  try {
+    json = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    throw ScenarioError(file.string() + ": not valid JSON (" + e.what() + ")");
+  }
+  return Parse(json, file.string());
+}
+
+namespace {
+
+class Runner {
+ public:
+  Runner(const Scenario& s, const ScenarioRunOptions& o, std::ostream& out) : s_(s), o_(o), out_(out) {}
+
+  void Run() {
+    if (o_.registerTypes) o_.registerTypes();
+    World::Config config;
+    config.projectRoot = o_.projectRoot;
+    config.buildFile = s_.build;
+    config.seed = s_.seed;
+    World world(std::move(config));
+    world_ = &world;
+    for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
+      if (it.value().is_number_integer()) world.prefs().SetInt(it.key(), it.value().get<int>());
+      else world.prefs().SetFloat(it.key(), it.value().get<float>());
+    }
+    if (world.sceneCount() == 0) throw ScenarioError(s_.file + ": build " + s_.build + " lists no scenes");
+    world.LoadScene(0);
+    world.inputPhase = [this] { ApplyActions(); };
+    if (o_.onWorldCreated) o_.onWorldCreated(world);
+
+    for (int64_t frame = 0;; ++frame) {
+      if (next_ >= s_.steps.size() && !waiting_ && frame >= s_.frames) break;
+      frame_ = frame;
+      Collect();
+      world.RunFrame(s_.dt);
+      Check();
+      if (o_.afterFrame && !o_.afterFrame(world, frame)) break;
+    }
+    world_ = nullptr;
+  }
+
+  int passed = 0;
+  int failed = 0;
+
+ private:
+  int64_t TargetFrame(const ScenarioStep& st) const {
+    if (st.frame >= 0) return st.frame;
+    if (st.after >= 0) return lastFrame_ + st.after;
+    return lastFrame_;
+  }
+
+  // The steps due in this frame, in file order, up to and including a wait_until.
+  void Collect() {
+    batch_.clear();
+    if (waiting_) return;
+    while (next_ < s_.steps.size()) {
+      const ScenarioStep& st = s_.steps[next_];
+      if (TargetFrame(st) > frame_) break;
+      ++next_;
+      if (st.isWait()) {
+        waiting_ = &st;
+        waitStart_ = frame_;
+        break;
+      }
+      batch_.push_back(&st);
+      lastFrame_ = frame_;
+    }
+  }
+
+  void ApplyActions() {
+    for (const ScenarioStep* st : batch_) {
+      if (st->hasJoystick) {
+        if (!o_.input.joystick) throw ScenarioError(s_.file + ": this build has no joystick to hold");
+        o_.input.joystick(*world_, st->joystick);
+      }
+      if (!st->click.empty()) {
+        if (!o_.input.click) throw ScenarioError(s_.file + ": this build has no buttons to click");
+        if (!o_.input.click(*world_, st->click))
+          out_ << "note frame " << frame_ << ": " << st->click << " was not clicked (missing or not interactable)\n";
+      }
+      if (!st->call.empty()) Guard([&] { Selector::Call(*world_, st->call, st->args); });
+      if (!st->set.empty()) Guard([&] { Selector::Set(*world_, st->set, st->value); });
+    }
+  }
+
+  template <class F>
+  void Guard(F&& body) {
+    try {
+      body();
+    } catch (const SelectorError& e) {
+      throw ScenarioError(s_.file + ": frame " + std::to_string(frame_) + ": " + e.what());
+    }
+  }
+
+  Json Read(const std::string& selector) {
+    Json v;
+    Guard([&] { v = Selector::Get(*world_, selector); });
+    return v;
+  }
+
+  void Check() {
+    for (const ScenarioStep* st : batch_) {
+      if (!st->probe.empty()) {
+        OrderedJson line;
+        line["frame"] = frame_;
+        for (const std::string& sel : st->probe) line[sel] = OrderedJson::parse(Read(sel).dump());
+        out_ << line.dump() << "\n";
+      }
+      for (auto it = st->expect.begin(); it != st->expect.end(); ++it) {
+        Json expected = Json::parse(it.value().dump());
+        Json actual = Read(it.key());
+        if (Matches(expected, actual, st->tolerance)) {
+          ++passed;
+        } else {
+          ++failed;
+          out_ << "FAIL frame " << frame_ << ": " << it.key() << " expected " << expected.dump() << ", got "
+               << actual.dump() << "\n";
+        }
+      }
+    }
+    if (!waiting_) return;
+    bool holds = true;
+    for (auto it = waiting_->waitUntil.begin(); it != waiting_->waitUntil.end() && holds; ++it)
+      holds = Matches(Json::parse(it.value().dump()), Read(it.key()), waiting_->tolerance);
+    if (holds) {
+      ++passed;
+    } else if (frame_ - waitStart_ + 1 >= waiting_->within) {
+      ++failed;
+      out_ << "FAIL frame " << frame_ << ": wait_until " << waiting_->waitUntil.dump() << " did not hold within "
+           << waiting_->within << " frames";
+      for (auto it = waiting_->waitUntil.begin(); it != waiting_->waitUntil.end(); ++it)
+        out_ << "; " << it.key() << " = " << Read(it.key()).dump();
+      out_ << "\n";
+    } else {
+      return;
+    }
+    waiting_ = nullptr;
+    lastFrame_ = frame_;
+  }
+
+  const Scenario& s_;
+  const ScenarioRunOptions& o_;
+  std::ostream& out_;
+  World* world_ = nullptr;
+  size_t next_ = 0;
+  int64_t frame_ = 0;
+  int64_t lastFrame_ = 0;
+  std::vector<const ScenarioStep*> batch_;
+  const ScenarioStep* waiting_ = nullptr;
+  int64_t waitStart_ = 0;
+};
+
+}  // namespace
+
+ScenarioResult RunScenario(const Scenario& scenario, const ScenarioRunOptions& options, std::ostream& out,
+                           std::ostream& err) {
+  ScenarioResult result;
+  Runner runner(scenario, options, out);
+  try {
+    runner.Run();
+  } catch (const ScenarioError& e) {
+    err << "evac-sim: " << e.what() << "\n";
+    result.exitCode = 2;
+    return result;
+  } catch (const LoadError& e) {
+    err << "evac-sim: " << e.what() << "\n";
+    result.exitCode = 2;
+    return result;
+  } catch (const PrefsError& e) {
+    err << "evac-sim: " << e.what() << "\n";
+    result.exitCode = 2;
+    return result;
+  }
+  result.passed = runner.passed;
+  result.failed = runner.failed;
+  out << result.passed << " passed, " << result.failed << " failed\n";
+  result.exitCode = result.failed > 0 ? 1 : 0;
+  return result;
+}
+
+}  // namespace evac
