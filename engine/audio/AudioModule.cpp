@@ -1,8 +1,15 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (see engine/scene/internal/Modules.h). Audio has no per-frame
+// step: sources hand voices to the backend, which mixes on its own.
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/internal/Modules.h"
 
 namespace evac {
 
-void RegisterAudioTypes() {}
+void RegisterAudioTypes() {
+  RegisterComponent<AudioListener, Behaviour>("AudioListener");
+  RegisterComponent<AudioSource, Behaviour>("AudioSource");
+}
 
 }  // namespace evac

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/haptics/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
@@ -198,6 +199,8 @@ Json Selector::Get(World& world, std::string_view selector) {
   if (text == "scene:count") return world.sceneCount();
   if (text == "frame") return world.time().frameCount();
   if (text == "time") return world.time().time();
+  if (text == "haptics:count") return Haptics::count(world);
+  if (text == "haptics:last_ms") return Haptics::lastMilliseconds(world);
   if (auto it = Specials().find(text); it != Specials().end()) return it->second(world);
   (void)special;
 

@@ -6,8 +6,8 @@
 //   Component a registered component type, or GameObject / Transform.
 //   sub       vector parts (.x .y .z .w, .r .g .b .a), list parts (.length, .0), references
 //             (they print as object paths) and fields of referenced components (hudScore.text).
-// Specials: prefs:KEY, scene:index, scene:name, scene:count, frame, time, and any added with
-// AddSpecial (haptics:count ...).
+// Specials: prefs:KEY, scene:index, scene:name, scene:count, frame, time, haptics:count,
+// haptics:last_ms, and any added with AddSpecial.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include "engine/scene/World.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/assets/AssetDatabase.h"
@@ -47,6 +48,7 @@ World::~World() {
   UnloadScene(active_);
   UnloadScene(persistent_);
   for (auto& s : systems_) s.reset();
+  locals_.clear();
   if (current_ == this) current_ = previous_;
 }
 
@@ -138,15 +140,16 @@ GameObject* World::Instantiate(const TemplateRef& source, Transform* parent) {
 GameObject* World::Instantiate(const TemplateRef& source, Vector3 position, Quaternion rotation, Transform* parent) {
   if (!source) throw MissingReference("instantiate of an empty template");
   GameObject* go = SceneLoader::StageTemplate(*this, source);
-  if (parent) go->transform().SetParent(parent, false);
-  go->transform().SetPositionAndRotation(position, rotation);
+  // The pose is set while the copy is still detached, so its Awake and OnEnable already see it.
+  Transform& t = go->transform();
   if (parent) {
-    if (parent->gameObject().scene_ && go->activeInHierarchy() == false && go->activeSelf() &&
-        parent->gameObject().activeInHierarchy())
-      ActivateTree(*go);
+    t.SetLocalPosition(parent->InverseTransformPoint(position));
+    t.SetLocalRotation(Quaternion::Inverse(parent->rotation()) * rotation);
   } else {
-    AttachLive(*go, nullptr);
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
   }
+  AttachLive(*go, parent);
   return go;
 }
 
@@ -191,13 +194,16 @@ void World::ActivateTree(GameObject& root) {
     auto* go = static_cast<GameObject*>(ObjectTable::Find(id));
     if (!go) continue;
     for (size_t i = 0; i < go->components_.size(); ++i) {
+      // An earlier Awake or OnEnable may have deactivated this object again: it then wakes
+      // only when it is next activated.
+      if (!go->activeInHierarchy_) break;
       auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
       if (!b) continue;
       if (!b->awoken_) {
         b->awoken_ = true;
         Guarded(b, "Awake", [&] { b->Awake(); });
       }
-      // A callback above may have deactivated the object again.
+      // Awake may have deactivated the object again.
       if (b->enabled_ && !b->live_ && go->activeInHierarchy_) OnBehaviourEnabled(*b);
     }
   }
@@ -320,11 +326,14 @@ void World::FlushDestroyed() {
 void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
 
 void World::UnloadScene(Scene& scene) {
-  std::vector<GameObject*> roots = scene.roots;
-  for (GameObject* root : roots)
-    if (root->activeInHierarchy_) DeactivateTree(*root);
-  for (GameObject* root : roots)
-    if (ObjectTable::Find(root->id())) DestroyNow(*root);
+  // OnDisable/OnDestroy may create objects in the scene being unloaded; they go with it.
+  for (int pass = 0; pass < 8 && !scene.roots.empty(); ++pass) {
+    std::vector<GameObject*> roots = scene.roots;
+    for (GameObject* root : roots)
+      if (root->activeInHierarchy_) DeactivateTree(*root);
+    for (GameObject* root : roots)
+      if (std::find(scene.roots.begin(), scene.roots.end(), root) != scene.roots.end()) DestroyNow(*root);
+  }
   scene.roots.clear();
 }
 
@@ -346,12 +355,7 @@ void World::ProcessSceneLoad() {
     if (ObjectTable::Find(root->id()) && root->activeSelf() && root->scene_ == &active_) ActivateTree(*root);
   for (auto& system : systems_)
     if (system) system->SceneLoaded(active_);
-  if (sceneLoaded.HasSubscribers()) {
-    try {
-      sceneLoaded.Raise(active_);
-    } catch (const MissingReference&) {
-    }
-  }
+  if (sceneLoaded.HasSubscribers()) Guarded(nullptr, "sceneLoaded", [&] { sceneLoaded.Raise(active_); });
 }
 
 // --- the frame -------------------------------------------------------------------------

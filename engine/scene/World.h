@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/event/Event.h"
@@ -89,13 +91,26 @@ class World {
   void SetPrefs(std::unique_ptr<Prefs> prefs);
   RoutineScheduler& routines() noexcept { return routines_; }
   RoutineScheduler::Clock clock() const noexcept {
-    return {time_.time(), time_.unscaledTime(), time_.frameCount()};
+    // Frame time even inside a fixed step: waits begun in FixedUpdate are not shortened.
+    return {time_.frameTime(), time_.unscaledTime(), time_.frameCount()};
   }
   AssetDatabase& assets() noexcept { return *assets_; }
   const ProjectSettings& project() const;
   EngineSystem* system(SystemSlot slot) const noexcept { return systems_[static_cast<int>(slot)].get(); }
   void SetSystem(SystemSlot slot, std::unique_ptr<EngineSystem> system);
   template <class S> S* systemAs(SystemSlot slot) const { return static_cast<S*>(system(slot)); }
+
+  // Per-World state of engine modules that have no frame step (render lists, audio, haptics):
+  // made on first use, destroyed with the World after its objects are gone.
+  template <class T> T& Local() {
+    auto& slot = locals_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<LocalHolder<T>>();
+    return static_cast<LocalHolder<T>&>(*slot).value;
+  }
+  template <class T> T* FindLocal() const {
+    auto it = locals_.find(std::type_index(typeid(T)));
+    return it == locals_.end() ? nullptr : &static_cast<LocalHolder<T>&>(*it->second).value;
+  }
 
   // --- the frame -------------------------------------------------------------------------
   // Runs one frame of `unscaledDelta` seconds in the documented order.
@@ -127,6 +142,13 @@ class World {
   void FlushDestroyed();
   void UnloadScene(Scene& scene);
 
+  struct LocalBase {
+    virtual ~LocalBase() = default;
+  };
+  template <class T> struct LocalHolder final : LocalBase {
+    T value;
+  };
+
   static inline World* current_ = nullptr;
   World* previous_ = nullptr;
 
@@ -149,6 +171,7 @@ class World {
   std::vector<ObjectId> pendingStarts_;
   std::vector<ObjectId> pendingDestroy_;
   size_t objectCount_ = 0;
+  std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
 };
 
 template <class T>

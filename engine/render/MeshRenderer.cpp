@@ -1,0 +1,37 @@
+#include "engine/render/MeshRenderer.h"
+#include "engine/reflect/TypeBuilder.h"
+
+#include "engine/render/RenderView.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+Bounds TransformBounds(const Matrix4x4& m, Bounds local) {
+  Bounds out;
+  out.center = m.MultiplyPoint3x4(local.center);
+  for (int row = 0; row < 3; ++row) {
+    float e = 0;
+    for (int col = 0; col < 3; ++col) e += Mathf::Abs(m(row, col)) * local.extents[col];
+    out.extents[row] = e;
+  }
+  return out;
+}
+
+Bounds MeshRenderer::bounds() const { return TransformBounds(transform().localToWorldMatrix(), LocalBoundsOf(mesh)); }
+
+void MeshRenderer::OnEnable() { RenderView::Current().Add(*this); }
+
+void MeshRenderer::OnDisable() {
+  if (RenderView* view = RenderView::Find(World::Current())) view->Remove(*this);
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh);
+  t.Field("material", &MeshRenderer::material);
+  t.Field("castShadow", &MeshRenderer::castShadow);
+  t.ReadOnly<Vector3>("boundsCenter", [](const MeshRenderer& r) { return r.bounds().center; });
+  t.ReadOnly<Vector3>("boundsSize", [](const MeshRenderer& r) { return r.bounds().size(); });
+  t.Method("SetMaterial", &MeshRenderer::SetMaterial);
+}
+
+}  // namespace evac
