@@ -1,9 +1,13 @@
 #include "app/GameInput.h"
 
+#include "engine/input/InputSystem.h"
+
 namespace evac {
 
 ScenarioInput GameScenarioInput() {
   ScenarioInput input;
+  input.joystick = &InputSystem::HoldJoystick;
+  input.click = &InputSystem::ClickButton;
   return input;
 }
 

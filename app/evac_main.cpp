@@ -12,6 +12,11 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 
+#ifdef EVAC_HAS_PLATFORM
+#include "app/GameInput.h"
+#include "engine/platform/PlatformApp.h"
+#endif
+
 namespace {
 
 int ResetProgress(const evac::Options& o) {
@@ -49,6 +54,25 @@ int RunHeadless(const evac::Options& o) {
   return 0;
 }
 
+#ifdef EVAC_HAS_PLATFORM
+int RunWindowed(const evac::Options& o) {
+  evac::PlatformOptions platform;
+  if (o.width) platform.window.width = *o.width;
+  if (o.height) platform.window.height = *o.height;
+  platform.window.fullscreen = o.fullscreen;
+  platform.session.registerTypes = evac::RegisterGameTypes;
+  if (o.prefs) platform.session.prefsPath = *o.prefs;
+  if (o.seed) platform.session.seed = *o.seed;
+  platform.level = o.level;
+  platform.screenshot = o.screenshot;
+  if (o.screenshot) platform.frames = o.frames.value_or(60);
+  else platform.exitAfterFrames = o.frames.value_or(0);
+  platform.scenario = o.scenario;
+  platform.scenarioInput = evac::GameScenarioInput();
+  return evac::RunPlatform(platform);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +90,20 @@ int main(int argc, char** argv) {
   try {
     if (options.resetProgress) return ResetProgress(options);
     if (options.headless) return RunHeadless(options);
-    std::fprintf(stderr, "evac: this build has no window yet; use --headless\n");
+#ifdef EVAC_HAS_PLATFORM
+    return RunWindowed(options);
+#else
+    std::fprintf(stderr, "evac: this build has no window; use --headless\n");
     return 2;
+#endif
   } catch (const evac::LoadError& e) {
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   } catch (const evac::PrefsError& e) {
+    std::fprintf(stderr, "evac: %s\n", e.what());
+    return 2;
+  } catch (const std::runtime_error& e) {
+    // The window, the GL driver, the font or a scenario file.
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   }

@@ -1,9 +1,13 @@
 // Entry points of this module (see engine/scene/internal/Modules.h).
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/internal/Modules.h"
 
 namespace evac {
 
-void RegisterAnimTypes() {}
-std::unique_ptr<EngineSystem> CreateAnimSystem(World&) { return nullptr; }
+void RegisterAnimTypes() { RegisterComponent<Animator, Behaviour>("Animator"); }
+
+std::unique_ptr<EngineSystem> CreateAnimSystem(World& world) { return std::make_unique<AnimationSystem>(world); }
 
 }  // namespace evac

@@ -94,10 +94,24 @@ class Stager {
   explicit Stager(World& world) : world_(world), project_(world.assets().project()) {}
 
   GameObject* BuildTemplate(const TemplateAsset& asset, int depth) {
+    for (const std::string& open : building_)
+      if (open == asset.path) {
+        std::string chain;
+        for (const std::string& p : building_) chain += p + " -> ";
+        throw LoadError(asset.path + ": the template instantiates itself (" + chain + asset.path + ")");
+      }
     if (depth > kMaxTemplateDepth)
-      throw LoadError(asset.path + ": templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " (a cycle?)");
+      throw LoadError(asset.path + ": templates nest deeper than " + std::to_string(kMaxTemplateDepth));
     StagingContext ctx(world_, asset.path, false);
-    GameObject* root = BuildObject(*asset.json, nullptr, "", ctx, depth);
+    building_.push_back(asset.path);
+    GameObject* root = nullptr;
+    try {
+      root = BuildObject(*asset.json, nullptr, "", ctx, depth);
+    } catch (...) {
+      building_.pop_back();
+      throw;
+    }
+    building_.pop_back();
     ctx.roots_.push_back(root);
     try {
       ctx.ResolveAll();
@@ -245,6 +259,7 @@ class Stager {
       Transform* t = go.transform().Find(childPath);
       if (!t) throw LoadError(where.Text("no child \"" + childPath + "\""));
       target = &t->gameObject();
+      where.objectPath += "/" + childPath;  // messages name the object the field is on
     }
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     if (!type) throw LoadError(where.Text("unknown component type " + typeName));
@@ -262,6 +277,7 @@ class Stager {
 
   World& world_;
   const ProjectSettings& project_;
+  std::vector<std::string> building_;  // templates being built, outermost first
 };
 
 }  // namespace

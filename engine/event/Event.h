@@ -17,12 +17,12 @@ class Event {
  public:
   template <class T>
   void Subscribe(T* object, void (T::*method)(Args...)) {
-    Apply(Op{true, Make(object, method)});
+    Apply(Op{OpKind::Add, Make(object, method)});
   }
   // Removes the last copy equal to (object, method); nothing when there is none.
   template <class T>
   void Unsubscribe(T* object, void (T::*method)(Args...)) {
-    Apply(Op{false, Make(object, method)});
+    Apply(Op{OpKind::Remove, Make(object, method)});
   }
   bool HasSubscribers() const noexcept { return !handlers_.empty(); }
   size_t subscriberCount() const noexcept { return handlers_.size(); }
@@ -34,14 +34,19 @@ class Event {
     for (size_t i = 0; i < count; ++i) {
       const Handler& h = handlers_[i];
       // A subscriber that was destroyed without unsubscribing is skipped, not called.
-      if (h.liveId.generation != 0 && ObjectTable::Find(h.liveId) == nullptr) continue;
+      if (h.dead()) continue;
       h.invoke(h.target, h.method, args...);
     }
   }
 
+  // Inside a raise the handlers still run to the end of that raise; the list is empty after.
   void Clear() {
-    handlers_.clear();
     pending_.clear();
+    if (raising_ > 0) {
+      pending_.push_back(Op{OpKind::Clear, Handler{}});
+      return;
+    }
+    handlers_.clear();
   }
 
  private:
@@ -54,12 +59,14 @@ class Event {
     MethodBytes method;
     void (*invoke)(void*, const MethodBytes&, Args...);
     bool operator==(const Handler& other) const {
-      return target == other.target && invoke == other.invoke &&
+      return target == other.target && liveId == other.liveId && invoke == other.invoke &&
              std::memcmp(&method, &other.method, sizeof(MethodBytes)) == 0;
     }
+    bool dead() const noexcept { return liveId.generation != 0 && ObjectTable::Find(liveId) == nullptr; }
   };
+  enum class OpKind : uint8_t { Add, Remove, Clear };
   struct Op {
-    bool add;
+    OpKind kind;
     Handler handler;
   };
 
@@ -85,7 +92,14 @@ class Event {
       pending_.push_back(op);
       return;
     }
-    if (op.add) {
+    if (op.kind == OpKind::Clear) {
+      handlers_.clear();
+      return;
+    }
+    if (op.kind == OpKind::Add) {
+      // Subscribers destroyed without unsubscribing are dropped here, so a long-lived event
+      // does not collect them.
+      std::erase_if(handlers_, [](const Handler& h) { return h.dead(); });
       handlers_.push_back(op.handler);
       return;
     }

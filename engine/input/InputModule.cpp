@@ -1,9 +1,12 @@
 // Entry points of this module (see engine/scene/internal/Modules.h).
+#include "engine/input/InputSystem.h"
+#include "engine/input/Joystick.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/internal/Modules.h"
 
 namespace evac {
 
-void RegisterInputTypes() {}
-std::unique_ptr<EngineSystem> CreateInputSystem(World&) { return nullptr; }
+void RegisterInputTypes() { RegisterComponent<Joystick, Behaviour>("Joystick"); }
+std::unique_ptr<EngineSystem> CreateInputSystem(World& world) { return std::make_unique<InputSystem>(world); }
 
 }  // namespace evac

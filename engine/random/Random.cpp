@@ -52,11 +52,18 @@ int RandomSource::Range(int min, int max) {
   return static_cast<int>(min + static_cast<int64_t>(m >> 32));
 }
 
-float RandomSource::Range(float min, float max) {
-  // 24 random bits over 2^24 - 1 reaches both ends exactly.
-  const float t = static_cast<float>(NextU32() >> 8) / 16777215.0f;
+float RandomSource::UnitFloat(uint32_t bits) {
+  // The top 24 bits over 2^24 - 1: every value is exact in a float and both ends are reached.
+  return static_cast<float>(bits >> 8) / 16777215.0f;
+}
+
+float RandomSource::Lerp(float min, float max, float t) {
+  // min + (max - min) * t can round past max (or short of it) at t = 1.
+  if (t >= 1.0f) return max;
   return min + (max - min) * t;
 }
+
+float RandomSource::Range(float min, float max) { return Lerp(min, max, UnitFloat(NextU32())); }
 
 Vector3 RandomSource::insideUnitSphere() {
   for (;;) {

@@ -19,6 +19,10 @@ class RandomSource {
   // [min, max] for floats.
   float Range(float min, float max);
   float value() { return Range(0.0f, 1.0f); }
+  // The mapping behind Range(float), exposed so its ends can be checked: raw bits to [0, 1],
+  // then [0, 1] onto [min, max] with t = 1 giving max exactly.
+  static float UnitFloat(uint32_t bits);
+  static float Lerp(float min, float max, float t);
   Vector3 insideUnitSphere();
   Vector2 insideUnitCircle();
   Vector3 onUnitSphere();

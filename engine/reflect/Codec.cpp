@@ -22,20 +22,26 @@ float ReadFloat(const Json& in) {
 void ReadFloats(const Json& in, float* out, size_t count, const char* what, const char* const* names) {
   if (in.is_array()) {
     if (in.size() != count) Expected(what, in);
+    float read[8];  // Vector2..Vector4
     for (size_t i = 0; i < count; ++i) {
       if (!in[i].is_number()) Expected(what, in);
-      out[i] = ReadFloat(in[i]);
+      read[i] = ReadFloat(in[i]);
     }
+    for (size_t i = 0; i < count; ++i) out[i] = read[i];
     return;
   }
   if (in.is_object()) {
-    // {"x": 1, "z": 2}: named components, missing ones keep their value.
+    // {"x": 1, "z": 2}: named components, missing ones keep their value. Read aside so a bad
+    // key leaves the value whole.
+    float read[8];  // Vector2..Vector4
+    for (size_t i = 0; i < count; ++i) read[i] = out[i];
     for (auto it = in.begin(); it != in.end(); ++it) {
       size_t i = 0;
       while (i < count && it.key() != names[i]) ++i;
       if (i == count) Expected(what, in);
-      out[i] = ReadFloat(it.value());
+      read[i] = ReadFloat(it.value());
     }
+    for (size_t i = 0; i < count; ++i) out[i] = read[i];
     return;
   }
   Expected(what, in);

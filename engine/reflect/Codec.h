@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -54,9 +55,17 @@ template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static constexpr const char* name = "int";
   static void Read(I& v, const Json& in, ValueContext&) {
-    if (in.is_number_integer()) v = static_cast<I>(in.get<int64_t>());
-    else if (in.is_number_float() && std::floor(in.get<double>()) == in.get<double>()) v = static_cast<I>(in.get<double>());
+    // Out of the type's range is an error, not a silent wrap.
+    double value = 0;
+    if (in.is_number_unsigned()) value = static_cast<double>(in.get<uint64_t>());
+    else if (in.is_number_integer()) value = static_cast<double>(in.get<int64_t>());
+    else if (in.is_number_float() && std::floor(in.get<double>()) == in.get<double>()) value = in.get<double>();
     else codec::Expected("a whole number", in);
+    if (value < static_cast<double>(std::numeric_limits<I>::min()) || value > static_cast<double>(std::numeric_limits<I>::max()))
+      codec::Expected("a whole number in the type's range", in);
+    if (in.is_number_unsigned()) v = static_cast<I>(in.get<uint64_t>());
+    else if (in.is_number_integer()) v = static_cast<I>(in.get<int64_t>());
+    else v = static_cast<I>(value);
   }
   static Json Write(const I& v) { return v; }
 };
@@ -198,19 +207,27 @@ struct Codec<std::vector<E>> {
   static constexpr const char* name = "list";
   static void Read(std::vector<E>& v, const Json& in, ValueContext& ctx) {
     if (!in.is_array()) codec::Expected("a list", in);
-    v.clear();
-    v.resize(in.size());
+    // Read aside so a bad element leaves the old list whole. Moving the vector keeps its
+    // buffer, so references waiting to be bound to its elements stay valid.
+    std::vector<E> out(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
       try {
-        Codec<E>::Read(v[i], in[i], ctx);
+        if constexpr (std::is_same_v<E, bool>) {
+          bool element = false;  // std::vector<bool> hands out proxies, not bool&
+          Codec<bool>::Read(element, in[i], ctx);
+          out[i] = element;
+        } else {
+          Codec<E>::Read(out[i], in[i], ctx);
+        }
       } catch (const ValueError& e) {
         throw ValueError("[" + std::to_string(i) + "]: " + e.what());
       }
     }
+    v = std::move(out);
   }
   static Json Write(const std::vector<E>& v) {
     Json out = Json::array();
-    for (const E& e : v) out.push_back(Codec<E>::Write(e));
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(Codec<E>::Write(static_cast<const E&>(v[i])));
     return out;
   }
 };
@@ -254,8 +271,11 @@ const ValueType& ValueTypeOf() {
     if constexpr (detail::IsVector<V>::value) {
       using E = typename detail::IsVector<V>::Element;
       t.size = [](const void* value) { return static_cast<const V*>(value)->size(); };
-      t.element = [](void* value, size_t i) -> void* { return &(*static_cast<V*>(value))[i]; };
-      if constexpr (!std::is_same_v<E, bool>) t.elementType = &ValueTypeOf<E>();
+      // std::vector<bool> has no addressable elements: the list is read and written whole.
+      if constexpr (!std::is_same_v<E, bool>) {
+        t.element = [](void* value, size_t i) -> void* { return &(*static_cast<V*>(value))[i]; };
+        t.elementType = &ValueTypeOf<E>();
+      }
     }
     if constexpr (ReflectedStruct<V>) t.structType = &TypeOf<V>();
     return t;

@@ -8,6 +8,7 @@
 // and is registered once with RegisterComponent<MyComponent, Base>("MyComponent").
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -20,6 +21,38 @@
 #include "engine/scene/Behaviour.h"
 
 namespace evac {
+
+namespace detail {
+// A property value waiting for its references before its setter may run.
+struct DeferredSet {
+  int pending = 0;
+  bool readDone = false;
+  std::function<void()> apply;
+  void Settle() {
+    if (!readDone || pending != 0 || !apply) return;
+    auto run = std::move(apply);
+    apply = nullptr;
+    run();
+  }
+};
+
+class DeferredSetContext final : public ValueContext {
+ public:
+  DeferredSetContext(ValueContext& inner, std::shared_ptr<DeferredSet> state) : inner_(inner), state_(std::move(state)) {}
+  void ResolveRef(const Json& ref, std::function<void(GameObject*)> bind) override {
+    ++state_->pending;
+    inner_.ResolveRef(ref, [state = state_, bind = std::move(bind)](GameObject* go) {
+      bind(go);  // a ValueError here fails the load; the setter then never runs
+      --state->pending;
+      state->Settle();
+    });
+  }
+
+ private:
+  ValueContext& inner_;
+  std::shared_ptr<DeferredSet> state_;
+};
+}  // namespace detail
 
 template <class T>
 class TypeBuilder {
@@ -49,9 +82,16 @@ class TypeBuilder {
     };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       f.set = [setter](void* owner, const Json& in, ValueContext& ctx) {
-        V value{};
-        Codec<V>::Read(value, in, ctx);
-        std::invoke(setter, *Self(owner), value);
+        // The loader binds references only once every object of the file exists, so the value
+        // lives on the heap and the setter runs when its last reference is bound.
+        auto value = std::make_shared<V>();
+        auto state = std::make_shared<detail::DeferredSet>();
+        T* self = Self(owner);
+        state->apply = [value, self, setter] { std::invoke(setter, *self, *value); };
+        detail::DeferredSetContext deferred(ctx, state);
+        Codec<V>::Read(*value, in, deferred);
+        state->readDone = true;
+        state->Settle();
       };
     }
     return Add(std::move(f));

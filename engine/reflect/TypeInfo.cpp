@@ -7,7 +7,7 @@
 namespace evac {
 namespace {
 void CheckLimits(const FieldLimits& limits, const Json& value) {
-  if (value.is_array()) {
+  if (value.is_array() || value.is_object()) {  // [x, y, z] and {"x": .., "z": ..} alike
     for (const Json& element : value) CheckLimits(limits, element);
     return;
   }

@@ -24,6 +24,7 @@ class Routine {
     double seconds = 0;
     std::coroutine_handle<promise_type> child;  // for WaitKind::Child
     std::exception_ptr exception;
+    std::exception_ptr childException;  // what ended the awaited child, rethrown in the parent
 
     Routine get_return_object() noexcept {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -53,17 +54,25 @@ class Routine {
   Handle Release() noexcept { return std::exchange(handle_, {}); }
 
   // `co_await child;` runs the child routine to its end (with the same owner) and then
-  // continues, in the same frame as the child's last step.
+  // continues, in the same frame as the child's last step. What ends the child (a missing
+  // reference, a bug) ends the parent at that point too, as a plain call would. Stopping the
+  // parent stops the child.
   struct ChildAwaiter {
     Handle child;
+    promise_type* parent = nullptr;
     bool await_ready() const noexcept { return !child; }
-    void await_suspend(Handle parent) noexcept {
-      parent.promise().wait = WaitKind::Child;
-      parent.promise().child = child;
+    void await_suspend(Handle parentHandle) noexcept {
+      parent = &parentHandle.promise();
+      parent->wait = WaitKind::Child;
+      parent->child = child;
     }
-    void await_resume() const noexcept {}
+    void await_resume() const {
+      if (parent && parent->childException) std::rethrow_exception(std::exchange(parent->childException, {}));
+    }
   };
   ChildAwaiter operator co_await() && noexcept { return ChildAwaiter{Release()}; }
+  // Awaiting a named routine hands it over the same way (it is empty afterwards).
+  ChildAwaiter operator co_await() & noexcept { return ChildAwaiter{Release()}; }
 
  private:
   explicit Routine(Handle handle) noexcept : handle_(handle) {}

@@ -1,12 +1,17 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Guard.h"
 
 namespace evac {
 namespace {
+// Frame times are sums of frame lengths; a wait of exactly k frames must not slip a frame
+// on the last bit of rounding.
+constexpr double kWakeTolerance = 1e-6;
+
 struct LaterWake {
   template <class T>
   bool operator()(const T& a, const T& b) const {
@@ -33,6 +38,8 @@ uint32_t RoutineScheduler::Allocate(Behaviour& owner, Routine::Handle handle, ui
   e.handle = handle;
   e.owner = &owner;
   e.parent = parent;
+  e.parentGeneration = parent == kNone ? 0 : entries_[parent].generation;
+  e.child = kNone;
   e.running = false;
   e.stopRequested = false;
   owner.routines_.push_back(slot);
@@ -43,6 +50,8 @@ void RoutineScheduler::Release(uint32_t slot) {
   Entry& e = entries_[slot];
   if (e.handle) e.handle.destroy();
   e.handle = {};
+  if (e.parent != kNone && Valid(e.parent, e.parentGeneration) && entries_[e.parent].child == slot)
+    entries_[e.parent].child = kNone;
   if (e.owner) {
     auto& owned = e.owner->routines_;
     auto it = std::find(owned.begin(), owned.end(), slot);
@@ -53,6 +62,7 @@ void RoutineScheduler::Release(uint32_t slot) {
   }
   e.owner = nullptr;
   e.parent = kNone;
+  e.child = kNone;
   if (++e.generation == 0) e.generation = 1;
   free_.push_back(slot);
 }
@@ -60,9 +70,15 @@ void RoutineScheduler::Release(uint32_t slot) {
 void RoutineScheduler::Kill(uint32_t slot) {
   Entry& e = entries_[slot];
   if (!e.handle) return;
-  if (e.running) {
+  // The awaited child goes first: it must not resume a parent that is gone.
+  if (e.child != kNone) {
+    const uint32_t child = std::exchange(e.child, kNone);
+    Kill(child);
+  }
+  Entry& self = entries_[slot];
+  if (self.running) {
     // Destroying a coroutine frame from inside itself is undefined; finish after it suspends.
-    e.stopRequested = true;
+    self.stopRequested = true;
     return;
   }
   Release(slot);
@@ -104,13 +120,17 @@ void RoutineScheduler::Step(uint32_t slot, const Clock& now) {
     return;
   }
   if (handle.done()) {
-    if (auto failure = handle.promise().exception) {
+    const uint32_t parent = e->parent;
+    const bool hasParent = parent != kNone && Valid(parent, e->parentGeneration);
+    std::exception_ptr failure = handle.promise().exception;
+    if (failure && hasParent) {
+      entries_[parent].handle.promise().childException = failure;  // rethrown where it awaited
+    } else if (failure) {
       // A missing reference ends the routine quietly; anything else is a bug.
       Guarded(owner, "routine", [&] { std::rethrow_exception(failure); });
     }
-    uint32_t parent = e->parent;
     Release(slot);
-    if (parent != kNone && entries_[parent].handle) Step(parent, now);
+    if (hasParent) Step(parent, now);
     return;
   }
   Schedule(slot, now);
@@ -122,7 +142,8 @@ void RoutineScheduler::Schedule(uint32_t slot, const Clock& now) {
   switch (promise.wait) {
     case WaitKind::Child: {
       Routine::Handle child = std::exchange(promise.child, {});
-      uint32_t childSlot = Allocate(*e.owner, child, slot);
+      uint32_t childSlot = Allocate(*e.owner, child, slot);  // may grow the table: `e` is stale
+      entries_[slot].child = childSlot;
       Step(childSlot, now);
       return;
     }
@@ -145,7 +166,7 @@ void RoutineScheduler::PushTimer(std::vector<Timer>& heap, Timer timer) {
 }
 
 void RoutineScheduler::DrainTimers(std::vector<Timer>& heap, double now, const Clock& clock) {
-  while (!heap.empty() && heap.front().wake <= now) {
+  while (!heap.empty() && heap.front().wake <= now + kWakeTolerance) {
     std::pop_heap(heap.begin(), heap.end(), LaterWake{});
     Timer timer = heap.back();
     heap.pop_back();

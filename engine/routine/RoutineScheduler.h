@@ -38,6 +38,8 @@ class RoutineScheduler {
     Behaviour* owner = nullptr;
     uint32_t generation = 1;
     uint32_t parent = kNone;  // routine waiting for this one to end
+    uint32_t parentGeneration = 0;
+    uint32_t child = kNone;   // routine this one waits for
     bool running = false;
     bool stopRequested = false;
   };

@@ -29,6 +29,9 @@ inline bool Guarded(const Component* where, const char* callback, F&& body) {
   } catch (const std::exception& e) {
     ReportBug(where, callback, e.what());
     return false;
+  } catch (...) {
+    ReportBug(where, callback, "an exception that is not a std::exception");
+    return false;
   }
 }
 

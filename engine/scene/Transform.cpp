@@ -7,6 +7,12 @@
 
 namespace evac {
 
+void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
+  go.scene_ = scene;
+  go.persistent_ = persistent;
+  for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), scene, persistent);
+}
+
 void Transform::MarkDirty() {
   if (dirty_) return;  // its children are dirty already
   dirty_ = true;
@@ -125,8 +131,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(this);
-    go.scene_ = newParent->gameObject().scene_;
-    go.persistent_ = newParent->gameObject().persistent_;
+    // The whole subtree moves scene: a child that kept a stale (or no) scene would ignore
+    // SetActive and survive the wrong scene unload.
+    AssignScene(go, newParent->gameObject().scene_, newParent->gameObject().persistent_);
   } else if (scene && world) {
     world->AddRoot(go, go.persistent_);
   }

@@ -12,6 +12,8 @@
 
 namespace evac {
 
+struct Scene;
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -72,6 +74,7 @@ class Transform final : public Component {
   }
   void Recompute() const;
   void MarkDirty();
+  static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
   Vector3 localPosition_;
   Quaternion localRotation_;

@@ -91,8 +91,7 @@ class World {
   void SetPrefs(std::unique_ptr<Prefs> prefs);
   RoutineScheduler& routines() noexcept { return routines_; }
   RoutineScheduler::Clock clock() const noexcept {
-    // Frame time even inside a fixed step: waits begun in FixedUpdate are not shortened.
-    return {time_.frameTime(), time_.unscaledTime(), time_.frameCount()};
+    return {time_.time(), time_.unscaledTime(), time_.frameCount()};
   }
   AssetDatabase& assets() noexcept { return *assets_; }
   const ProjectSettings& project() const;

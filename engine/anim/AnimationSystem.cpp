@@ -1,0 +1,85 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LoadError.h"
+
+namespace evac {
+
+AnimationSystem::~AnimationSystem() {
+  for (Animator* a : animators_)
+    if (a) a->system_ = nullptr;
+}
+
+void AnimationSystem::Add(Animator& animator) {
+  animator.system_ = this;
+  animator.systemSlot_ = static_cast<uint32_t>(animators_.size());
+  animators_.push_back(&animator);
+}
+
+void AnimationSystem::Remove(Animator& animator) {
+  const uint32_t slot = animator.systemSlot_;
+  animator.system_ = nullptr;
+  if (slot >= animators_.size() || animators_[slot] != &animator) return;
+  animators_[slot] = nullptr;
+  ++removed_;
+  if (!stepping_) Compact();
+}
+
+// Keeps enable order, so a run steps animators in the same order every time.
+void AnimationSystem::Compact() {
+  if (removed_ == 0) return;
+  size_t out = 0;
+  for (Animator* a : animators_) {
+    if (!a) continue;
+    a->systemSlot_ = static_cast<uint32_t>(out);
+    animators_[out++] = a;
+  }
+  animators_.resize(out);
+  removed_ = 0;
+}
+
+void AnimationSystem::Step(float deltaTime) {
+  stepping_ = true;
+  // Animators enabled by an event handler during this step wait for the next one.
+  const size_t count = animators_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (Animator* a = animators_[i]) a->Advance(deltaTime);
+  stepping_ = false;
+  Compact();
+}
+
+std::shared_ptr<const RuntimeAnimatorController> AnimationSystem::LoadController(std::string_view path) {
+  auto hit = cache_.find(path);
+  if (hit != cache_.end()) return hit->second;
+  const nlohmann::json& json = world_.assets().LoadJson(path);
+  const std::string file(path);
+  if (!json.is_object()) throw LoadError(file + ": an animator controller is one object");
+  std::shared_ptr<const RuntimeAnimatorController> loaded;
+  auto base = json.find("base");
+  if (base != json.end()) {
+    if (!base->is_string()) throw LoadError(file + ": base: expected a controller path");
+    for (const auto& [key, value] : json.items())
+      if (key != "base" && key != "overrides" && key != "clips") throw LoadError(file + ": " + key + ": unknown key");
+    const std::string basePath = base->get<std::string>();
+    if (basePath == file) throw LoadError(file + ": base: an override set cannot be its own base");
+    std::shared_ptr<const RuntimeAnimatorController> baseController;
+    try {
+      baseController = LoadController(basePath);
+    } catch (const LoadError& e) {
+      throw LoadError(file + ": base: " + e.what());
+    }
+    loaded = ParseAnimatorOverride(std::move(baseController), json, file);
+  } else {
+    loaded = BuildRuntimeController(ParseAnimatorController(json, file), file);
+  }
+  cache_.emplace(file, loaded);
+  return loaded;
+}
+
+}  // namespace evac

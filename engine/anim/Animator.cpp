@@ -1,0 +1,482 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Guard.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+
+namespace evac {
+namespace {
+
+// More passes than this in one step (a tiny clip at a huge speed) are skipped for events.
+constexpr int kMaxEventPassesPerStep = 64;
+
+// Event arguments are plain values; they never name objects.
+class EventArgsContext final : public ValueContext {
+ public:
+  void ResolveRef(const Json&, std::function<void(GameObject*)>) override {
+    throw ValueError("animation event arguments cannot name objects");
+  }
+};
+
+float Frac(float x) { return x - std::floor(x); }
+
+}  // namespace
+
+bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::StringToHash(name) == nameHash; }
+
+// --- controller ----------------------------------------------------------------------------
+
+void Animator::SetRuntimeAnimatorController(AnimatorControllerRef controller) {
+  if (controller == controller_) return;
+  const bool sameBase = controller && controller_ && controller.asset->controller == controller_.asset->controller;
+  controller_ = std::move(controller);
+  if (!sameBase) ResetToDefaults();
+  bindDirty_ = true;
+}
+
+void Animator::ResetToDefaults() {
+  params_.clear();
+  layers_.clear();
+  if (!controller_) return;
+  const AnimatorController& c = *controller_.asset->controller;
+  for (const AnimatorParameterDef& p : c.parameters) params_.push_back(p.defaultValue);
+  layers_.resize(c.layers.size());
+  for (size_t i = 0; i < layers_.size(); ++i) layers_[i].weight = c.layers[i].weight;
+}
+
+void Animator::Bind() {
+  bindDirty_ = false;
+  targets_.clear();
+  if (!controller_) return;
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const size_t n = rc.channels.size();
+  for (const AnimatorChannel& ch : rc.channels) targets_.emplace_back(transform().Find(ch.path));
+  layerSum_.assign(n * 4, 0);
+  layerWeight_.assign(n, 0);
+  pose_.assign(n * 4, 0);
+  posed_.assign(n, 0);
+  blendWeights_.assign(rc.maxBlendPoints, 0);
+}
+
+// --- parameters and layers ----------------------------------------------------------------
+
+void Animator::SetBool(int id, bool value) {
+  if (!controller_) return;
+  const AnimatorController& c = *controller_.asset->controller;
+  int i = c.FindParameter(id);
+  if (i >= 0 && c.parameters[i].type == AnimatorParameterType::Bool) params_[i] = value ? 1.0f : 0.0f;
+}
+
+bool Animator::GetBool(int id) const {
+  if (!controller_) return false;
+  const AnimatorController& c = *controller_.asset->controller;
+  int i = c.FindParameter(id);
+  return i >= 0 && c.parameters[i].type == AnimatorParameterType::Bool && params_[i] != 0;
+}
+
+void Animator::SetFloat(int id, float value) {
+  if (!controller_) return;
+  const AnimatorController& c = *controller_.asset->controller;
+  int i = c.FindParameter(id);
+  if (i >= 0 && c.parameters[i].type == AnimatorParameterType::Float) params_[i] = value;
+}
+
+float Animator::GetFloat(int id) const {
+  if (!controller_) return 0;
+  const AnimatorController& c = *controller_.asset->controller;
+  int i = c.FindParameter(id);
+  return i >= 0 && c.parameters[i].type == AnimatorParameterType::Float ? params_[i] : 0.0f;
+}
+
+int Animator::GetLayerIndex(std::string_view name) const {
+  if (!controller_) return -1;
+  const auto& layers = controller_.asset->controller->layers;
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (layer < 0 || layer >= layerCount()) return;
+  layers_[layer].weight = std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  return layer >= 0 && layer < layerCount() ? layers_[layer].weight : 0.0f;
+}
+
+// --- states ---------------------------------------------------------------------------------
+
+int Animator::FindLayerWithState(int stateHash) const {
+  for (int l = 0; l < layerCount(); ++l)
+    if (HasState(l, stateHash)) return l;
+  return -1;
+}
+
+bool Animator::HasState(int layer, int stateHash) const {
+  if (!controller_ || layer < 0 || layer >= layerCount()) return false;
+  for (const AnimatorState& s : controller_.asset->controller->layers[layer].states)
+    if (s.hash == stateHash) return true;
+  return false;
+}
+
+void Animator::EnterState(Layer& layer, int state, float duration) {
+  if (duration > 0) {
+    layer.previous = layer.state;
+    layer.previousTime = layer.time;
+    layer.fade = 0;
+    layer.fadeDuration = duration;
+  } else {
+    layer.previous = -1;
+  }
+  layer.state = state;
+  layer.time = 0;
+  ++layer.generation;
+}
+
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+  if (!controller_) return;
+  if (layer < 0) layer = FindLayerWithState(stateHash);
+  if (layer < 0 || layer >= layerCount()) {
+    Debug::Log("Animator %s: no state with id %d in %s", DebugPath().c_str(), stateHash, controller_.path().c_str());
+    return;
+  }
+  const auto& states = controller_.asset->controller->layers[layer].states;
+  for (size_t i = 0; i < states.size(); ++i) {
+    if (states[i].hash != stateHash) continue;
+    Layer& l = layers_[layer];
+    if (l.state != static_cast<int>(i)) {
+      EnterState(l, static_cast<int>(i), 0);
+    } else if (normalizedTime >= 0) {
+      l.previous = -1;
+      ++l.generation;
+    }
+    if (normalizedTime >= 0) l.time = normalizedTime;
+    return;
+  }
+  Debug::Log("Animator %s: layer %d has no state with id %d", DebugPath().c_str(), layer, stateHash);
+}
+
+void Animator::CrossFade(std::string_view stateName, float duration, int layer) {
+  if (!controller_) return;
+  const int hash = StringToHash(stateName);
+  if (layer < 0) layer = FindLayerWithState(hash);
+  if (layer < 0 || layer >= layerCount()) return;
+  const auto& states = controller_.asset->controller->layers[layer].states;
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].hash == hash) {
+      if (layers_[layer].state != static_cast<int>(i)) EnterState(layers_[layer], static_cast<int>(i), std::max(0.0f, duration));
+      return;
+    }
+}
+
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!controller_ || layer < 0 || layer >= layerCount()) return info;
+  const Layer& l = layers_[layer];
+  const AnimatorState& s = controller_.asset->controller->layers[layer].states[l.state];
+  info.nameHash = s.hash;
+  info.normalizedTime = l.time;
+  info.speed = s.speed;
+  info.loop = s.loop;
+  const int clip = s.clip >= 0 ? s.clip : s.blend[0].clip;
+  info.length = controller_.asset->clips[clip]->length;
+  return info;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[layer].previous >= 0;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t, const Layer& layer) const {
+  if (t.exitTime >= 0 && layer.time < t.exitTime) return false;
+  for (const AnimatorCondition& c : t.conditions) {
+    const float v = params_[c.parameter];
+    switch (c.op) {
+      case AnimatorCondition::Op::IsTrue: if (v == 0) return false; break;
+      case AnimatorCondition::Op::IsFalse: if (v != 0) return false; break;
+      case AnimatorCondition::Op::Greater: if (!(v > c.threshold)) return false; break;
+      case AnimatorCondition::Op::Less: if (!(v < c.threshold)) return false; break;
+    }
+  }
+  return true;
+}
+
+// --- blending -------------------------------------------------------------------------------
+
+// 1D: the two neighbouring clips by position, clamped at the ends. 2D: gradient-band weights
+// (each clip's weight is its smallest influence against every other clip), which extrapolate
+// sensibly for inputs outside the clip positions.
+int Animator::ComputeBlend(const AnimatorState& s) {
+  const size_t n = s.blend.size();
+  float* w = blendWeights_.data();
+  for (size_t i = 0; i < n; ++i) w[i] = 0;
+  const float x = params_[s.blendX];
+  if (n == 1) {
+    w[0] = 1;
+  } else if (s.blendY < 0) {
+    int below = -1, above = -1;
+    for (size_t i = 0; i < n; ++i) {
+      const float p = s.blend[i].position.x;
+      if (p <= x && (below < 0 || p > s.blend[below].position.x)) below = static_cast<int>(i);
+      if (p >= x && (above < 0 || p < s.blend[above].position.x)) above = static_cast<int>(i);
+    }
+    if (below < 0) w[above] = 1;
+    else if (above < 0 || above == below) w[below] = 1;
+    else {
+      const float a = s.blend[below].position.x, b = s.blend[above].position.x;
+      const float t = b > a ? (x - a) / (b - a) : 0.0f;
+      w[below] = 1 - t;
+      w[above] += t;
+    }
+  } else {
+    const Vector2 p{x, params_[s.blendY]};
+    float total = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Vector2 pi = s.blend[i].position;
+      float wi = 1;
+      for (size_t j = 0; j < n && wi > 0; ++j) {
+        if (j == i) continue;
+        const Vector2 d{s.blend[j].position.x - pi.x, s.blend[j].position.y - pi.y};
+        const float len2 = d.x * d.x + d.y * d.y;
+        if (len2 <= 0) continue;
+        wi = std::min(wi, 1 - ((p.x - pi.x) * d.x + (p.y - pi.y) * d.y) / len2);
+      }
+      w[i] = std::max(0.0f, wi);
+      total += w[i];
+    }
+    if (total > 0) {
+      for (size_t i = 0; i < n; ++i) w[i] /= total;
+    } else {
+      w[0] = 1;
+    }
+  }
+  int dominant = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (w[i] > w[dominant]) dominant = static_cast<int>(i);
+  return s.blend[dominant].clip;
+}
+
+float Animator::StateLength(const AnimatorState& s) {
+  const auto& clips = controller_.asset->clips;
+  if (s.clip >= 0) return clips[s.clip]->length;
+  ComputeBlend(s);
+  float length = 0;
+  for (size_t i = 0; i < s.blend.size(); ++i) length += blendWeights_[i] * clips[s.blend[i].clip]->length;
+  return length > 0 ? length : clips[s.blend[0].clip]->length;
+}
+
+void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float weight) {
+  if (weight <= 0) return;
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const AnimationClip& clip = *rc.clips[clipIndex];
+  const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * clip.length;
+  const std::vector<int>& channels = rc.trackChannels[clipIndex];
+  for (size_t k = 0; k < clip.tracks.size(); ++k) {
+    const AnimationTrack& track = clip.tracks[k];
+    const int ch = channels[k];
+    float* sum = &layerSum_[ch * 4];
+    const Vector3 v = track.Sample(t);
+    if (track.property == AnimatedProperty::LocalRotation) {
+      Quaternion q = Quaternion::Euler(v);
+      // Keep every contribution in one hemisphere so the weighted sum does not cancel out.
+      if (layerWeight_[ch] > 0 && sum[0] * q.x + sum[1] * q.y + sum[2] * q.z + sum[3] * q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
+      sum[0] += q.x * weight;
+      sum[1] += q.y * weight;
+      sum[2] += q.z * weight;
+      sum[3] += q.w * weight;
+    } else {
+      sum[0] += v.x * weight;
+      sum[1] += v.y * weight;
+      sum[2] += v.z * weight;
+    }
+    layerWeight_[ch] += weight;
+  }
+}
+
+void Animator::SampleState(size_t, const AnimatorState& s, float normalizedTime, float weight) {
+  if (s.clip >= 0) {
+    SampleClip(s.clip, normalizedTime, s.loop, weight);
+    return;
+  }
+  ComputeBlend(s);
+  for (size_t i = 0; i < s.blend.size(); ++i) SampleClip(s.blend[i].clip, normalizedTime, s.loop, blendWeights_[i] * weight);
+}
+
+// Layer by layer: each layer's value for a part replaces the result so far by the layer's
+// weight (times how much of the layer's blend moves that part). Parts no layer moves keep
+// whatever pose they have.
+void Animator::ApplyPose() {
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const AnimatorController& c = *rc.controller;
+  const size_t n = rc.channels.size();
+  if (n == 0) return;
+  std::fill(posed_.begin(), posed_.end(), 0);
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const Layer& l = layers_[li];
+    const float layerWeight = li == 0 ? 1.0f : l.weight;
+    if (layerWeight <= 0) continue;
+    std::fill(layerSum_.begin(), layerSum_.end(), 0.0f);
+    std::fill(layerWeight_.begin(), layerWeight_.end(), 0.0f);
+    const auto& states = c.layers[li].states;
+    float current = 1;
+    if (l.previous >= 0) {
+      current = l.fadeDuration > 0 ? std::clamp(l.fade / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
+      SampleState(li, states[l.previous], l.previousTime, 1 - current);
+    }
+    SampleState(li, states[l.state], l.time, current);
+    const std::vector<uint8_t>& allowed = rc.layerChannels[li];
+    for (size_t ch = 0; ch < n; ++ch) {
+      const float w = layerWeight_[ch];
+      if (w <= 0 || !allowed[ch]) continue;
+      Transform* target = targets_[ch].Get();
+      if (!target) continue;
+      float* out = &pose_[ch * 4];
+      const float* sum = &layerSum_[ch * 4];
+      const AnimatedProperty prop = rc.channels[ch].property;
+      if (!posed_[ch]) {
+        posed_[ch] = 1;
+        if (prop == AnimatedProperty::LocalRotation) {
+          const Quaternion q = target->localRotation();
+          out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+        } else {
+          const Vector3 v = prop == AnimatedProperty::LocalPosition ? target->localPosition() : target->localScale();
+          out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        }
+      }
+      const float t = layerWeight * std::min(w, 1.0f);
+      if (prop == AnimatedProperty::LocalRotation) {
+        const Quaternion value = Quaternion::Normalize({sum[0], sum[1], sum[2], sum[3]});
+        const Quaternion blended = t >= 1 ? value : Quaternion::Slerp({out[0], out[1], out[2], out[3]}, value, t);
+        out[0] = blended.x, out[1] = blended.y, out[2] = blended.z, out[3] = blended.w;
+      } else {
+        for (int k = 0; k < 3; ++k) out[k] += (sum[k] / w - out[k]) * t;
+      }
+    }
+  }
+  for (size_t ch = 0; ch < n; ++ch) {
+    if (!posed_[ch]) continue;
+    Transform* target = targets_[ch].Get();
+    const float* v = &pose_[ch * 4];
+    switch (rc.channels[ch].property) {
+      case AnimatedProperty::LocalPosition: target->SetLocalPosition({v[0], v[1], v[2]}); break;
+      case AnimatedProperty::LocalRotation: target->SetLocalRotation({v[0], v[1], v[2], v[3]}); break;
+      case AnimatedProperty::LocalScale: target->SetLocalScale({v[0], v[1], v[2]}); break;
+    }
+  }
+}
+
+// --- the step -------------------------------------------------------------------------------
+
+void Animator::Advance(float deltaTime) {
+  if (!controller_) return;
+  if (bindDirty_) Bind();
+  // Held for the step: an event handler may swap the controller.
+  const std::shared_ptr<const RuntimeAnimatorController> running = controller_.asset;
+  const AnimatorController& c = *running->controller;
+  const float step = std::max(0.0f, deltaTime * speed);
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    Layer& l = layers_[li];
+    const AnimatorLayer& def = c.layers[li];
+    for (const AnimatorTransition& t : def.transitions) {
+      if ((t.from >= 0 && t.from != l.state) || t.to == l.state) continue;
+      if (ConditionsHold(t, l)) {
+        EnterState(l, t.to, t.duration);
+        break;
+      }
+    }
+    if (l.previous >= 0) {
+      const AnimatorState& prev = def.states[l.previous];
+      l.previousTime += step * prev.speed / StateLength(prev);
+      l.fade += step;
+      if (l.fade >= l.fadeDuration) l.previous = -1;
+    }
+    const AnimatorState& s = def.states[l.state];
+    l.eventFrom = l.time;
+    l.time += step * s.speed / StateLength(s);
+    l.eventTo = l.time;
+    l.eventState = l.state;
+  }
+  ApplyPose();
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    if (controller_.asset != running || !isActiveAndEnabled()) return;
+    FireEvents(li);
+  }
+}
+
+// Each event fires once per pass of the play head over its time, also when one step skips
+// past it: an event at position k + t (pass k, t normalized) fires in the step whose span
+// (from, to] holds it; one at the very start fires on the state's first step. Events stop as
+// soon as a handler changes this layer's state or the controller, or disables the animator.
+// Layers at weight 0 (other than the first) fire nothing.
+void Animator::FireEvents(size_t li) {
+  Layer& l = layers_[li];
+  if (li > 0 && l.weight <= 0) return;
+  if (l.eventState < 0 || l.eventTo <= l.eventFrom) return;
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const AnimatorState& s = rc.controller->layers[li].states[l.eventState];
+  const int clipIndex = s.clip >= 0 ? s.clip : ComputeBlend(s);
+  const AnimationClip& clip = *rc.clips[clipIndex];
+  if (clip.events.empty()) return;
+  const uint32_t generation = l.generation;
+  const float from = l.eventFrom, to = l.eventTo;
+  const float lastPass = s.loop ? std::floor(to) : 0.0f;
+  int passes = 0;
+  for (float pass = s.loop ? std::floor(from) : 0.0f; pass <= lastPass && passes < kMaxEventPassesPerStep;
+       pass += 1, ++passes) {
+    for (const AnimationEvent& e : clip.events) {
+      const float at = pass + e.time / clip.length;
+      if (!((at > from && at <= to) || (at == 0 && from == 0))) continue;
+      SendEvent(e);
+      if (l.generation != generation || !isActiveAndEnabled() || controller_.asset.get() != &rc) return;
+    }
+  }
+}
+
+void Animator::SendEvent(const AnimationEvent& e) {
+  EventArgsContext ctx;
+  GameObject& go = gameObject();
+  // By index: a handler may add components to this object.
+  for (size_t i = 0; i < go.components().size(); ++i) {
+    Component* target = go.components()[i].get();
+    const MethodInfo* method = target->type().FindMethod(e.function);
+    if (!method) continue;
+    if (method->params.size() != e.args->size()) {
+      Debug::Log("Animator %s: event %s passes %zu argument(s), %s takes %zu", DebugPath().c_str(), e.function.c_str(),
+                 e.args->size(), target->DebugPath().c_str(), method->params.size());
+      continue;
+    }
+    Guarded(target, "AnimationEvent", [&] { method->invoke(static_cast<Object*>(target), *e.args, ctx); });
+  }
+}
+
+// --- life cycle -----------------------------------------------------------------------------
+
+void Animator::OnEnable() {
+  if (auto* system = dynamic_cast<AnimationSystem*>(World::Current().system(SystemSlot::Animation))) system->Add(*this);
+}
+
+void Animator::OnDisable() {
+  if (system_) system_->Remove(*this);
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+  t.Property<AnimatorControllerRef>("controller", &Animator::runtimeAnimatorController,
+                                    &Animator::SetRuntimeAnimatorController);
+  t.Field("speed", &Animator::speed).Min(0);
+  t.ReadOnly<int>("layerCount", &Animator::layerCount);
+  t.Method("Play", &Animator::PlayNamed);
+  t.Method("SetBool", &Animator::SetBoolNamed);
+  t.Method("SetFloat", &Animator::SetFloatNamed);
+  t.Method("SetLayerWeight", &Animator::SetLayerWeight);
+  t.Method("Rebind", &Animator::Rebind);
+}
+
+}  // namespace evac

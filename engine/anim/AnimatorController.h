@@ -1,0 +1,148 @@
+// Animator controller assets: the parameters, layers, states, transitions and clips an
+// Animator runs, and the override sets that swap clips of a controller (one per zombie).
+// Both are JSON files under assets/, parsed once per world and shared by every animator.
+//
+// Controller file ("anim/character.json"):
+//
+//   {
+//     "parameters": [ {"name": "Run", "type": "bool", "default": false},
+//                     {"name": "horizontal", "type": "float", "default": 0} ],
+//     "layers": [ {
+//       "name": "Base",
+//       "weight": 1,                      // 0..1; the first layer always counts as 1
+//       "mask": ["Body/Legs"],            // optional: child-path prefixes this layer may move
+//       "states": [                       // the first state is the default
+//         {"name": "Idle", "clip": "Idle"},
+//         {"name": "Swing", "clip": "Swing", "speed": 1.5, "loop": false},
+//         {"name": "Strafe", "speed": 1, "blend": {
+//            "parameters": ["horizontal", "vertical"],     // one (1D) or two (2D) floats
+//            "clips": [ {"clip": "RunF", "position": [0, 1]}, {"clip": "RunB", "position": [0, -1]} ] }}
+//       ],
+//       "transitions": [                  // optional; checked in order, the first that holds wins
+//         {"from": "Idle", "to": "Strafe", "duration": 0.1,
+//          "conditions": [ {"parameter": "Run", "is": true}, {"parameter": "vertical", "greater": 0.1} ]},
+//         {"from": "Swing", "to": "Idle", "exitTime": 1, "duration": 0.1},   // after one pass
+//         {"from": "*", "to": "Idle", "conditions": [ {"parameter": "Run", "is": false} ]}
+//       ] } ],
+//     "clips": {
+//       "Idle": { "length": 1, "loop": true,
+//                 "tracks": [ {"path": "Body/ArmL", "property": "localRotation",
+//                              "keys": [ [0, [0, 0, 0]], [0.5, [20, 0, 0]], [1, [0, 0, 0]] ]} ],
+//                 "events": [ {"time": 0.5, "function": "Footstep", "argument": 1} ] }
+//     }
+//   }
+//
+//   property: localPosition | localRotation (Euler degrees) | localScale; keys: [time s, [x, y, z]],
+//   linear. A state's "loop" defaults to its clip's. A transition needs conditions or an exitTime
+//   (normalized state time). Conditions: "is" (bool), "greater" / "less" (float).
+//   2D blends use gradient-band weights, so unnormalised inputs (speed-scaled) pick the outer clip.
+//
+// Override set file ("anim/zombie_b.json"): the same clips section plus the swaps, by clip name;
+// a replacement is looked up in the set's own clips, then in the base controller's:
+//
+//   { "base": "anim/zombie.json", "overrides": {"Run": "RunLimp"}, "clips": {"RunLimp": {...}} }
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/math/Vector2.h"
+
+namespace evac {
+
+enum class AnimatorParameterType : uint8_t { Bool, Float };
+
+struct AnimatorParameterDef {
+  std::string name;
+  int hash = 0;
+  AnimatorParameterType type = AnimatorParameterType::Bool;
+  float defaultValue = 0;  // bools as 0 / 1
+};
+
+struct AnimatorCondition {
+  enum class Op : uint8_t { IsTrue, IsFalse, Greater, Less };
+  int parameter = 0;  // index into parameters
+  Op op = Op::IsTrue;
+  float threshold = 0;
+};
+
+struct AnimatorTransition {
+  int from = -1;           // state index; -1 = from any state
+  int to = 0;
+  float duration = 0;      // [Units: s] [Limit: >= 0] cross-fade length
+  float exitTime = -1;     // [Units: normalized] < 0 = none
+  std::vector<AnimatorCondition> conditions;
+};
+
+struct AnimatorBlendPoint {
+  int clip = 0;  // index into the controller's clips
+  Vector2 position;
+};
+
+struct AnimatorState {
+  std::string name;
+  int hash = 0;
+  int clip = -1;      // single clip; -1 for a blend state
+  float speed = 1;    // [Limit: >= 0]
+  bool loop = true;
+  int blendX = -1;    // float parameter indices of a blend state (blendY -1 for 1D)
+  int blendY = -1;
+  std::vector<AnimatorBlendPoint> blend;
+};
+
+struct AnimatorLayer {
+  std::string name;
+  float weight = 1;                // [Limit: 0..1]
+  std::vector<std::string> mask;   // child-path prefixes; empty = every path
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+};
+
+struct AnimatorController {
+  std::string path;
+  std::vector<AnimatorParameterDef> parameters;
+  std::vector<AnimatorLayer> layers;
+  std::vector<AnimationClip> clips;
+
+  int FindClip(std::string_view name) const;
+  int FindParameter(int hash) const;
+};
+
+// One (path, property) that some clip of a controller animates: the unit of pose blending.
+struct AnimatorChannel {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::LocalPosition;
+};
+
+// What an Animator runs: a controller with its clips after any override swaps, and the channel
+// tables that let every animator sharing it blend without per-frame lookups.
+struct RuntimeAnimatorController {
+  std::string path;  // the controller or override file
+  std::shared_ptr<const AnimatorController> controller;
+  std::shared_ptr<const RuntimeAnimatorController> base;  // an override set's base (keeps its clips alive)
+  std::vector<AnimationClip> ownClips;              // an override set's clips (never resized)
+  std::vector<const AnimationClip*> clips;          // by controller clip index, after swaps
+  std::vector<AnimatorChannel> channels;
+  std::vector<std::vector<int>> trackChannels;      // [clip index][track] -> channel
+  std::vector<std::vector<uint8_t>> layerChannels;  // [layer][channel] -> 1 when the mask lets it
+  size_t maxBlendPoints = 1;
+};
+
+// Parsing; errors are LoadError naming `file` and the key.
+std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann::json& in, const std::string& file);
+// A plain controller ready to run (no swaps).
+std::shared_ptr<const RuntimeAnimatorController> BuildRuntimeController(
+    std::shared_ptr<const AnimatorController> controller, std::string path);
+// An override set's "clips" and "overrides" keys applied on top of `base` (which may itself be
+// an override set).
+std::shared_ptr<const RuntimeAnimatorController> ParseAnimatorOverride(
+    std::shared_ptr<const RuntimeAnimatorController> base, const nlohmann::json& in, const std::string& file);
+
+}  // namespace evac

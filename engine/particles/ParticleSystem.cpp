@@ -1,0 +1,305 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Mathf.h"
+#include "engine/particles/ParticleSimulation.h"
+#include "engine/random/Random.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Guard.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+namespace {
+
+constexpr float kGravity = 9.81f;  // [Units: m/s²]
+// Passes of a looping effect walked in one step; more (a tiny duration) are skipped.
+constexpr int kMaxPassesPerStep = 64;
+
+class NoRefsContext final : public ValueContext {
+ public:
+  void ResolveRef(const Json&, std::function<void(GameObject*)>) override {
+    throw ValueError("a stop callback takes no arguments");
+  }
+};
+
+}  // namespace
+
+// --- authored values ------------------------------------------------------------------------
+
+Color ParticleColor::Pick(RandomSource& rnd) const {
+  if (!random) return min;
+  return Color::LerpUnclamped(min, max, rnd.value());
+}
+
+void Codec<ParticleColor, void>::Read(ParticleColor& v, const Json& in, ValueContext& ctx) {
+  if (in.is_object()) {
+    for (const auto& [key, value] : in.items())
+      if (key != "min" && key != "max") throw ValueError("unknown key \"" + key + "\" (expected min, max)");
+    if (!in.contains("min") || !in.contains("max")) codec::Expected("{\"min\": colour, \"max\": colour}", in);
+    Codec<Color>::Read(v.min, in["min"], ctx);
+    Codec<Color>::Read(v.max, in["max"], ctx);
+    v.random = true;
+  } else {
+    Codec<Color>::Read(v.min, in, ctx);
+    v.max = v.min;
+    v.random = false;
+  }
+}
+
+Json Codec<ParticleColor, void>::Write(const ParticleColor& v) {
+  if (!v.random) return Codec<Color>::Write(v.min);
+  return Json{{"min", Codec<Color>::Write(v.min)}, {"max", Codec<Color>::Write(v.max)}};
+}
+
+void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
+  t.Field("time", &ParticleBurst::time).Min(0);
+  t.Field("count", &ParticleBurst::count).Min(0);
+}
+
+void ParticleEmission::Reflect(TypeBuilder<ParticleEmission>& t) {
+  t.Field("rateOverTime", &ParticleEmission::rateOverTime).Min(0);
+  t.Field("bursts", &ParticleEmission::bursts);
+}
+
+void ParticleShape::Reflect(TypeBuilder<ParticleShape>& t) {
+  t.Field("type", &ParticleShape::type);
+  t.Field("radius", &ParticleShape::radius).Min(0);
+  t.Field("angle", &ParticleShape::angle).Range(0, 90);
+  t.Field("boxSize", &ParticleShape::boxSize).Min(0);
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.Field("looping", &ParticleSystem::looping);
+  t.Field("duration", &ParticleSystem::duration).Positive();
+  t.Field("simulationSpeed", &ParticleSystem::simulationSpeed).Min(0);
+  t.Field("startLifetime", &ParticleSystem::startLifetime).Positive();
+  t.Field("startSpeed", &ParticleSystem::startSpeed);
+  t.Field("startSize", &ParticleSystem::startSize).Min(0);
+  t.Field("startRotation", &ParticleSystem::startRotation);
+  t.Field("startColor", &ParticleSystem::startColor);
+  t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  t.Field("emission", &ParticleSystem::emission);
+  t.Field("shape", &ParticleSystem::shape);
+  t.Field("maxParticles", &ParticleSystem::maxParticles).Positive();
+  t.Field("simulationSpace", &ParticleSystem::simulationSpace);
+  t.Field("stopAction", &ParticleSystem::stopAction);
+  t.ReadOnly<bool>("isPlaying", &ParticleSystem::isPlaying);
+  t.ReadOnly<bool>("isEmitting", &ParticleSystem::isEmitting);
+  t.ReadOnly<int>("particleCount", [](const ParticleSystem& p) { return static_cast<int>(p.particleCount()); });
+  t.Method("Play", &ParticleSystem::PlayFromData);
+  t.Method("Stop", &ParticleSystem::StopFromData);
+  t.Method("Emit", &ParticleSystem::Emit);
+}
+
+// --- control --------------------------------------------------------------------------------
+
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& apply) {
+  if (!withChildren) {
+    apply(*this);
+    return;
+  }
+  // Hierarchy order, this one first; inactive effects are left alone.
+  for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>()) apply(*p);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.PlaySelf(); });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
+  ForSelfAndChildren(withChildren, [behavior](ParticleSystem& p) { p.StopSelf(behavior); });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.count_ = 0; });
+}
+
+void ParticleSystem::PlaySelf() {
+  if (!isActiveAndEnabled() || state_ == State::Playing) return;
+  Reserve();
+  state_ = State::Playing;
+  emitting_ = true;
+  time_ = 0;
+  emitCarry_ = 0;
+}
+
+void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
+  if (behavior == ParticleStopBehavior::StopEmittingAndClear) count_ = 0;
+  if (state_ == State::Playing) state_ = State::Stopping;
+  emitting_ = false;
+}
+
+void ParticleSystem::Reserve() {
+  const size_t capacity = static_cast<size_t>(std::max(1, maxParticles));
+  if (particles_.size() == capacity) return;
+  particles_.resize(capacity);
+  count_ = std::min(count_, capacity);
+}
+
+void ParticleSystem::Emit(int count) {
+  if (count <= 0) return;
+  Reserve();
+  Spawn(count, World::Current().random());
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+  if (count_ > 0 || state_ != State::Stopped) return true;
+  if (!withChildren) return false;
+  for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>())
+    if (p != this && (p->count_ > 0 || p->state_ != State::Stopped)) return true;
+  return false;
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
+  if (simulationSpace == ParticleSimulationSpace::World) return p.position;
+  const Transform& t = transform();
+  return t.position() + t.rotation() * p.position;
+}
+
+// --- simulation -----------------------------------------------------------------------------
+
+void ParticleSystem::Spawn(int count, RandomSource& rnd) {
+  const size_t room = particles_.size() - count_;
+  const size_t n = std::min(room, static_cast<size_t>(count));
+  if (n == 0) return;
+  const Transform& t = transform();
+  const bool world = simulationSpace == ParticleSimulationSpace::World;
+  const Vector3 origin = world ? t.position() : Vector3::zero();
+  const Quaternion turn = world ? t.rotation() : Quaternion::identity();
+  for (size_t i = 0; i < n; ++i) {
+    Vector3 position, direction;
+    switch (shape.type) {
+      case ParticleShapeType::Sphere: {
+        direction = rnd.onUnitSphere();
+        position = direction * (shape.radius * rnd.value());
+        break;
+      }
+      case ParticleShapeType::Cone: {
+        // The further from the axis a particle starts, the more it leans out (up to `angle`).
+        const Vector2 disc = rnd.insideUnitCircle();
+        position = {disc.x * shape.radius, disc.y * shape.radius, 0};
+        const float r = disc.magnitude();
+        const float tilt = shape.angle * Mathf::Deg2Rad * r;
+        const float s = r > 1e-6f ? std::sin(tilt) / r : 0.0f;
+        direction = {disc.x * s, disc.y * s, std::cos(tilt)};
+        break;
+      }
+      case ParticleShapeType::Box: {
+        position = {(rnd.value() - 0.5f) * shape.boxSize.x, (rnd.value() - 0.5f) * shape.boxSize.y,
+                    (rnd.value() - 0.5f) * shape.boxSize.z};
+        direction = Vector3::forward();
+        break;
+      }
+    }
+    Particle& p = particles_[count_++];
+    p.position = origin + turn * position;
+    p.velocity = turn * direction * startSpeed;
+    p.color = startColor.Pick(rnd);
+    p.size = startSize;
+    p.rotation = startRotation;
+    p.age = 0;
+    p.lifetime = startLifetime;
+  }
+}
+
+void ParticleSystem::EmitSpan(float from, float to, bool reachesEnd, RandomSource& rnd) {
+  emitCarry_ += emission.rateOverTime * (to - from);
+  int n = static_cast<int>(emitCarry_);
+  emitCarry_ -= static_cast<float>(n);
+  for (const ParticleBurst& b : emission.bursts)
+    if (b.time >= from && (b.time < to || (reachesEnd && b.time <= duration))) n += b.count;
+  Spawn(n, rnd);
+}
+
+void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
+  if (state_ == State::Stopped && count_ == 0) return;
+  const float dt = std::max(0.0f, deltaTime * simulationSpeed);
+
+  // Existing particles age and move first, so the ones born this step start fresh.
+  Vector3 gravity{0, -kGravity * gravityModifier, 0};
+  if (simulationSpace == ParticleSimulationSpace::Local && gravityModifier != 0)
+    gravity = Quaternion::Inverse(transform().rotation()) * gravity;
+  for (size_t i = 0; i < count_;) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = particles_[--count_];
+      continue;
+    }
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    ++i;
+  }
+
+  if (emitting_) {
+    const float from = time_;
+    float to = time_ + dt;
+    if (!looping) {
+      const bool ends = to >= duration;
+      if (ends) to = duration;
+      EmitSpan(from, to, ends, rnd);
+      time_ = to;
+      if (ends) emitting_ = false;
+    } else {
+      int passes = 0;
+      float start = from;
+      while (to >= duration && passes < kMaxPassesPerStep) {
+        EmitSpan(start, duration, false, rnd);
+        start = 0;
+        to -= duration;
+        ++passes;
+      }
+      if (to >= duration) to = std::fmod(to, duration);
+      EmitSpan(start, to, false, rnd);
+      time_ = to;
+    }
+  }
+
+  if (state_ != State::Stopped && !emitting_ && count_ == 0) {
+    state_ = State::Stopped;
+    RunStopAction();
+  }
+}
+
+void ParticleSystem::RunStopAction() {
+  switch (stopAction) {
+    case ParticleStopAction::None: break;
+    case ParticleStopAction::Disable: gameObject().SetActive(false); break;
+    case ParticleStopAction::Destroy: World::Current().Destroy(&gameObject()); break;
+    case ParticleStopAction::Callback: {
+      static const Json noArgs = Json::array();
+      NoRefsContext ctx;
+      GameObject& go = gameObject();
+      for (size_t i = 0; i < go.components().size(); ++i) {
+        Component* target = go.components()[i].get();
+        const MethodInfo* method = target->type().FindMethod("OnParticleSystemStopped");
+        if (!method || !method->params.empty()) continue;
+        Guarded(target, "OnParticleSystemStopped", [&] { method->invoke(static_cast<Object*>(target), noArgs, ctx); });
+      }
+      break;
+    }
+  }
+}
+
+// --- life cycle -----------------------------------------------------------------------------
+
+void ParticleSystem::OnEnable() {
+  if (auto* system = dynamic_cast<ParticleSimulation*>(World::Current().system(SystemSlot::Particles))) system->Add(*this);
+  if (playOnAwake) PlaySelf();
+}
+
+// A deactivated effect stops and loses its particles without running its stop action.
+void ParticleSystem::OnDisable() {
+  if (system_) system_->Remove(*this);
+  state_ = State::Stopped;
+  emitting_ = false;
+  count_ = 0;
+}
+
+}  // namespace evac

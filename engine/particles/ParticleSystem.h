@@ -1,0 +1,167 @@
+// A particle effect (simulation only; the renderer draws the live particles it exposes):
+// play / stop with the child effects, emission over time and in bursts, start values, gravity,
+// an emitter shape, a fixed particle capacity, local or world simulation, and the stop action
+// that runs when the effect ends (not looping: after its duration once the last particle died;
+// after Stop: once the last particle died). Stepped by ParticleSimulation in the particle phase.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Behaviour.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+template <class E>
+struct EnumNames;
+template <class V, class Enable>
+struct Codec;
+class RandomSource;
+class ParticleSimulation;
+
+enum class ParticleShapeType : uint8_t { Sphere, Cone, Box };
+enum class ParticleSimulationSpace : uint8_t { Local, World };
+// What happens when the effect ends. Callback calls "OnParticleSystemStopped" (a registered
+// method) on the components of the effect's object.
+enum class ParticleStopAction : uint8_t { None, Disable, Destroy, Callback };
+enum class ParticleStopBehavior : uint8_t { StopEmitting, StopEmittingAndClear };
+
+template <>
+struct EnumNames<ParticleShapeType> {
+  static constexpr const char* names[] = {"sphere", "cone", "box"};
+};
+template <>
+struct EnumNames<ParticleSimulationSpace> {
+  static constexpr const char* names[] = {"local", "world"};
+};
+template <>
+struct EnumNames<ParticleStopAction> {
+  static constexpr const char* names[] = {"none", "disable", "destroy", "callback"};
+};
+
+// A start colour: one colour, or a random pick between two (authored as a colour, or as
+// {"min": colour, "max": colour}).
+struct ParticleColor {
+  Color min = Color::white();
+  Color max = Color::white();
+  bool random = false;
+  Color Pick(RandomSource& random) const;
+};
+
+template <>
+struct Codec<ParticleColor, void> {
+  static constexpr const char* name = "particle colour";
+  static void Read(ParticleColor& v, const Json& in, ValueContext& ctx);
+  static Json Write(const ParticleColor& v);
+};
+
+struct ParticleBurst {
+  static constexpr bool kReflected = true;
+  float time = 0;  // [Units: s] [Limit: >= 0] within each pass of the duration
+  int count = 10;  // [Limit: >= 0]
+  static void Reflect(TypeBuilder<ParticleBurst>& t);
+};
+
+struct ParticleEmission {
+  static constexpr bool kReflected = true;
+  float rateOverTime = 10;  // [Units: particles/s] [Limit: >= 0]
+  std::vector<ParticleBurst> bursts;
+  static void Reflect(TypeBuilder<ParticleEmission>& t);
+};
+
+struct ParticleShape {
+  static constexpr bool kReflected = true;
+  ParticleShapeType type = ParticleShapeType::Cone;
+  float radius = 1;            // [Units: m] [Limit: >= 0] sphere radius, cone base radius
+  float angle = 25;            // [Units: deg] [Limit: 0..90] cone spread around +z
+  Vector3 boxSize{1, 1, 1};    // [Units: m] [Limit: >= 0] box emitter, particles leave along +z
+  static void Reflect(TypeBuilder<ParticleShape>& t);
+};
+
+// One live particle; position and velocity are in the simulation space (local: relative to the
+// effect's object, unscaled).
+struct Particle {
+  Vector3 position;
+  Vector3 velocity;  // [Units: m/s]
+  Color color;
+  float size = 1;      // [Units: m]
+  float rotation = 0;  // [Units: deg] about the view axis
+  float age = 0;       // [Units: s]
+  float lifetime = 1;  // [Units: s]
+};
+
+class ParticleSystem final : public Behaviour {
+ public:
+  bool playOnAwake = true;    // plays each time the object becomes active
+  bool looping = true;
+  float duration = 5;         // [Units: s] [Limit: > 0] one pass of emission
+  float simulationSpeed = 1;  // [Limit: >= 0]
+  float startLifetime = 5;    // [Units: s] [Limit: > 0]
+  float startSpeed = 5;       // [Units: m/s]
+  float startSize = 1;        // [Units: m] [Limit: >= 0]
+  float startRotation = 0;    // [Units: deg]
+  ParticleColor startColor;
+  float gravityModifier = 0;  // times the world gravity (9.81 m/s² down)
+  ParticleEmission emission;
+  ParticleShape shape;
+  int maxParticles = 1000;    // [Limit: > 0] capacity, reserved when the effect plays
+  ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+  ParticleStopAction stopAction = ParticleStopAction::None;
+
+  // Starts emitting from the beginning of the duration; an effect already playing continues.
+  // withChildren: also every active ParticleSystem below this object.
+  void Play(bool withChildren = true);
+  // Stops emitting; live particles finish their lives (or are removed with StopEmittingAndClear).
+  void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+  void Clear(bool withChildren = true);
+  // Emits `count` particles at once (also when not playing), up to the capacity.
+  void Emit(int count);
+
+  // Between Play and the end of the effect; false from Stop on.
+  bool isPlaying() const noexcept { return state_ == State::Playing; }
+  bool isEmitting() const noexcept { return state_ == State::Playing && emitting_; }
+  bool isStopped() const noexcept { return state_ == State::Stopped && count_ == 0; }
+  bool IsAlive(bool withChildren = true) const;
+  float time() const noexcept { return time_; }  // [Units: s] into the current pass
+  size_t particleCount() const noexcept { return count_; }
+  std::span<const Particle> particles() const noexcept { return {particles_.data(), count_}; }
+  Vector3 WorldPosition(const Particle& p) const;
+
+  // One simulation step of `deltaTime` seconds (before simulationSpeed).
+  void Simulate(float deltaTime, RandomSource& random);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Reflect(TypeBuilder<ParticleSystem>& t);
+
+ private:
+  enum class State : uint8_t { Stopped, Playing, Stopping };
+  template <class F> void ForSelfAndChildren(bool withChildren, F&& apply);
+  void PlaySelf();
+  void StopSelf(ParticleStopBehavior behavior);
+  void Reserve();
+  void EmitSpan(float from, float to, bool reachesEnd, RandomSource& random);
+  void Spawn(int count, RandomSource& random);
+  void RunStopAction();
+  // Reflection-facing forms.
+  void PlayFromData() { Play(); }
+  void StopFromData() { Stop(); }
+
+  std::vector<Particle> particles_;  // capacity maxParticles; the first count_ are alive
+  size_t count_ = 0;
+  State state_ = State::Stopped;
+  bool emitting_ = false;
+  float time_ = 0;
+  float emitCarry_ = 0;  // fraction of a particle owed by rateOverTime
+  ParticleSimulation* system_ = nullptr;
+  uint32_t systemSlot_ = 0;
+  friend class ParticleSimulation;
+};
+
+}  // namespace evac

@@ -1,0 +1,222 @@
+#include "engine/platform/PlatformApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/GlRenderer.h"
+#include "engine/platform/RenderSystem.h"
+#include "engine/platform/SdlAudioBackend.h"
+#include "engine/platform/SdlHapticsBackend.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/render/RenderView.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace evac {
+
+namespace {
+
+struct Platform {
+  explicit Platform(const PlatformOptions& o) : options(o), window(o.window), input(window) {}
+
+  const PlatformOptions& options;
+  Window window;
+  GlRenderer renderer;
+  SdlInput input;
+  SdlAudioBackend audio;
+  SdlHapticsBackend haptics;
+  bool showStats = false;
+  double frameMs = 0;
+
+  void Attach(World& world) {
+    world.SetSystem(SystemSlot::Render, std::make_unique<RenderSystem>(world, renderer));
+    Audio::SetBackend(world, &audio);
+    Haptics::SetBackend(world, &haptics);
+    input.Reset();
+    Resized(world);
+  }
+
+  void Detach(World& world) {
+    Audio::SetBackend(world, nullptr);
+    Haptics::SetBackend(world, nullptr);
+  }
+
+  void Resized(World& world) {
+    const Vector2 size = window.drawableSize();
+    RenderView::For(world).SetScreenSize(size);
+    if (InputSystem* in = InputSystem::Find(world)) in->ui().SetScreenSize(size);
+  }
+
+  void UpdateOverlay(World& world) {
+    if (!showStats) {
+      renderer.SetOverlayText({});
+      return;
+    }
+    const RenderStats s = renderer.stats();
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu",
+                  frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, s.drawCalls, s.meshObjects, s.spriteObjects,
+                  s.lineObjects, s.uiElements, world.objectCount());
+    renderer.SetOverlayText(text);
+  }
+
+  // Returns false when the window was closed.
+  bool Pump(World& world, bool& focused, bool interactive) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(world); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED: focused = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED: focused = true; break;
+          default: break;
+        }
+      }
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) showStats = !showStats;
+      if (interactive) input.Handle(e, world);
+    }
+    return true;
+  }
+
+  std::vector<uint8_t> ReadBack(int& width, int& height) {
+    const Vector2 size = window.drawableSize();
+    width = static_cast<int>(size.x);
+    height = static_cast<int>(size.y);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+  }
+
+  void PrintStats() {
+    const RenderStats s = renderer.stats();
+    std::cout << "evac: last frame: " << s.drawCalls << " draw calls, " << s.meshObjects << " meshes, "
+              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements\n";
+  }
+};
+
+int RunInteractive(Platform& p) {
+  auto world = OpenSession(p.options.session, std::cerr);
+  if (p.options.level) world->launchLevel = *p.options.level;
+  p.Attach(*world);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool focused = true;
+  int64_t framesRun = 0;
+  for (;;) {
+    if (p.options.exitAfterFrames > 0 && framesRun >= p.options.exitAfterFrames) break;
+    if (!focused) {
+      // Paused: sleep on the event queue; the time away does not count as a frame.
+      SDL_WaitEventTimeout(nullptr, 100);
+      if (!p.Pump(*world, focused, true)) break;
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    if (!p.Pump(*world, focused, true)) break;
+    if (!focused) continue;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double delta = (start - last) / frequency;
+    last = start;
+    p.frameMs = delta * 1000;
+    p.input.UpdateAxis(*world);
+    p.window.SetSwapInterval(world->time().vSyncCount);
+    p.UpdateOverlay(*world);
+    world->RunFrame(delta);
+    p.window.Swap();
+    ++framesRun;
+    const int target = world->time().targetFrameRate;
+    if (target > 0) {
+      // Sleep most of what is left of the frame, then spin the last millisecond.
+      const double frameEnd = 1.0 / target;
+      for (;;) {
+        const double spent = (SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent >= frameEnd) break;
+        const double left = frameEnd - spent;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+      }
+    }
+  }
+  p.Detach(*world);
+  return 0;
+}
+
+int RunScreenshot(Platform& p) {
+  const PlatformOptions& o = p.options;
+  const int frames = o.frames > 0 ? o.frames : 1;
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  bool focused = true, open = true;
+  p.window.SetSwapInterval(0);
+  // After each frame: the world has drawn itself (Render slot); keep the last one, then swap.
+  auto afterFrame = [&](World& world, int64_t frame) {
+    if (frame + 1 >= frames) pixels = p.ReadBack(width, height);
+    p.window.Swap();
+    open = p.Pump(world, focused, false);
+    return open && frame + 1 < frames;
+  };
+  int status = 0;
+  if (o.scenario) {
+    Scenario scenario = Scenario::Load(*o.scenario);
+    scenario.frames = frames;
+    ScenarioRunOptions run;
+    run.projectRoot = o.session.projectRoot;
+    run.registerTypes = o.session.registerTypes;
+    run.input = o.scenarioInput;
+    World* current = nullptr;
+    run.onWorldCreated = [&](World& world) {
+      current = &world;
+      p.Attach(world);
+    };
+    run.afterFrame = afterFrame;
+    const ScenarioResult result = RunScenario(scenario, run, std::cout, std::cerr);
+    if (result.exitCode == 2) return 2;
+    status = result.exitCode;
+    (void)current;
+  } else {
+    auto world = OpenSession(o.session, std::cerr);
+    if (o.level) world->launchLevel = *o.level;
+    p.Attach(*world);
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      world->RunFrame(1.0 / 60.0);
+      if (!afterFrame(*world, frame)) break;
+    }
+    p.Detach(*world);
+  }
+  if (pixels.empty()) {
+    std::cerr << "evac: no frame was drawn; no screenshot written\n";
+    return 2;
+  }
+  stbi_flip_vertically_on_write(1);
+  if (!stbi_write_png(o.screenshot->c_str(), width, height, 3, pixels.data(), width * 3)) {
+    std::cerr << "evac: cannot write " << *o.screenshot << "\n";
+    return 2;
+  }
+  p.PrintStats();
+  std::cout << "evac: wrote " << *o.screenshot << " (" << width << "x" << height << ")\n";
+  return status;
+}
+
+}  // namespace
+
+int RunPlatform(const PlatformOptions& options) {
+  Platform platform(options);
+  return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
+}
+
+}  // namespace evac

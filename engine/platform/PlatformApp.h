@@ -1,0 +1,32 @@
+// The windowed game: opens the window, puts the renderer in every World it shows (the Render
+// slot, so each frame draws at step 11 of World::RunFrame), and runs the frame loop:
+// poll events, RunFrame(real delta), swap, keep the game's frame rate and vsync settings.
+// Losing focus pauses (no frames advance) until focus returns; closing the window quits.
+// In screenshot mode it runs a fixed number of frames at 60 Hz (through a scenario when one
+// is given), writes the last frame as a PNG and returns.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/platform/Window.h"
+#include "engine/scenario/GameSession.h"
+#include "engine/scenario/Scenario.h"
+
+namespace evac {
+
+struct PlatformOptions {
+  WindowOptions window;
+  SessionOptions session;
+  std::optional<int> level;              // the level to launch into (World::launchLevel)
+  std::optional<std::string> screenshot;  // PNG path: screenshot mode
+  int frames = 60;                       // [Limit: > 0] frames before the screenshot
+  int exitAfterFrames = 0;               // windowed play quits after this many frames; 0 = never
+  std::optional<std::string> scenario;   // steps applied while the screenshot frames run
+  ScenarioInput scenarioInput;           // how scenarios hold the joystick and click
+};
+
+// Returns the process exit status. Throws what OpenSession and the window throw.
+int RunPlatform(const PlatformOptions& options);
+
+}  // namespace evac

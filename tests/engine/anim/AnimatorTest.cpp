@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/LoadError.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+namespace {
+
+// Receives the rig's clip events; can be told to hit a missing reference mid-handler.
+struct AnimEventProbe : Behaviour {
+  int ticks = 0;
+  std::vector<int> footsteps;
+  bool throwMissing = false;
+  void Tick() {
+    ++ticks;
+    if (throwMissing) throw MissingReference();
+  }
+  void Footstep(int foot) { footsteps.push_back(foot); }
+  static void Reflect(TypeBuilder<AnimEventProbe>& t) {
+    t.Method("Tick", &AnimEventProbe::Tick);
+    t.Method("Footstep", &AnimEventProbe::Footstep);
+  }
+};
+
+constexpr const char* kRig = "tests/assets/anim/rig.json";
+constexpr const char* kRigLimp = "tests/assets/anim/rig_limp.json";
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineTypes();
+    if (!TypeRegistry::Instance().Find("AnimEventProbe")) RegisterComponent<AnimEventProbe, Behaviour>("AnimEventProbe");
+    world = std::make_unique<World>(World::Config{.buildFile = ""});
+    hero = world->CreateGameObject("Hero");
+    body = &world->CreateGameObject("Body", &hero->transform())->transform();
+    arm = &world->CreateGameObject("ArmR", body)->transform();
+    probe = hero->AddComponent<AnimEventProbe>();
+    animator = hero->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load(kRig));
+  }
+  void Frames(int count, double dt = 1.0 / 64) {
+    for (int i = 0; i < count; ++i) world->RunFrame(dt);
+  }
+  float StateTime(int layer = 0) const { return animator->GetCurrentStateInfo(layer).normalizedTime; }
+
+  std::unique_ptr<World> world;
+  GameObject* hero = nullptr;
+  Transform* body = nullptr;
+  Transform* arm = nullptr;
+  AnimEventProbe* probe = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, ParametersByNameAndByHashAgree) {
+  constexpr int kRun = Animator::StringToHash("Run");
+  animator->SetBool("Run", true);
+  EXPECT_TRUE(animator->GetBool(kRun));
+  animator->SetBool(kRun, false);
+  EXPECT_FALSE(animator->GetBool("Run"));
+  animator->SetFloat(Animator::StringToHash("Horizontal"), -2.5f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Horizontal"), -2.5f);
+  // Unknown names and the wrong type change nothing.
+  animator->SetFloat("Run", 1);
+  animator->SetBool("Nope", true);
+  EXPECT_FALSE(animator->GetBool("Run"));
+  EXPECT_FALSE(animator->GetBool("Nope"));
+  EXPECT_NE(Animator::StringToHash("Run"), Animator::StringToHash("run"));
+}
+
+TEST_F(AnimatorTest, LayerWeightIsClampedAndTheClampedValueReadsBack) {
+  struct Case { float set, read; };
+  for (Case c : {Case{-0.5f, 0}, Case{0.25f, 0.25f}, Case{100, 1}, Case{1, 1}}) {
+    animator->SetLayerWeight(1, c.set);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), c.read) << "set " << c.set;
+  }
+  animator->SetLayerWeight(7, 1);  // no such layer: ignored
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(7), 0);
+}
+
+TEST_F(AnimatorTest, PlayOfTheCurrentStateContinuesAndOfAnotherRestarts) {
+  animator->Play("Swing");
+  Frames(8);  // 0.125 s of a 0.5 s clip
+  EXPECT_NEAR(StateTime(), 0.25f, 1e-4f);
+  animator->Play("Swing");
+  Frames(8);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Swing"));
+  EXPECT_NEAR(StateTime(), 0.5f, 1e-4f);  // went on, not back to the start
+  EXPECT_NEAR(arm->localEulerAngles().y, 45.0f, 0.01f);
+  animator->Play("Idle");
+  animator->Play("Swing");
+  EXPECT_FLOAT_EQ(StateTime(), 0);
+  // The exit-time transition takes the swing back to idle after one pass.
+  Frames(40);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(AnimatorTest, KeyframesInterpolateLinearlyAndLoop) {
+  animator->SetBool("Run", true);  // else Run goes back to Idle
+  animator->Play("Run");
+  Frames(16);  // 0.25 s into a 1 s clip from y 0 to 2
+  EXPECT_NEAR(body->localPosition().y, 0.5f, 1e-4f);
+  Frames(64);  // one more pass: same place
+  EXPECT_NEAR(body->localPosition().y, 0.5f, 1e-3f);
+
+  AnimationTrack track;
+  track.times = {0, 1, 3};
+  track.values = {{0, 0, 0}, {10, 0, 0}, {10, 0, 40}};
+  EXPECT_EQ(track.Sample(-1), (Vector3{0, 0, 0}));
+  EXPECT_EQ(track.Sample(0.5f), (Vector3{5, 0, 0}));
+  EXPECT_EQ(track.Sample(2), (Vector3{10, 0, 20}));
+  EXPECT_EQ(track.Sample(9), (Vector3{10, 0, 40}));
+}
+
+TEST_F(AnimatorTest, UpperLayerBlendsByWeightOnlyWithinItsMask) {
+  animator->Play("Aim", 1);
+  animator->SetLayerWeight(1, 0.5f);
+  Frames(1);
+  EXPECT_NEAR(arm->localPosition().y, 2.0f, 1e-4f);  // halfway from idle's 0 to aim's 4
+  EXPECT_EQ(body->localScale(), (Vector3{1, 1, 1}));  // Body is outside the layer's mask
+  animator->SetLayerWeight(1, 0);
+  Frames(1);
+  EXPECT_NEAR(arm->localPosition().y, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, BlendStatesFollowTheirFloatParameters) {
+  struct Case { const char* state; float x, y; Vector3 body; };
+  for (Case c : {Case{"Walk", 0.5f, 0, {2, 0, 0}}, Case{"Walk", 4, 0, {3, 0, 0}},
+                 Case{"Strafe", 0, 5, {3, 0, 0}},  // beyond the outer clip: all of it
+                 Case{"Strafe", 0.5f, 0, {0.5f, 0, 2.5f}}}) {
+    animator->Play(c.state);
+    animator->SetFloat(c.state[0] == 'W' ? "Speed" : "Horizontal", c.x);
+    animator->SetFloat("Vertical", c.y);
+    Frames(1);
+    EXPECT_TRUE(Vector3::Approximately(body->localPosition(), c.body, 1e-4f))
+        << c.state << " " << c.x << "," << c.y << " gave " << body->localPosition();
+  }
+}
+
+TEST_F(AnimatorTest, BoolTransitionCrossFadesAndReturns) {
+  animator->SetBool("Run", true);
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Run"));
+  EXPECT_TRUE(animator->IsInTransition(0));
+  Frames(16);
+  EXPECT_FALSE(animator->IsInTransition(0));
+  animator->SetBool(Animator::StringToHash("Run"), false);
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(AnimatorTest, OverrideSetSwapsAClipAndKeepsTheState) {
+  animator->SetBool("Run", true);
+  animator->SetLayerWeight(1, 0.75f);
+  Frames(1);
+  animator->Play("Idle");
+  animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load(kRigLimp));
+  // Same base controller: parameters and weights carry over, only the clip changed.
+  EXPECT_TRUE(animator->GetBool("Run"));
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0.75f);
+  animator->SetBool("Run", false);
+  Frames(1);
+  EXPECT_NEAR(body->localPosition().y, -1.0f, 1e-4f);
+  // Loaded once per world.
+  EXPECT_EQ(AnimatorControllerRef::Load(kRigLimp).asset, animator->runtimeAnimatorController().asset);
+}
+
+TEST_F(AnimatorTest, ClipEventFiresOncePerPassAtItsTime) {
+  struct Case { double dt; int frames; int ticks; };
+  // Tick is 0.25 s long with its event at 0.125 s; big steps skip whole passes.
+  for (Case c : {Case{1.0 / 64, 64, 4}, Case{0.3, 4, 5}, Case{0.1, 10, 4}}) {
+    animator->Play("Idle");
+    animator->Play("Tick");
+    probe->ticks = 0;
+    Frames(c.frames, c.dt);
+    EXPECT_EQ(probe->ticks, c.ticks) << "dt " << c.dt;
+  }
+  animator->Play("Idle");
+  animator->Play("Tick");
+  probe->ticks = 0;
+  Frames(7);  // 0.109 s: not yet
+  EXPECT_EQ(probe->ticks, 0);
+  Frames(1);  // 0.125 s
+  EXPECT_EQ(probe->ticks, 1);
+
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  Frames(40);
+  EXPECT_EQ(probe->footsteps, std::vector<int>{7});  // the event's argument reaches the method
+}
+
+TEST_F(AnimatorTest, MissingReferenceInAnEventHandlerEndsOnlyThatCall) {
+  auto* second = hero->AddComponent<AnimEventProbe>();
+  probe->throwMissing = true;
+  animator->Play("Tick");
+  Frames(64);
+  EXPECT_EQ(probe->ticks, 4);
+  EXPECT_EQ(second->ticks, 4);  // receivers after the failing one still hear it
+  EXPECT_NEAR(StateTime(), 4.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorFreezesItsPose) {
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  Frames(16);
+  const Vector3 pose = body->localPosition();
+  const float time = StateTime();
+  animator->SetEnabled(false);
+  Frames(20);
+  EXPECT_EQ(body->localPosition(), pose);
+  EXPECT_FLOAT_EQ(StateTime(), time);
+  EXPECT_TRUE(probe->footsteps.empty());
+  animator->SetEnabled(true);
+  Frames(16);
+  EXPECT_NEAR(StateTime(), time + 0.25f, 1e-4f);
+  EXPECT_EQ(world->systemAs<AnimationSystem>(SystemSlot::Animation)->animatorCount(), 1u);
+}
+
+TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {
+  const FieldInfo* field = TypeOf<Animator>().FindField("controller");
+  ASSERT_NE(field, nullptr);
+  struct NoRefs : ValueContext {
+    void ResolveRef(const Json&, std::function<void(GameObject*)>) override {}
+  } ctx;
+  field->Set(static_cast<Object*>(animator),
+             Json{{"controller", kRig}, {"overrides", {{"Run", "Fast"}}}}, ctx);
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  Frames(1);
+  EXPECT_NEAR(body->localPosition().x, 3.0f, 1e-4f);
+  try {
+    field->Set(static_cast<Object*>(animator), Json{{"controller", "tests/assets/anim/none.json"}}, ctx);
+    ADD_FAILURE() << "a missing controller file must fail";
+  } catch (const ValueError& e) {
+    EXPECT_NE(std::string(e.what()).find("none.json"), std::string::npos) << e.what();
+  }
+}
+
+TEST(AnimatorControllerParse, BadDataNamesTheFileAndTheKey) {
+  struct Case { const char* json; const char* key; };
+  const Case cases[] = {
+      {R"({"layers": [{"name": "B", "states": [{"name": "S", "clip": "Nope"}]}]})", "layers[0].states[0].clip"},
+      {R"({"layers": [{"name": "B", "weight": 2, "states": [{"name": "S", "clip": "C"}]}], "clips": {"C": {"length": 1}}})",
+       "layers[0].weight"},
+      {R"({"layers": [{"name": "B", "states": [{"name": "S", "clip": "C"}]}], "clips": {"C": {"length": 0}}})",
+       "clips.C.length"},
+      {R"({"layers": [{"name": "B", "states": [{"name": "S", "clip": "C"}]}],
+           "clips": {"C": {"length": 1, "tracks": [{"property": "localPosition", "keys": [[0.5, [0,0,0]], [0.2, [0,0,0]]]}]}}})",
+       "clips.C.tracks[0].keys[1]"},
+      {R"({"parameters": [{"name": "Run", "type": "bool"}],
+           "layers": [{"name": "B", "states": [{"name": "S", "clip": "C"}],
+                       "transitions": [{"from": "S", "to": "S", "conditions": [{"parameter": "Run", "greater": 1}]}]}],
+           "clips": {"C": {"length": 1}}})",
+       "layers[0].transitions[0].conditions[0].parameter"},
+      {R"({"layers": [{"name": "B", "states": [{"name": "S", "clip": "C", "sped": 2}]}], "clips": {"C": {"length": 1}}})",
+       "layers[0].states[0].sped"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseAnimatorController(nlohmann::json::parse(c.json), "anim/bad.json");
+      ADD_FAILURE() << "accepted " << c.key;
+    } catch (const LoadError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("anim/bad.json: ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.key), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace evac

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "engine/particles/ParticleSimulation.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+namespace {
+
+constexpr double kDt = 1.0 / 64;  // exact in binary, so emission counts are exact
+
+struct StoppedProbe : Behaviour {
+  int stops = 0;
+  void OnParticleSystemStopped() { ++stops; }
+  static void Reflect(TypeBuilder<StoppedProbe>& t) { t.Method("OnParticleSystemStopped", &StoppedProbe::OnParticleSystemStopped); }
+};
+
+class ParticleSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineTypes();
+    if (!TypeRegistry::Instance().Find("StoppedProbe")) RegisterComponent<StoppedProbe, Behaviour>("StoppedProbe");
+    world = std::make_unique<World>(World::Config{.buildFile = ""});
+  }
+  // Made inactive and configured, then activated, as a pooled effect is.
+  template <class Configure>
+  ParticleSystem* MakeEffect(Configure&& configure, Transform* parent = nullptr) {
+    GameObject* go = world->CreateGameObject("Effect", parent);
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 0;
+    configure(*ps);
+    go->SetActive(true);
+    return ps;
+  }
+  void Seconds(double s) {
+    for (int i = 0, n = static_cast<int>(s / kDt + 0.5); i < n; ++i) world->RunFrame(kDt);
+  }
+  std::unique_ptr<World> world;
+};
+
+TEST_F(ParticleSystemTest, EmissionCounts) {
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<ParticleBurst> bursts;
+    bool looping;
+    float speed;
+    int maxParticles;
+    double seconds;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"first burst", 0, {{0, 30}, {0.5f, 20}}, false, 1, 1000, 0.25, 30},
+      {"both bursts", 0, {{0, 30}, {0.5f, 20}}, false, 1, 1000, 0.75, 50},
+      {"burst at the end of a pass", 0, {{1, 5}}, false, 1, 1000, 1.5, 5},
+      {"bursts repeat each pass", 0, {{0, 30}, {0.5f, 20}}, true, 1, 1000, 1.25, 80},
+      {"capacity caps", 0, {{0, 30}, {0.5f, 20}}, false, 1, 40, 0.75, 40},
+      {"rate", 16, {}, false, 1, 1000, 0.5, 8},
+      {"simulation speed", 16, {}, false, 2, 1000, 0.25, 8},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem* ps = MakeEffect([&](ParticleSystem& p) {
+      p.duration = 1;
+      p.looping = c.looping;
+      p.startLifetime = 10;
+      p.emission.rateOverTime = c.rate;
+      p.emission.bursts = c.bursts;
+      p.simulationSpeed = c.speed;
+      p.maxParticles = c.maxParticles;
+    });
+    Seconds(c.seconds);
+    EXPECT_EQ(ps->particleCount(), c.count) << c.name;
+    world->Destroy(&ps->gameObject());
+  }
+}
+
+TEST_F(ParticleSystemTest, LoopingKeepsEmittingAndOneShotEnds) {
+  auto configure = [](bool looping) {
+    return [looping](ParticleSystem& p) {
+      p.duration = 0.5f;
+      p.looping = looping;
+      p.startLifetime = 0.25f;
+      p.emission.rateOverTime = 32;
+    };
+  };
+  ParticleSystem* loop = MakeEffect(configure(true));
+  ParticleSystem* once = MakeEffect(configure(false));
+  Seconds(3);
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_TRUE(loop->isEmitting());
+  EXPECT_NEAR(static_cast<double>(loop->particleCount()), 8.0, 1.0);  // rate × lifetime
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_EQ(once->particleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {
+  struct Case {
+    const char* name;
+    bool looping;
+    bool stopAt;  // Stop() after 0.25 s
+    ParticleStopAction action;
+    double stillRunningAt;
+    double endedBy;
+  };
+  // Lifetime 0.3 s, one burst at 0, duration 0.5 s: a one-shot ends at its duration (the
+  // particles died earlier); a stopped loop ends when its last particle dies (0.3 s).
+  const Case cases[] = {
+      {"one-shot disables", false, false, ParticleStopAction::Disable, 0.4, 0.55},
+      {"stopped loop disables", true, true, ParticleStopAction::Disable, 0.27, 0.35},
+      {"one-shot destroys", false, false, ParticleStopAction::Destroy, 0.4, 0.55},
+      {"one-shot calls back", false, false, ParticleStopAction::Callback, 0.4, 0.55},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem* ps = MakeEffect([&](ParticleSystem& p) {
+      p.duration = 0.5f;
+      p.looping = c.looping;
+      p.startLifetime = 0.3f;
+      p.emission.bursts = {{0, 10}};
+      p.stopAction = c.action;
+    });
+    auto* probe = ps->gameObject().AddComponent<StoppedProbe>();
+    Ref<GameObject> go = ps->gameObject();
+    Seconds(0.25);
+    if (c.stopAt) ps->Stop();
+    Seconds(c.stillRunningAt - 0.25);
+    EXPECT_TRUE(go->activeSelf()) << c.name;
+    EXPECT_EQ(probe->stops, 0) << c.name;
+    Seconds(c.endedBy - c.stillRunningAt);
+    switch (c.action) {
+      case ParticleStopAction::Disable: EXPECT_FALSE(go->activeSelf()) << c.name; break;
+      case ParticleStopAction::Destroy: EXPECT_FALSE(go) << c.name; break;
+      case ParticleStopAction::Callback:
+        EXPECT_EQ(probe->stops, 1) << c.name;
+        EXPECT_TRUE(go->activeSelf()) << c.name;
+        break;
+      case ParticleStopAction::None: break;
+    }
+    if (go) world->Destroy(go.Get());
+    world->RunFrame(kDt);
+  }
+}
+
+TEST_F(ParticleSystemTest, ChildrenPlayAndStopWithTheParent) {
+  ParticleSystem* parent = MakeEffect([](ParticleSystem& p) { p.playOnAwake = false; });
+  ParticleSystem* child = MakeEffect([](ParticleSystem& p) { p.playOnAwake = false; }, &parent->transform());
+  EXPECT_FALSE(child->isPlaying());
+  parent->Play();
+  EXPECT_TRUE(child->isPlaying());
+  parent->Stop();
+  EXPECT_FALSE(child->isPlaying());
+  parent->Play(false);
+  EXPECT_TRUE(parent->isPlaying());
+  EXPECT_FALSE(child->isPlaying());
+  // Reactivating a pooled effect whose playOnAwake is on plays it again.
+  child->playOnAwake = true;
+  child->gameObject().SetActive(false);
+  child->gameObject().SetActive(true);
+  EXPECT_TRUE(child->isPlaying());
+}
+
+TEST_F(ParticleSystemTest, SameSeedSameParticles) {
+  auto run = [] {
+    World w(World::Config{.buildFile = "", .seed = 42});
+    GameObject* go = w.CreateGameObject("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startColor = {Color::red(), Color::blue(), true};
+    ps->shape.type = ParticleShapeType::Sphere;
+    ps->gravityModifier = 1;
+    ps->simulationSpace = ParticleSimulationSpace::World;
+    go->transform().SetPosition({3, 0, 0});
+    for (int i = 0; i < 30; ++i) w.RunFrame(kDt);
+    std::vector<float> out;
+    for (const Particle& p : ps->particles()) out.insert(out.end(), {p.position.x, p.position.y, p.color.b});
+    return out;
+  };
+  const std::vector<float> a = run();
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, run());
+}
+
+}  // namespace
+}  // namespace evac

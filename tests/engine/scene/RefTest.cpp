@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/scene/CoreTestKit.h"
+
+namespace evac::coretest {
+namespace {
+
+class RefAndGuard : public CoreFixture {};
+
+TEST_F(RefAndGuard, HandlesToDestroyedObjectsReadEmptyAndThrowOnUse) {
+  GameObject* go = world.CreateGameObject("Doomed");
+  auto* probe = go->AddComponent<CoreProbe>();
+  Ref<GameObject> goRef = go;
+  Ref<CoreProbe> probeRef = probe;
+  Ref<Behaviour> asBase = probeRef;  // a handle converts to a handle of a base
+  Ref<Transform> transformRef = &go->transform();
+  EXPECT_EQ(goRef->name, "Doomed");
+  EXPECT_EQ(asBase.Get(), probe);
+
+  world.Destroy(go);
+  Frame();
+  EXPECT_FALSE(goRef);
+  EXPECT_FALSE(probeRef);
+  EXPECT_FALSE(asBase);
+  EXPECT_FALSE(transformRef);
+  EXPECT_TRUE(goRef == nullptr);
+  EXPECT_THROW((void)goRef->name, MissingReference);
+  EXPECT_THROW((void)*probeRef, MissingReference);
+  EXPECT_THROW(Deref(static_cast<GameObject*>(nullptr)), MissingReference);
+  EXPECT_FALSE(Ref<GameObject>());
+}
+
+TEST_F(RefAndGuard, ReusedSlotsNeverReviveAStaleHandle) {
+  std::vector<Ref<GameObject>> stale;
+  std::vector<uint32_t> staleSlots;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* go = world.CreateGameObject("Old");
+    stale.emplace_back(go);
+    staleSlots.push_back(go->id().index);
+    world.Destroy(go);
+  }
+  Frame();
+  bool reused = false;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* go = world.CreateGameObject("New");
+    reused = reused || std::find(staleSlots.begin(), staleSlots.end(), go->id().index) != staleSlots.end();
+  }
+  EXPECT_TRUE(reused) << "the test needs slots to be recycled";
+  for (const Ref<GameObject>& r : stale) EXPECT_EQ(r.Get(), nullptr);
+}
+
+TEST_F(RefAndGuard, MissingReferenceEndsOnlyTheCallbackThatHitIt) {
+  CoreProbe* a = Probe("A");
+  CoreProbe* b = Probe("B");
+  a->onUpdate = [](CoreProbe& self) {
+    Note("A.before");
+    (void)self.other->name;  // never assigned
+    Note("A.after");
+  };
+  a->gameObject().SetActive(true);
+  b->gameObject().SetActive(true);
+  TakeLog();
+  Frame(0.01);
+  Frame(0.005);
+  EXPECT_EQ(TakeLog(), (Lines{"A.Start", "B.Start", "A.Update", "A.before", "B.Update", "A.LateUpdate", "B.LateUpdate",
+                              "A.Update", "A.before", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+  EXPECT_TRUE(Bugs().empty()) << "a missing reference is not a bug";
+}
+
+TEST_F(RefAndGuard, OtherExceptionsGoToTheBugHandlerWithPathAndCallback) {
+  GameObject* parent = world.CreateGameObject("Level");
+  CoreProbe* a = Probe("Thrower", &parent->transform());
+  CoreProbe* b = Probe("B");
+  a->onUpdate = [](CoreProbe&) { throw std::runtime_error("broken invariant"); };
+  a->onLateUpdate = [](CoreProbe&) { throw 42; };
+  a->gameObject().SetActive(true);
+  b->gameObject().SetActive(true);
+  Frame(0.01);
+  ASSERT_EQ(Bugs().size(), 2u);
+  EXPECT_EQ(Bugs()[0].path, "Level/Thrower:CoreProbe");
+  EXPECT_EQ(Bugs()[0].callback, "Update");
+  EXPECT_EQ(Bugs()[0].message, "broken invariant");
+  EXPECT_EQ(Bugs()[1].callback, "LateUpdate");
+  EXPECT_EQ(b->updates, 1) << "the frame goes on";
+}
+
+}  // namespace
+}  // namespace evac::coretest

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/scene/CoreTestKit.h"
+
+namespace evac::coretest {
+namespace {
+
+::testing::AssertionResult Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  if (Vector3::Approximately(a, b, eps)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
+}
+
+class TransformTest : public CoreFixture {
+ protected:
+  Transform& Make(const char* name, Transform* parent = nullptr) { return world.CreateGameObject(name, parent)->transform(); }
+};
+
+TEST_F(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParent) {
+  Transform& parent = Make("Parent");
+  parent.SetLocalPosition({10, 0, 0});
+  parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));  // forward (+z) turns to +x
+  parent.SetLocalScale({2, 2, 2});
+  Transform& child = Make("Child", &parent);
+  child.SetLocalPosition({0, 0, 1});
+  EXPECT_TRUE(Near(child.position(), {12, 0, 0}));
+  EXPECT_TRUE(Near(child.lossyScale(), {2, 2, 2}));
+  EXPECT_TRUE(Near(child.forward(), {1, 0, 0}));
+
+  child.SetPosition({10, 4, 0});
+  EXPECT_TRUE(Near(child.localPosition(), {0, 2, 0}));
+  EXPECT_TRUE(Near(child.position(), {10, 4, 0}));
+  child.SetRotation(Quaternion::identity());
+  EXPECT_TRUE(Near(child.forward(), {0, 0, 1}));
+  EXPECT_TRUE(Near(child.localRotation() * Vector3::forward(), {-1, 0, 0}));
+
+  const Vector3 p{3, -1, 7};
+  EXPECT_TRUE(Near(parent.InverseTransformPoint(parent.TransformPoint(p)), p));
+  EXPECT_TRUE(Near(parent.TransformPoint(p), parent.localToWorldMatrix().MultiplyPoint(p)));
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPoseOnlyWhenAsked) {
+  Transform& parent = Make("Parent");
+  parent.SetLocalPosition({5, 0, 0});
+  parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  parent.SetLocalScale({2, 1, 1});
+  Transform& a = Make("A");
+  Transform& b = Make("B");
+  a.SetLocalPosition({1, 2, 3});
+  b.SetLocalPosition({1, 2, 3});
+
+  a.SetParent(&parent, true);
+  EXPECT_TRUE(Near(a.position(), {1, 2, 3}));
+  EXPECT_TRUE(Near(a.forward(), {0, 0, 1}));
+  b.SetParent(&parent, false);
+  EXPECT_TRUE(Near(b.localPosition(), {1, 2, 3}));
+  EXPECT_TRUE(Near(b.position(), parent.TransformPoint({1, 2, 3})));
+
+  a.SetParent(nullptr);
+  EXPECT_TRUE(Near(a.position(), {1, 2, 3}));
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_EQ(world.activeScene().roots.back(), &a.gameObject());
+}
+
+TEST_F(TransformTest, SiblingOrderFindAndCycles) {
+  Transform& root = Make("Root");
+  Transform& x = Make("X", &root);
+  Transform& y = Make("Y", &root);
+  Transform& z = Make("Z", &root);
+  Transform& deep = Make("Deep", &y);
+  EXPECT_EQ(root.GetChild(1), &y);
+  z.SetSiblingIndex(0);
+  EXPECT_EQ(root.children(), (std::vector<Transform*>{&z, &x, &y}));
+  EXPECT_EQ(x.GetSiblingIndex(), 1);
+  x.SetSiblingIndex(99);  // clamped to the end
+  EXPECT_EQ(root.GetChild(2), &x);
+
+  EXPECT_EQ(root.Find("Y/Deep"), &deep);
+  EXPECT_EQ(root.Find("Deep"), nullptr) << "paths name children, not any descendant";
+  EXPECT_EQ(root.Find(""), &root);
+  EXPECT_EQ(GameObject::Find("Root/Y/Deep"), &deep.gameObject());
+  EXPECT_EQ(GameObject::Find("Root/Nope"), nullptr);
+  EXPECT_TRUE(deep.IsChildOf(root));
+  EXPECT_EQ(&deep.root(), &root);
+
+  root.SetParent(&deep);  // would make a cycle: ignored
+  EXPECT_EQ(root.parent(), nullptr);
+}
+
+TEST_F(TransformTest, MovingAnAncestorRefreshesEveryCachedDescendant) {
+  Transform& grand = Make("Grand");
+  Transform& parent = Make("Parent", &grand);
+  Transform& child = Make("Child", &parent);
+  parent.SetLocalPosition({0, 1, 0});
+  child.SetLocalPosition({0, 0, 1});
+  EXPECT_TRUE(Near(child.position(), {0, 1, 1}));  // every cache is clean now
+
+  grand.SetLocalPosition({5, 0, 0});
+  EXPECT_TRUE(Near(child.position(), {5, 1, 1}));
+  grand.SetLocalRotation(Quaternion::Euler(0, 180, 0));
+  (void)parent.position();  // the middle is clean again, the child must still refresh
+  grand.SetLocalScale({3, 3, 3});
+  EXPECT_TRUE(Near(child.position(), {5, 3, -3}));
+
+  // Re-parenting a clean subtree under a moved object refreshes it too.
+  Transform& other = Make("Other");
+  other.SetLocalPosition({0, -10, 0});
+  (void)child.position();
+  parent.SetParent(&other, false);
+  EXPECT_TRUE(Near(child.position(), {0, -9, 1}));
+}
+
+}  // namespace
+}  // namespace evac::coretest

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace evac {
+namespace {
+using testing::Layout;
+using testing::RT;
+using testing::UiWorld;
+
+struct Screen {
+  Vector2 size;
+  float scale;
+};
+
+// Screen rect (min, max) of an element, from its world corners.
+std::pair<Vector2, Vector2> ScreenRect(GameObject* go) {
+  auto c = RT(go).GetWorldCorners();
+  return {{c[0].x, c[0].y}, {c[2].x, c[2].y}};
+}
+
+void ExpectRect(GameObject* go, Vector2 min, Vector2 max) {
+  auto [lo, hi] = ScreenRect(go);
+  EXPECT_NEAR(lo.x, min.x, 0.01f) << go->name;
+  EXPECT_NEAR(lo.y, min.y, 0.01f) << go->name;
+  EXPECT_NEAR(hi.x, max.x, 0.01f) << go->name;
+  EXPECT_NEAR(hi.y, max.y, 0.01f) << go->name;
+}
+
+// The same portrait layout at three window sizes: the canvas scale keeps the whole reference
+// rect on screen, and anchors pin elements to corners, edges and parents. The canvas is built
+// at the default window size first, so a window resize is what brings each case about.
+TEST(UiLayout, AnchorsAndPivotsAcrossWindowSizes) {
+  const Screen screens[] = {{{540, 960}, 0.5f}, {{1080, 1920}, 1.0f}, {{1920, 1080}, 0.5625f}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.size.x << "x" << screen.size.y);
+    UiWorld ui({540, 960});
+    GameObject* canvas = ui.MakeCanvas("Canvas");
+    GameObject* corner = ui.MakeImage("Corner", canvas, {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100}});
+    GameObject* bar = ui.MakeImage("Bar", canvas, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-40, 150}});
+    GameObject* panel = ui.MakeImage("Panel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400}});
+    GameObject* label = ui.MakeImage("Label", panel, {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}});
+    GameObject* fill = ui.MakeImage("Fill", panel, {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}});
+
+    Canvas::SetScreenSize(screen.size.x, screen.size.y);
+    ui.Frame();
+    const float s = screen.scale, w = screen.size.x, h = screen.size.y;
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), s, 1e-5f);
+    ExpectRect(corner, {w - 220 * s, h - 120 * s}, {w - 20 * s, h - 20 * s});
+    ExpectRect(bar, {20 * s, 50 * s}, {w - 20 * s, 200 * s});
+    ExpectRect(label, {w / 2 - 290 * s, h / 2 + 140 * s}, {w / 2 - 190 * s, h / 2 + 190 * s});
+    ExpectRect(fill, {w / 2 - 300 * s, h / 2 - 200 * s}, {w / 2, h / 2 + 200 * s});
+    // Layout fields survive the resize: only positions in pixels changed.
+    EXPECT_EQ(RT(corner).anchoredPosition(), (Vector2{-20, -20}));
+    EXPECT_NEAR(RT(bar).size().x, w / s - 40, 0.01f);
+    EXPECT_NEAR(RT(bar).size().y, 150, 1e-4f);
+  }
+}
+
+TEST(UiLayout, ScaleModes) {
+  struct Case {
+    ScreenMatchMode mode;
+    float match;
+    Vector2 screen;
+    float scale;
+  } cases[] = {
+      {ScreenMatchMode::Expand, 0.5f, {1080, 2400}, 1.0f},
+      {ScreenMatchMode::Shrink, 0.5f, {1080, 2400}, 1.25f},
+      {ScreenMatchMode::MatchWidthOrHeight, 1.0f, {1920, 1080}, 0.5625f},
+      {ScreenMatchMode::MatchWidthOrHeight, 0.5f, {1920, 1080}, 1.0f},
+      {ScreenMatchMode::MatchWidthOrHeight, 0.0f, {540, 1920}, 0.5f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(CanvasScaleFactor(c.screen, {1080, 1920}, c.mode, c.match), c.scale, 1e-5f)
+        << static_cast<int>(c.mode) << " " << c.screen.x << "x" << c.screen.y;
+}
+
+// A tween (or anything else) moving the Transform is adopted, not undone by the next layout.
+TEST(UiLayout, OutsideMovesOfTheTransformAreAdopted) {
+  UiWorld ui;
+  GameObject* canvas = ui.MakeCanvas("Canvas");
+  GameObject* coin = ui.MakeImage("Coin", canvas, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {50, 50}});
+  ui.Frame();
+  // Canvas 1080 x 1920, pivot at its centre: the bottom-left anchor is at (-540, -960).
+  EXPECT_EQ(coin->transform().localPosition(), (Vector3{-440, -860, 0}));
+  coin->transform().SetLocalPosition({0, 0, 5});
+  EXPECT_EQ(RT(coin).anchoredPosition(), (Vector2{540, 960}));
+  ui.Frame();
+  EXPECT_EQ(coin->transform().localPosition(), (Vector3{0, 0, 5}));
+  RT(coin).SetAnchoredPosition({10, 20});
+  EXPECT_EQ(coin->transform().localPosition(), (Vector3{-530, -940, 5}));
+}
+
+TEST(UiLayout, ScreenPointToLocalPoint) {
+  UiWorld ui({540, 960});
+  GameObject* canvas = ui.MakeCanvas("Canvas");
+  GameObject* panel = ui.MakeImage("Panel", canvas, {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {400, 400}});
+  ui.Frame();
+  Vector2 local;
+  ASSERT_TRUE(Canvas::ScreenPointToLocalPointInRectangle(RT(panel), {540, 0}, local));
+  EXPECT_NEAR(local.x, 0, 1e-3f);  // the panel's pivot is its bottom-right corner
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+  ASSERT_TRUE(Canvas::ScreenPointToLocalPointInRectangle(RT(panel), {440, 50}, local));
+  EXPECT_NEAR(local.x, -200, 1e-3f);  // 100 pixels = 200 canvas units at scale 0.5
+  EXPECT_NEAR(local.y, 100, 1e-3f);
+}
+
+TEST(UiLayout, VerticalGroupStacksActiveChildrenAndFitsHeight) {
+  UiWorld ui;
+  GameObject* canvas = ui.MakeCanvas("Canvas");
+  GameObject* list = ui.Make("List", canvas, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {500, 10}});
+  auto* group = list->AddComponent<VerticalLayoutGroup>();
+  group->paddingTop = 10;
+  group->paddingLeft = group->paddingRight = 20;
+  group->spacing = 5;
+  group->fitHeight = true;
+  GameObject* a = ui.Make("A", list, {.size = {0, 100}});
+  GameObject* hidden = ui.Make("Hidden", list, {.size = {0, 100}});
+  GameObject* b = ui.Make("B", list, {.size = {0, 40}});
+  hidden->SetActive(false);
+  ui.Frame();
+  EXPECT_EQ(RT(list).size().y, 10 + 100 + 5 + 40);
+  ExpectRect(a, {290 + 20, 1920 - 110}, {790 - 20, 1920 - 10});
+  ExpectRect(b, {310, 1920 - 155}, {770, 1920 - 115});
+}
+
+}  // namespace
+}  // namespace evac
