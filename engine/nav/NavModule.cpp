@@ -1,9 +1,19 @@
 // Entry points of this module (see engine/scene/internal/Modules.h).
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/internal/Modules.h"
 
 namespace evac {
 
-void RegisterNavTypes() {}
-std::unique_ptr<EngineSystem> CreateNavSystem(World&) { return nullptr; }
+void RegisterNavTypes() {
+  RegisterComponent<NavWalkable, Component>("NavWalkable");
+  RegisterComponent<NavObstacle, Component>("NavObstacle");
+  RegisterComponent<NavMeshAgent, Behaviour>("NavMeshAgent");
+}
+
+std::unique_ptr<EngineSystem> CreateNavSystem(World& world) { return std::make_unique<NavSystem>(world); }
 
 }  // namespace evac

@@ -1,0 +1,634 @@
+#include "engine/nav/NavSystem.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/time/Time.h"
+
+namespace evac {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;   // every walkable polygon; the default filter accepts it
+constexpr int kMaxPath = 255;             // the crowd's corridors hold 256 polygons
+constexpr int kQueryNodes = 4096;
+constexpr float kCrowdMaxRadius = 1.0f;   // placement extents and proximity grid of the crowd
+constexpr float kArriveDistance = 0.05f;  // [Units: m] arrival when stoppingDistance is 0
+constexpr float kMovedTolerance = 1e-3f;  // [Units: m] the object moved by code when farther than this
+// Nearest-polygon searches widen until they hit something: a point just off an edge snaps to
+// the edge, a point anywhere at all still finds the nearest mesh.
+constexpr std::array<std::array<float, 3>, 3> kSearchExtents{{{2, 4, 2}, {12, 24, 12}, {2000, 2000, 2000}}};
+
+// A box of the scene in world space: its 8 corners (index bits: x = 1, y = 2, z = 4) and the
+// world directions of its local axes.
+struct WorldBox {
+  std::array<Vector3, 8> corners;
+  std::array<Vector3, 3> axes;
+};
+
+template <class Marker>
+WorldBox BoxOf(const Marker& m) {
+  WorldBox box;
+  const Transform& t = m.transform();
+  for (int i = 0; i < 8; ++i) {
+    Vector3 local{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+    box.corners[static_cast<size_t>(i)] = t.TransformPoint(m.center + Vector3::Scale(m.size, local));
+  }
+  box.axes = {t.TransformDirection(Vector3::right()), t.TransformDirection(Vector3::up()),
+              t.TransformDirection(Vector3::forward())};
+  return box;
+}
+
+struct TriangleSoup {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  std::vector<unsigned char> areas;
+
+  // Two triangles per face; a face whose outside looks up is ground when `walkable`.
+  void AddBox(const WorldBox& box, bool walkable) {
+    const int base = static_cast<int>(verts.size() / 3);
+    for (const Vector3& c : box.corners) verts.insert(verts.end(), {c.x, c.y, c.z});
+    for (int axis = 0; axis < 3; ++axis) {
+      const int a = 1 << axis, b = 1 << ((axis + 1) % 3), c = 1 << ((axis + 2) % 3);
+      for (int side = 0; side < 2; ++side) {
+        const int s = side ? a : 0;
+        const int q[4] = {s, s | b, s | b | c, s | c};
+        const float up = (side ? 1.0f : -1.0f) * box.axes[static_cast<size_t>(axis)].y;
+        const unsigned char area = walkable && up > 0.7f ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        tris.insert(tris.end(), {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
+        areas.insert(areas.end(), {area, area});
+      }
+    }
+  }
+};
+
+// Footprint of a box seen from above (convex hull of its corners), for marking it unwalkable.
+std::vector<float> Footprint(const WorldBox& box) {
+  std::array<Vector3, 8> p = box.corners;
+  std::sort(p.begin(), p.end(), [](Vector3 a, Vector3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  auto cross = [](Vector3 o, Vector3 a, Vector3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
+  std::vector<Vector3> hull(16);
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  std::vector<float> out;
+  for (size_t i = 0; i + 1 < k; ++i) out.insert(out.end(), {hull[i].x, 0.0f, hull[i].z});
+  return out;
+}
+
+template <class T, void (*Free)(T*)>
+struct RcDeleter {
+  void operator()(T* p) const { Free(p); }
+};
+using HeightfieldPtr = std::unique_ptr<rcHeightfield, RcDeleter<rcHeightfield, rcFreeHeightField>>;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, RcDeleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContoursPtr = std::unique_ptr<rcContourSet, RcDeleter<rcContourSet, rcFreeContourSet>>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RcDeleter<rcPolyMesh, rcFreePolyMesh>>;
+using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+
+Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+}  // namespace
+
+struct NavSystem::Detail {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
+  std::vector<dtPolyRef> reachable = std::vector<dtPolyRef>(kQueryNodes);
+
+  ~Detail() { Free(); }
+  void Free() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+  }
+
+  dtPolyRef Nearest(Vector3 p, float* out) const {
+    if (!query) return 0;
+    const float pos[3] = {p.x, p.y, p.z};
+    for (const auto& ext : kSearchExtents) {
+      dtPolyRef ref = 0;
+      if (dtStatusSucceed(query->findNearestPoly(pos, ext.data(), &filter, &ref, out)) && ref) return ref;
+    }
+    return 0;
+  }
+};
+
+NavSystem::NavSystem(World& world) : world_(world), detail_(std::make_unique<Detail>()) {}
+
+NavSystem::~NavSystem() {
+  for (NavMeshAgent* a : agents_) {
+    a->system_ = nullptr;
+    a->slot_ = -1;
+    a->crowdIndex_ = -1;
+  }
+}
+
+bool NavSystem::hasNavMesh() const noexcept { return detail_->crowd != nullptr; }
+
+void NavSystem::SceneLoaded(Scene& scene) { Bake(scene.name); }
+
+// --- baking ------------------------------------------------------------------------------
+
+bool NavSystem::Bake(std::string_view sceneName) {
+  const auto started = std::chrono::steady_clock::now();
+  for (NavMeshAgent* a : agents_) RemoveFromCrowd(*a);
+  detail_->Free();
+  warning_.clear();
+  const std::string scene(sceneName);
+  auto fail = [&](std::string why) {
+    warning_ = std::move(why);
+    Debug::Log("%s", warning_.c_str());
+    bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return false;
+  };
+
+  std::vector<WorldBox> ground, solid;
+  world_.ForEachRoot([&](GameObject& root) {
+    for (NavWalkable* w : root.GetComponentsInChildren<NavWalkable>()) ground.push_back(BoxOf(*w));
+    for (NavObstacle* o : root.GetComponentsInChildren<NavObstacle>()) solid.push_back(BoxOf(*o));
+  });
+  if (ground.empty()) {
+    bakeMs_ = 0;
+    // A menu scene has nothing to walk and nobody walking: nothing to say.
+    if (agents_.empty() && solid.empty()) return false;
+    return fail("navigation: scene '" + scene + "' has no walkable ground (no NavWalkable); agents stay where they are");
+  }
+
+  const NavBakeSettings& s = settings;
+  float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+  for (const WorldBox& b : ground)
+    for (const Vector3& c : b.corners)
+      for (int i = 0; i < 3; ++i) {
+        bmin[i] = std::min(bmin[i], c[i]);
+        bmax[i] = std::max(bmax[i], c[i]);
+      }
+  float topY = bmax[1];
+  for (const WorldBox& b : solid)
+    for (const Vector3& c : b.corners) topY = std::max(topY, c.y);
+  // Heights snap up to whole cells: a grid aligned on multiples of the cell height keeps ground
+  // at round heights (0, 0.5, 1...) exactly where it is.
+  bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight - s.cellHeight;
+  bmax[1] = std::min(topY, bmax[1] + 100.0f) + s.agentHeight;
+
+  TriangleSoup soup;
+  for (const WorldBox& b : ground) soup.AddBox(b, true);
+  for (const WorldBox& b : solid) soup.AddBox(b, false);
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = 45.0f;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  // Box tops are planes, so sampling adds nothing but cost; it stays coarse. (This build of
+  // Recast crashes with sampling switched off, i.e. a distance of 0.)
+  cfg.detailSampleDist = cfg.cs * 8;
+  cfg.detailSampleMaxError = cfg.ch * 2;
+  rcVcopy(cfg.bmin, bmin);
+  rcVcopy(cfg.bmax, bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  rcContext ctx(false);
+  HeightfieldPtr hf(rcAllocHeightfield());
+  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("navigation: scene '" + scene + "': out of memory for the height field");
+  rcRasterizeTriangles(&ctx, soup.verts.data(), static_cast<int>(soup.verts.size() / 3), soup.tris.data(),
+                       soup.areas.data(), static_cast<int>(soup.areas.size()), *hf, cfg.walkableClimb);
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+  CompactPtr chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+    return fail("navigation: scene '" + scene + "': could not build the compact height field");
+  hf.reset();
+  // An obstacle low enough to step onto merges with the ground under it and could come out
+  // walkable; its footprint is cleared explicitly before the erosion keeps agents off it.
+  for (const WorldBox& b : solid) {
+    std::vector<float> poly = Footprint(b);
+    if (poly.size() < 9) continue;
+    float lo = 1e30f, hi = -1e30f;
+    for (const Vector3& c : b.corners) {
+      lo = std::min(lo, c.y);
+      hi = std::max(hi, c.y);
+    }
+    rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(poly.size() / 3), lo - s.maxClimb - cfg.ch,
+                         hi + cfg.ch, RC_NULL_AREA, *chf);
+  }
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+      !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("navigation: scene '" + scene + "': could not build regions");
+
+  ContoursPtr cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    return fail("navigation: scene '" + scene + "': could not build contours");
+  PolyMeshPtr pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+    return fail("navigation: scene '" + scene + "': could not build polygons");
+  DetailPtr dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    return fail("navigation: scene '" + scene + "': could not build the detail mesh");
+  if (pmesh->npolys == 0)
+    return fail("navigation: scene '" + scene + "': the walkable ground leaves no room for an agent of radius " +
+                std::to_string(s.agentRadius) + " m; agents stay where they are");
+  // Recast gives a flat top a span one cell thick, so ground comes out one cell high; the mesh
+  // is handed to Detour one cell lower, and a floor at y = 0 stays at 0.
+  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= cfg.ch;
+  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams params{};
+  params.verts = pmesh->verts;
+  params.vertCount = pmesh->nverts;
+  params.polys = pmesh->polys;
+  params.polyAreas = pmesh->areas;
+  params.polyFlags = pmesh->flags;
+  params.polyCount = pmesh->npolys;
+  params.nvp = pmesh->nvp;
+  params.detailMeshes = dmesh->meshes;
+  params.detailVerts = dmesh->verts;
+  params.detailVertsCount = dmesh->nverts;
+  params.detailTris = dmesh->tris;
+  params.detailTriCount = dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.maxClimb;
+  rcVcopy(params.bmin, pmesh->bmin);
+  rcVcopy(params.bmax, pmesh->bmax);
+  params.bmin[1] -= cfg.ch;
+  params.bmax[1] -= cfg.ch;
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size))
+    return fail("navigation: scene '" + scene + "': the mesh is too large for one tile");
+
+  Detail& d = *detail_;
+  d.mesh = dtAllocNavMesh();
+  if (!d.mesh || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!d.mesh) dtFree(data);
+    d.Free();
+    return fail("navigation: scene '" + scene + "': could not create the mesh");
+  }
+  d.query = dtAllocNavMeshQuery();
+  d.crowd = dtAllocCrowd();
+  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)) || !d.crowd ||
+      !d.crowd->init(std::max(1, crowdCapacity), kCrowdMaxRadius, d.mesh)) {
+    d.Free();
+    return fail("navigation: scene '" + scene + "': could not create the crowd");
+  }
+  // Low-cost avoidance: a crowd of hundreds samples few velocities each.
+  dtObstacleAvoidanceParams avoid = *d.crowd->getObstacleAvoidanceParams(0);
+  avoid.velBias = 0.5f;
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 1;
+  d.crowd->setObstacleAvoidanceParams(0, &avoid);
+  crowdFullReported_ = false;
+  bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return true;
+}
+
+// --- agents ------------------------------------------------------------------------------
+
+void NavSystem::Register(NavMeshAgent& agent) {
+  if (agent.system_) return;
+  agent.system_ = this;
+  agent.slot_ = static_cast<int>(agents_.size());
+  agent.crowdIndex_ = -1;
+  agents_.push_back(&agent);
+}
+
+void NavSystem::Unregister(NavMeshAgent& agent) {
+  if (agent.system_ != this) return;
+  RemoveFromCrowd(agent);
+  const size_t slot = static_cast<size_t>(agent.slot_);
+  agents_[slot] = agents_.back();
+  agents_[slot]->slot_ = static_cast<int>(slot);
+  agents_.pop_back();
+  agent.system_ = nullptr;
+  agent.slot_ = -1;
+}
+
+void NavSystem::RemoveFromCrowd(NavMeshAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && detail_->crowd) detail_->crowd->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+  agent.following_ = false;
+  agent.velocity_ = Vector3::zero();
+}
+
+static dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, bool approach) {
+  dtCrowdAgentParams p{};
+  p.radius = a.radius;
+  p.height = a.height;
+  p.maxAcceleration = a.acceleration;
+  p.maxSpeed = a.isStopped() ? 0.0f : a.speed;
+  p.collisionQueryRange = a.radius * 6.0f;  // neighbours (at most 6, a Detour constant) within six radii
+  p.pathOptimizationRange = a.radius * 30.0f;
+  p.separationWeight = 2.0f;
+  // Velocity sampling keeps an agent a radius away from the mesh's edges, but the mesh is
+  // already shrunk by the agent radius, and a destination snapped onto the mesh lies on an edge:
+  // on the last stretch the corridor alone keeps the agent on the mesh, so it gets there.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (!approach) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  p.userData = const_cast<NavMeshAgent*>(&a);
+  return p;
+}
+
+void NavSystem::SyncParameters(NavMeshAgent& a, bool force) {
+  if (!force && a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration &&
+      a.appliedRadius_ == a.radius && a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_)
+    return;
+  if (a.isStopped_ && !a.appliedStopped_) {
+    // Halts on the spot rather than coasting to a stop.
+    dtCrowdAgent* ca = detail_->crowd->getEditableAgent(a.crowdIndex_);
+    dtVset(ca->vel, 0, 0, 0);
+    dtVset(ca->nvel, 0, 0, 0);
+    dtVset(ca->dvel, 0, 0, 0);
+  }
+  a.appliedSpeed_ = a.speed;
+  a.appliedAcceleration_ = a.acceleration;
+  a.appliedRadius_ = a.radius;
+  a.appliedHeight_ = a.height;
+  a.appliedStopped_ = a.isStopped_;
+  const dtCrowdAgentParams p = CrowdParams(a, a.approach_);
+  detail_->crowd->updateAgentParameters(a.crowdIndex_, &p);
+}
+
+// dtCrowd cannot teleport an agent: it leaves the crowd and joins again at the new place.
+void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
+  RemoveFromCrowd(a);
+  float at[3];
+  if (!detail_->Nearest(position, at)) return;
+  const dtCrowdAgentParams p = CrowdParams(a, a.approach_);
+  const int index = detail_->crowd->addAgent(at, &p);
+  if (index < 0) {
+    if (!crowdFullReported_)
+      Debug::Log("navigation: more than %d agents on the mesh; %s stays put", crowdCapacity, a.DebugPath().c_str());
+    crowdFullReported_ = true;
+    return;
+  }
+  a.crowdIndex_ = index;
+  a.appliedSpeed_ = a.speed;
+  a.appliedAcceleration_ = a.acceleration;
+  a.appliedRadius_ = a.radius;
+  a.appliedHeight_ = a.height;
+  a.appliedStopped_ = a.isStopped_;
+  a.written_ = V(detail_->crowd->getAgent(index)->npos);
+  a.transform().SetPosition(a.written_ + Vector3::up() * a.baseOffset);
+  if (a.hasDestination_) a.needsPath_ = true;
+}
+
+void NavSystem::WarpAgent(NavMeshAgent& a) {
+  if (!hasNavMesh()) return;
+  Place(a, a.transform().position() - Vector3::up() * a.baseOffset);
+}
+
+void NavSystem::ResetAgentPath(NavMeshAgent& a) {
+  if (a.crowdIndex_ >= 0 && detail_->crowd) detail_->crowd->resetMoveTarget(a.crowdIndex_);
+}
+
+void NavSystem::Stop(NavMeshAgent& a) {
+  dtCrowd& crowd = *detail_->crowd;
+  crowd.resetMoveTarget(a.crowdIndex_);
+  dtCrowdAgent* ca = crowd.getEditableAgent(a.crowdIndex_);
+  dtVset(ca->vel, 0, 0, 0);
+  dtVset(ca->nvel, 0, 0, 0);
+  a.velocity_ = Vector3::zero();
+  a.following_ = false;
+}
+
+void NavSystem::PlanPath(NavMeshAgent& a) {
+  a.needsPath_ = false;
+  Detail& d = *detail_;
+  dtCrowdAgent* ca = d.crowd->getEditableAgent(a.crowdIndex_);
+  a.requested_ = a.target_;
+  a.planned_ = true;
+  float end[3];
+  const dtPolyRef endRef = d.Nearest(a.target_, end);
+  const dtPolyRef startRef = ca->corridor.getFirstPoly();
+  int count = 0;
+  if (endRef && startRef) {
+    d.query->findPath(startRef, endRef, ca->npos, end, &d.filter, d.path.data(), &count, kMaxPath);
+  }
+  if (count == 0) {
+    Stop(a);
+    a.partial_ = true;
+    a.remainingDistance_ = 0;
+    return;
+  }
+  a.snapped_ = V(end);
+  a.destination_ = a.snapped_;
+  // Out of reach: A* gives up on the polygon whose portal looked closest, which need not hold
+  // the closest reachable point. Look at every polygon reachable from here instead and walk to
+  // the point nearest the target.
+  bool partial = d.path[static_cast<size_t>(count - 1)] != endRef;
+  if (partial) {
+    int reached = 0;
+    d.query->findPolysAroundCircle(startRef, ca->npos, 1e6f, &d.filter, d.reachable.data(), nullptr, nullptr,
+                                   &reached, static_cast<int>(d.reachable.size()));
+    dtPolyRef best = d.path[static_cast<size_t>(count - 1)];
+    float bestPos[3];
+    d.query->closestPointOnPoly(best, end, bestPos, nullptr);
+    float bestDistance = dtVdistSqr(bestPos, end);
+    for (int i = 0; i < reached; ++i) {
+      float p[3];
+      if (dtStatusFailed(d.query->closestPointOnPoly(d.reachable[static_cast<size_t>(i)], end, p, nullptr))) continue;
+      const float dist = dtVdistSqr(p, end);
+      if (dist < bestDistance) {
+        bestDistance = dist;
+        best = d.reachable[static_cast<size_t>(i)];
+        dtVcopy(bestPos, p);
+      }
+    }
+    dtVcopy(end, bestPos);
+    if (best != d.path[static_cast<size_t>(count - 1)]) {
+      int again = 0;
+      d.query->findPath(startRef, best, ca->npos, end, &d.filter, d.path.data(), &again, kMaxPath);
+      if (again > 0) count = again;
+    }
+  }
+  // What the crowd itself does when a path request completes.
+  ca->corridor.setCorridor(end, d.path.data(), count);
+  ca->boundary.reset();
+  ca->partial = partial;
+  ca->targetRef = d.path[static_cast<size_t>(count - 1)];
+  dtVcopy(ca->targetPos, end);
+  ca->targetPathqRef = DT_PATHQ_INVALID;
+  ca->targetReplan = false;
+  ca->targetReplanTime = 0;
+  ca->targetState = DT_CROWDAGENT_TARGET_VALID;
+  a.following_ = true;
+  a.partial_ = partial;
+  if (a.approach_) {
+    a.approach_ = false;
+    SyncParameters(a, true);
+  }
+  a.remainingDistance_ = Vector3::Distance(V(ca->npos), V(end));
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void NavSystem::Step(float deltaTime) {
+  pathsLastStep_ = 0;
+  Detail& d = *detail_;
+  if (!d.crowd || deltaTime <= 0) return;
+  dtCrowd& crowd = *d.crowd;
+
+  // Join the crowd, re-join after being moved by code or losing the mesh, pick up changes.
+  for (NavMeshAgent* a : agents_) {
+    const Vector3 standing = a->transform().position() - Vector3::up() * a->baseOffset;
+    if (a->crowdIndex_ < 0) {
+      Place(*a, standing);
+    } else if ((standing - a->written_).sqrMagnitude() > kMovedTolerance * kMovedTolerance) {
+      Place(*a, standing);
+    } else if (crowd.getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_INVALID) {
+      Place(*a, V(crowd.getAgent(a->crowdIndex_)->npos));
+    }
+    if (a->crowdIndex_ < 0) continue;
+    SyncParameters(*a, false);
+    if (a->requestDirty_) {
+      a->requestDirty_ = false;
+      if (!a->needsPath_) {
+        const float gap = Vector3::Distance(standing, a->target_);
+        const float threshold = std::clamp(0.1f * gap, 0.1f, 2.0f);
+        if (!a->planned_ || Vector3::Distance(a->target_, a->requested_) > threshold) a->needsPath_ = true;
+        else a->destination_ = a->snapped_;
+      }
+    }
+  }
+
+  // Plan paths, a bounded number per frame, round-robin so nobody waits for long.
+  const size_t n = agents_.size();
+  int budget = std::max(1, pathBudget);
+  size_t visited = 0;
+  for (; visited < n && budget > 0; ++visited) {
+    NavMeshAgent* a = agents_[(planCursor_ + visited) % n];
+    if (!a->needsPath_ || a->crowdIndex_ < 0) continue;
+    PlanPath(*a);
+    --budget;
+    ++pathsLastStep_;
+  }
+  if (n) planCursor_ = (planCursor_ + visited) % n;
+
+  crowd.update(deltaTime, nullptr);
+
+  // Write the objects back and notice arrivals.
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
+    const Vector3 pos = V(ca->npos);
+    a->velocity_ = V(ca->vel);
+    if (a->following_) {
+      if (ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        float left = 0;
+        Vector3 from = pos;
+        for (int i = 0; i < ca->ncorners; ++i) {
+          const Vector3 corner = V(&ca->cornerVerts[i * 3]);
+          left += Vector3::Distance(from, corner);
+          from = corner;
+        }
+        if (ca->ncorners == 0 || !(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
+          left += Vector3::Distance(from, V(ca->targetPos));
+        a->remainingDistance_ = left;
+        const float speedNow = V(ca->vel).magnitude();
+        // Arrived; or stalled just short of it (pressed by the crowd against an edge).
+        if (left <= std::max(a->stoppingDistance, kArriveDistance) ||
+            (!a->isStopped_ && speedNow < 0.02f && left <= a->stoppingDistance + a->radius)) {
+          Stop(*a);
+        } else if ((left < a->radius * 2 + a->stoppingDistance) != a->approach_) {
+          a->approach_ = !a->approach_;
+          SyncParameters(*a, true);
+        }
+      } else if (ca->targetState == DT_CROWDAGENT_TARGET_NONE || ca->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        a->following_ = false;
+      }
+    }
+    Transform& t = a->transform();
+    const Vector3 placed = pos + Vector3::up() * a->baseOffset;
+    const Vector3 flat{a->velocity_.x, 0, a->velocity_.z};
+    if (a->updateRotation && a->angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f) {
+      const Quaternion facing =
+          Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat), a->angularSpeed * deltaTime);
+      t.SetPositionAndRotation(placed, facing);
+    } else {
+      t.SetPosition(placed);
+    }
+    a->written_ = pos;
+  }
+}
+
+// --- queries -----------------------------------------------------------------------------
+
+bool NavSystem::SamplePosition(Vector3 source, float maxDistance, Vector3& hit) const {
+  const Detail& d = *detail_;
+  if (!d.query || maxDistance < 0) return false;
+  const float pos[3] = {source.x, source.y, source.z};
+  const float ext[3] = {maxDistance, maxDistance, maxDistance};
+  dtPolyRef ref = 0;
+  float out[3];
+  if (dtStatusFailed(d.query->findNearestPoly(pos, ext, &d.filter, &ref, out)) || !ref) return false;
+  if (Vector3::Distance(V(out), source) > maxDistance) return false;
+  hit = V(out);
+  return true;
+}
+
+std::vector<NavTriangle> NavSystem::DebugTriangles() const {
+  std::vector<NavTriangle> out;
+  const dtNavMesh* mesh = detail_->mesh;
+  if (!mesh) return out;
+  for (int ti = 0; ti < mesh->getMaxTiles(); ++ti) {
+    const dtMeshTile* tile = mesh->getTile(ti);
+    if (!tile || !tile->header) continue;
+    for (int pi = 0; pi < tile->header->polyCount; ++pi) {
+      const dtPoly& poly = tile->polys[pi];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      const dtPolyDetail& pd = tile->detailMeshes[pi];
+      for (int j = 0; j < pd.triCount; ++j) {
+        const unsigned char* tri = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
+        Vector3 v[3];
+        for (int k = 0; k < 3; ++k) {
+          const float* p = tri[k] < poly.vertCount ? &tile->verts[poly.verts[tri[k]] * 3]
+                                                   : &tile->detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
+          v[k] = V(p);
+        }
+        out.push_back({v[0], v[1], v[2]});
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace evac

@@ -1,0 +1,91 @@
+// The navigation module: bakes the navmesh from the scene's NavWalkable / NavObstacle markers
+// when a scene loads (Recast), and moves every enabled NavMeshAgent as one Detour crowd in the
+// Navigation phase of the frame. Also answers mesh queries and hands the mesh to the debug view.
+//
+// Path planning: an agent's path is planned here with a full A* (not through the crowd's own
+// path queue, which runs 100 search steps per frame for all agents together and would leave a
+// crowd of chasers waiting seconds for their paths). At most `pathBudget` paths are planned per
+// frame, round-robin, so a whole crowd re-targeted at once spreads over a few frames. A chaser
+// that sets its destination every frame is only re-planned when the target has moved by more
+// than a tenth of the distance between them (at least 0.1 m, at most 2 m): far chasers re-plan
+// rarely, near ones often, and the rest of the time the crowd steers along the existing path.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+class NavMeshAgent;
+
+struct NavTriangle {
+  Vector3 a, b, c;
+};
+
+struct NavBakeSettings {
+  float agentRadius = 0.5f;   // [Units: m] [Limit: > 0] the mesh keeps this far from obstacles and edges
+  float agentHeight = 2.0f;   // [Units: m] [Limit: > 0] headroom needed
+  float maxClimb = 0.4f;      // [Units: m] [Limit: >= 0] step height agents walk up
+  float cellSize = 0.3f;      // [Units: m] [Limit: > 0] horizontal resolution of the bake
+  float cellHeight = 0.0625f; // [Units: m] [Limit: > 0] vertical resolution (a power of two keeps round heights exact)
+};
+
+class NavSystem final : public EngineSystem {
+ public:
+  explicit NavSystem(World& world);
+  ~NavSystem() override;
+
+  void SceneLoaded(Scene& scene) override;
+  void Step(float deltaTime) override;
+
+  // Rebuilds the mesh from the markers of every live object (the scene's and the persistent
+  // ones) and puts every agent back on it. `sceneName` names the scene in the warning. True
+  // when a mesh came out.
+  bool Bake(std::string_view sceneName);
+  bool hasNavMesh() const noexcept;
+  // Why the last bake made no mesh (empty when it did, or when the scene needs none).
+  const std::string& warning() const noexcept { return warning_; }
+  double lastBakeMilliseconds() const noexcept { return bakeMs_; }
+
+  // The mesh point nearest `source` within `maxDistance`; false when there is none.
+  bool SamplePosition(Vector3 source, float maxDistance, Vector3& hit) const;
+  // World-space triangles of the mesh, for the debug view.
+  std::vector<NavTriangle> DebugTriangles() const;
+
+  NavBakeSettings settings;
+  int pathBudget = 48;        // [Limit: > 0] paths planned per frame
+  int crowdCapacity = 1024;   // [Limit: > 0] agents on the mesh at once; read at bake
+
+  int agentCount() const noexcept { return static_cast<int>(agents_.size()); }
+  int pathsPlannedLastStep() const noexcept { return pathsLastStep_; }
+
+  // Used by NavMeshAgent.
+  void Register(NavMeshAgent& agent);
+  void Unregister(NavMeshAgent& agent);
+  void WarpAgent(NavMeshAgent& agent);
+  void ResetAgentPath(NavMeshAgent& agent);
+
+ private:
+  struct Detail;
+  void Place(NavMeshAgent& agent, Vector3 position);
+  void RemoveFromCrowd(NavMeshAgent& agent);
+  void PlanPath(NavMeshAgent& agent);
+  void SyncParameters(NavMeshAgent& agent, bool force);
+  void Stop(NavMeshAgent& agent);
+
+  World& world_;
+  std::unique_ptr<Detail> detail_;
+  std::vector<NavMeshAgent*> agents_;
+  std::string warning_;
+  double bakeMs_ = 0;
+  size_t planCursor_ = 0;
+  int pathsLastStep_ = 0;
+  bool crowdFullReported_ = false;
+};
+
+}  // namespace evac

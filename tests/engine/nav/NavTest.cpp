@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+// The 20 m floor's mesh ends an agent radius (and a cell or two of rounding) inside its edge.
+constexpr float kEdge = 9.2f;
+constexpr float kEdgeTolerance = 0.35f;
+
+// A 20 x 20 m floor (top at y = 0) built in code; obstacles and agents are added per test.
+class NavWorld : public ::testing::Test {
+ protected:
+  World world{World::Config{.buildFile = ""}};
+  NavSystem* nav = world.systemAs<NavSystem>(SystemSlot::Navigation);
+
+  GameObject* Box(const char* name, Vector3 center, Vector3 size) {
+    GameObject* go = world.CreateGameObject(name);
+    go->transform().SetPosition(center);
+    go->transform().SetLocalScale(size);
+    return go;
+  }
+  void Ground(Vector3 center, Vector3 size) { Box("Ground", center, size)->AddComponent<NavWalkable>(); }
+  void Obstacle(Vector3 center, Vector3 size) { Box("Obstacle", center, size)->AddComponent<NavObstacle>(); }
+  void Floor() { Ground({0, -0.5f, 0}, {20, 1, 20}); }
+  NavMeshAgent* Agent(Vector3 at) {
+    GameObject* go = world.CreateGameObject("Agent");
+    go->transform().SetPosition(at);
+    return go->AddComponent<NavMeshAgent>();
+  }
+  // Runs frames until `done` holds (checked after each frame) or `seconds` pass.
+  bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& eachFrame = {}) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      world.RunFrame(kFrame);
+      if (eachFrame) eachFrame();
+      if (done()) return true;
+    }
+    return false;
+  }
+  void Run(double seconds) { RunUntil([] { return false; }, seconds); }
+  static Vector3 Pos(const NavMeshAgent* a) { return a->transform().position(); }
+  static float FlatDistance(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+};
+
+TEST(NavScene, LoadingASceneBakesItsGroundAroundItsObstacles) {
+  World world(World::Config{.buildFile = "tests/assets/nav/nav_build.json"});
+  world.LoadScene(0);
+  world.RunFrame(kFrame);
+  auto* nav = world.systemAs<NavSystem>(SystemSlot::Navigation);
+  ASSERT_TRUE(nav->hasNavMesh());
+  EXPECT_TRUE(nav->warning().empty());
+  const std::vector<NavTriangle> tris = nav->DebugTriangles();
+  ASSERT_FALSE(tris.empty());
+  for (const NavTriangle& t : tris) {
+    for (Vector3 v : {t.a, t.b, t.c}) {
+      EXPECT_NEAR(v.y, 0.0f, 0.15f);
+      EXPECT_LE(std::max(std::abs(v.x), std::abs(v.z)), 10.0f);
+    }
+    const Vector3 mid = (t.a + t.b + t.c) / 3.0f;
+    EXPECT_FALSE(std::abs(mid.x) < 2.2f && std::abs(mid.z) < 2.2f) << "triangle inside the pillar at " << mid;
+  }
+  // The pillar's middle is not on the mesh; the nearest mesh point keeps an agent radius away.
+  Vector3 hit;
+  ASSERT_TRUE(nav->SamplePosition({0, 0, 1}, 10, hit));
+  EXPECT_GE(std::max(std::abs(hit.x), std::abs(hit.z)), 2.3f);
+  // The authored agent stood on the ground and was put on the mesh.
+  auto* walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(walker->isOnNavMesh());
+}
+
+TEST(NavScene, NoWalkableGroundWarnsWithTheSceneNameAndAgentsStayPut) {
+  World world(World::Config{.buildFile = "tests/assets/nav/nav_build.json"});
+  world.LoadScene(1);
+  world.RunFrame(kFrame);
+  auto* nav = world.systemAs<NavSystem>(SystemSlot::Navigation);
+  EXPECT_FALSE(nav->hasNavMesh());
+  EXPECT_NE(nav->warning().find("no_ground"), std::string::npos) << nav->warning();
+  auto* walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+  EXPECT_FALSE(walker->SetDestination({-5, 0, -5}));
+  for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(walker->transform().position(), (Vector3{3, 0, 2}));
+  EXPECT_FALSE(walker->hasPath());
+  // The next scene with ground bakes again and clears the warning.
+  world.LoadScene(0);
+  world.RunFrame(kFrame);
+  EXPECT_TRUE(nav->hasNavMesh());
+  EXPECT_TRUE(nav->warning().empty());
+}
+
+TEST_F(NavWorld, AgentArrivesAndStopsWithinStoppingDistanceFacingItsWay) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  for (float stopping : {0.0f, 2.0f}) {
+    SCOPED_TRACE(stopping);
+    NavMeshAgent* a = Agent({-7, 0, -7});
+    a->stoppingDistance = stopping;
+    const Vector3 goal{7, 0, 7};
+    EXPECT_TRUE(a->SetDestination(goal));
+    world.RunFrame(kFrame);
+    EXPECT_TRUE(a->hasPath());
+    Run(1.0);
+    // Turned toward its motion (north-east) from facing +z.
+    EXPECT_GT(Vector3::Dot(a->transform().forward(), Vector3{1, 0, 1}.normalized()), 0.95f);
+    ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 15));
+    const float left = Vector3::Distance(Pos(a), goal);
+    EXPECT_LE(left, std::max(stopping, 0.05f) + 1e-3f);
+    EXPECT_GE(left, stopping - 0.2f);  // stopped at the distance, not at the goal
+    const Vector3 stoppedAt = Pos(a);
+    Run(1.0);
+    EXPECT_LT(Vector3::Distance(Pos(a), stoppedAt), 1e-3f);
+    EXPECT_LT(a->velocity().magnitude(), 1e-3f);
+    a->gameObject().SetActive(false);
+  }
+}
+
+TEST_F(NavWorld, PathGoesAroundAWallNeverThroughIt) {
+  Floor();
+  Obstacle({0, 1, 0}, {14, 2, 1});  // a wall across the middle, open at both ends
+  ASSERT_TRUE(nav->Bake("wall"));
+  NavMeshAgent* a = Agent({1, 0, -5});
+  a->SetDestination({-1, 0, 5});
+  float widest = 0;
+  const bool arrived = RunUntil([&] { return !a->hasPath(); }, 20, [&] {
+    const Vector3 p = Pos(a);
+    EXPECT_FALSE(std::abs(p.x) < 7.0f && std::abs(p.z) < 0.5f) << "inside the wall at " << p;
+    widest = std::max(widest, std::abs(p.x));
+  });
+  EXPECT_TRUE(arrived);
+  EXPECT_GT(widest, 7.0f);  // it went round an end
+  EXPECT_LT(FlatDistance(Pos(a), {-1, 0, 5}), 0.1f);
+}
+
+TEST_F(NavWorld, DestinationOffTheMeshGoesToItsNearestPoint) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  NavMeshAgent* a = Agent({0, 0, 0});
+  a->SetDestination({30, 3, 1});
+  world.RunFrame(kFrame);
+  EXPECT_NEAR(a->destination().x, kEdge, kEdgeTolerance);
+  EXPECT_NEAR(a->destination().z, 1.0f, 0.3f);
+  ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 10));
+  EXPECT_NEAR(Pos(a).x, kEdge, kEdgeTolerance);
+  EXPECT_NEAR(Pos(a).z, 1.0f, 0.3f);
+  EXPECT_NEAR(Pos(a).y, 0.0f, 0.15f);
+}
+
+TEST_F(NavWorld, UnreachableDestinationTakesTheAgentAsNearAsTheMeshAllows) {
+  Floor();
+  // A walled-off pen around (5, 5): 4 m inside, 0.5 m walls.
+  Obstacle({5, 1, 2.75f}, {5, 2, 0.5f});
+  Obstacle({5, 1, 7.25f}, {5, 2, 0.5f});
+  Obstacle({2.75f, 1, 5}, {0.5f, 2, 5});
+  Obstacle({7.25f, 1, 5}, {0.5f, 2, 5});
+  ASSERT_TRUE(nav->Bake("pen"));
+  NavMeshAgent* a = Agent({-5, 0, -5});
+  a->SetDestination({5, 0, 5});
+  ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 15));
+  EXPECT_TRUE(a->pathPartial());
+  const Vector3 p = Pos(a);
+  EXPECT_FALSE(p.x > 2.5f && p.x < 7.5f && p.z > 2.5f && p.z < 7.5f) << p;
+  // Just outside the pen: half its inside + wall + agent radius, about 3 m from the middle.
+  EXPECT_LT(FlatDistance(p, {5, 0, 5}), 3.6f);
+}
+
+TEST_F(NavWorld, DisabledAgentLeavesTheCrowdAndRejoinsWhereItsObjectStands) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  NavMeshAgent* a = Agent({-8, 0, 0});
+  a->SetDestination({8, 0, 0});
+  Run(0.5);
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->isOnNavMesh());
+  const Vector3 frozen = Pos(a);
+  Run(0.5);
+  EXPECT_EQ(Pos(a), frozen);
+  a->transform().SetPosition({0, 0, 6});  // moved while off the crowd
+  a->SetEnabled(true);
+  world.RunFrame(kFrame);
+  EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_LT(FlatDistance(Pos(a), {0, 0, 6}), 0.2f);
+  ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 10));
+  EXPECT_LT(FlatDistance(Pos(a), {8, 0, 0}), 0.1f);
+}
+
+TEST_F(NavWorld, MovedOrWarpedAwayFromItsPathTheAgentCarriesOnFromThere) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  struct Case {
+    const char* what;
+    Vector3 to;         // where code puts the object mid-path
+    Vector3 expected;   // where the agent stands right after
+    bool warp;
+  };
+  const Case cases[] = {
+      {"knocked back on the mesh", {-6, 0, 4}, {-6, 0, 4}, false},
+      {"pushed off the edge", {14, 0, 3}, {kEdge, 0, 3}, false},
+      {"dropped below the floor", {2, -6, -2}, {2, 0, -2}, false},
+      {"warped off the mesh", {-3, 0, -25}, {-3, 0, -kEdge}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    a->SetDestination({8, 0, 8});
+    Run(0.5);
+    if (c.warp) {
+      EXPECT_TRUE(a->Warp(c.to));
+      EXPECT_LT(Vector3::Distance(Pos(a), c.expected), kEdgeTolerance);  // at once
+    } else {
+      a->transform().SetPosition(c.to);
+    }
+    world.RunFrame(kFrame);
+    EXPECT_LT(Vector3::Distance(Pos(a), c.expected), kEdgeTolerance);
+    ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 15));
+    EXPECT_LT(FlatDistance(Pos(a), {8, 0, 8}), 0.1f);
+    a->gameObject().SetActive(false);
+  }
+}
+
+TEST_F(NavWorld, StoppedAgentHaltsKeepsItsPathAndWalksOnWhenReleased) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  NavMeshAgent* a = Agent({-8, 0, 0});
+  a->SetDestination({8, 0, 0});
+  Run(0.5);
+  ASSERT_GT(a->velocity().magnitude(), 1.0f);
+  a->SetIsStopped(true);
+  world.RunFrame(kFrame);
+  const Vector3 halted = Pos(a);
+  Run(1.0);
+  EXPECT_LT(Vector3::Distance(Pos(a), halted), 0.05f);
+  EXPECT_TRUE(a->hasPath());
+  a->SetIsStopped(false);
+  ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 10));
+  EXPECT_LT(FlatDistance(Pos(a), {8, 0, 0}), 0.1f);
+}
+
+TEST_F(NavWorld, ChasersSettingTheirDestinationEveryFrameCatchAMovingTarget) {
+  Floor();
+  Obstacle({0, 1, 0}, {3, 2, 3});
+  ASSERT_TRUE(nav->Bake("chase"));
+  std::vector<NavMeshAgent*> chasers;
+  for (int i = 0; i < 8; ++i) {
+    chasers.push_back(Agent({-8.0f + 2.0f * static_cast<float>(i), 0, -8}));
+    chasers.back()->stoppingDistance = 1.5f;
+    chasers.back()->speed = 5;
+  }
+  double t = 0;
+  Vector3 target;
+  float worst = 0, total = 0;
+  // The target circles the pillar at 1.8 m/s; after 10 s the pack is on its heels.
+  RunUntil([&] { return t > 10; }, 11, [&] {
+    t += kFrame;
+    target = {6.0f * std::cos(static_cast<float>(t) * 0.3f), 0, 6.0f * std::sin(static_cast<float>(t) * 0.3f)};
+    for (NavMeshAgent* c : chasers) c->SetDestination(target);
+  });
+  for (NavMeshAgent* c : chasers) {
+    worst = std::max(worst, FlatDistance(Pos(c), target));
+    total += FlatDistance(Pos(c), target);
+  }
+  EXPECT_LT(worst, 7.0f);  // nobody left on a stale path (those at the back are held up by the front)
+  EXPECT_LT(total / 8, 3.0f);
+}
+
+}  // namespace
+}  // namespace evac
