@@ -20,6 +20,10 @@ class ParticleSimulation final : public EngineSystem {
   void Step(float deltaTime) override;
   size_t systemCount() const noexcept { return systems_.size() - removed_; }
 
+  // Every registered effect in enable order, for the renderer. An entry is null where an effect
+  // was removed during the current step (the list is compacted after the step), so skip nulls.
+  const std::vector<ParticleSystem*>& systems() const noexcept { return systems_; }
+
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);
 

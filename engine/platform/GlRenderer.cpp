@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
+#include "engine/particles/ParticleSimulation.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/PrimitiveGeometry.h"
 #include "engine/render/Camera.h"
@@ -166,32 +168,6 @@ GLuint Link(const char* vertex, const char* fragment) {
   return program;
 }
 
-// Sprites the UI names but the shared sprite set does not draw: panels and soft dots.
-SpriteImage FallbackSprite(std::string_view name, int size) {
-  SpriteImage img;
-  img.width = img.height = size;
-  img.rgba.assign(static_cast<size_t>(size) * size * 4, 255);
-  const bool rounded = name.starts_with("rounded");
-  const bool soft = name == "soft_circle";
-  const float radius = rounded ? size * 0.25f : 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float a = 1;
-      const float px = x + 0.5f, py = y + 0.5f;
-      if (rounded) {
-        const float cx = std::clamp(px, radius, size - radius), cy = std::clamp(py, radius, size - radius);
-        const float d = std::hypot(px - cx, py - cy);
-        a = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
-      } else if (soft) {
-        const float d = std::hypot(px - size * 0.5f, py - size * 0.5f) / (size * 0.5f);
-        a = std::clamp(1 - d, 0.0f, 1.0f);
-        a *= a;
-      }
-      img.rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(a * 255 + 0.5f);
-    }
-  return img;
-}
-
 void SetColor(float out[4], Color c) {
   out[0] = c.r;
   out[1] = c.g;
@@ -248,7 +224,8 @@ struct GlRendererState {
     auto it = spriteTextures.find(name);
     if (it != spriteTextures.end()) return it->second;
     SpriteImage img = Sprites::Rasterize(name, 256);
-    if (img.rgba.empty()) img = FallbackSprite(name, 128);
+    // An unknown name draws as a plain white square rather than failing the frame.
+    if (img.rgba.empty()) img = {1, 1, {255, 255, 255, 255}};
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -323,7 +300,7 @@ struct GlRendererState {
     runs.clear();
   }
 
-  void DrawScene(const RenderView& view, Camera& camera);
+  void DrawScene(World& world, const RenderView& view, Camera& camera);
   void DrawUi(World& world, Vector2 screen);
   void DrawUiNode(const Transform& t);
   void DrawImage(const Image& image);
@@ -442,11 +419,11 @@ void GlRenderer::Draw(World& world, const RenderView& view) {
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) s.DrawScene(view, *camera);
+  if (camera) s.DrawScene(world, view, *camera);
   s.DrawUi(world, screen);
 }
 
-void GlRendererState::DrawScene(const RenderView& view, Camera& camera) {
+void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& camera) {
   const Matrix4x4 viewMatrix = camera.worldToCameraMatrix();
   const Matrix4x4 viewProjection = camera.projectionMatrix() * viewMatrix;
   const Vector3 eye = camera.transform().position();
@@ -558,6 +535,27 @@ void GlRendererState::DrawScene(const RenderView& view, Camera& camera) {
     sorted.push_back({depth, r->sortingOrder, -1, false, SpriteTexture(r->sprite()), inst});
   }
   stats.spriteObjects = view.spriteRenderers().size();
+
+  // Particles: camera-facing soft dots, sorted with the sprites so smoke in front of a
+  // see-through mesh still blends in the right order.
+  if (auto* particles = world.systemAs<ParticleSimulation>(SystemSlot::Particles)) {
+    const GLuint dot = SpriteTexture("soft_circle");
+    const Vector3 viewAxis = Vector3{0, 0, 1};
+    for (const ParticleSystem* system : particles->systems()) {
+      if (!system) continue;  // removed during this frame's step
+      for (const Particle& p : system->particles()) {
+        if (p.size <= 0 || p.color.a <= 0) continue;
+        const Vector3 at = system->WorldPosition(p);
+        const Quaternion facing = p.rotation == 0 ? eyeRotation : eyeRotation * Quaternion::AngleAxis(p.rotation, viewAxis);
+        Instance inst;
+        const Matrix4x4 model = Matrix4x4::TRS(at, facing, {p.size, p.size, 1});
+        std::copy(std::begin(model.m), std::end(model.m), inst.model);
+        SetColor(inst.color, p.color);
+        sorted.push_back({viewMatrix.MultiplyPoint3x4(at).z, 0, -1, false, dot, inst});
+        ++stats.spriteObjects;
+      }
+    }
+  }
   std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.depth > b.depth;

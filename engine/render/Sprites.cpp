@@ -32,23 +32,67 @@ bool InTriangle(float px, float py, float ax, float ay, float bx, float by, floa
   return !(neg && pos);
 }
 
-Color Circle(float x, float y) { return Length(x, y) <= 0.96f ? Color::white() : kNone; }
+bool InQuad(float px, float py, float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
+  return InTriangle(px, py, ax, ay, bx, by, cx, cy) || InTriangle(px, py, ax, ay, cx, cy, dx, dy);
+}
+
+// Distance to the segment a-b: a stroke with round caps is "SegmentDistance(...) <= halfWidth".
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float vx = bx - ax, vy = by - ay, wx = px - ax, wy = py - ay;
+  const float t = std::clamp((wx * vx + wy * vy) / std::max(vx * vx + vy * vy, 1e-9f), 0.0f, 1.0f);
+  return Length(wx - vx * t, wy - vy * t);
+}
+
+constexpr float kPi = 3.14159265f;
+
+// Angle of (x, y) about the origin in degrees, 0..360 counter-clockwise from +x.
+float AngleDeg(float x, float y) {
+  float a = std::atan2(y, x) * 180.0f / kPi;
+  return a < 0 ? a + 360.0f : a;
+}
+
+float Smoothstep(float e0, float e1, float v) {
+  const float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+const Color kWhite = Color::white();
+// Details on white icons: a light grey keeps them visible after tinting.
+const Color kDetail{0.72f, 0.72f, 0.74f};
+
+Color Circle(float x, float y) { return Length(x, y) <= 0.96f ? kWhite : kNone; }
 
 Color Ring(float x, float y) {
   float r = Length(x, y);
-  return r <= 0.96f && r >= 0.7f ? Color::white() : kNone;
+  return r <= 0.96f && r >= 0.7f ? kWhite : kNone;
 }
 
-Color Square(float x, float y) { return RoundBox(x, y, 0.96f, 0.96f, 0.12f) <= 0 ? Color::white() : kNone; }
+// A solid core fading to nothing at the rim: particles and glows.
+Color SoftCircle(float x, float y) {
+  const float a = Smoothstep(0.0f, 1.0f, (1.0f - Length(x, y)) / 0.6f);
+  return a > 0 ? Color{1, 1, 1, a} : kNone;
+}
+
+Color Square(float x, float y) { return RoundBox(x, y, 0.96f, 0.96f, 0.12f) <= 0 ? kWhite : kNone; }
+
+// Panels for nine-slicing: the corner radius stays inside the registry's border (a quarter of
+// the side), so stretching never bends a corner.
+Color Rounded(float x, float y) { return RoundBox(x, y, 0.99f, 0.99f, 0.42f) <= 0 ? kWhite : kNone; }
 
 Color Coin(float x, float y) {
-  const Color gold{1.0f, 0.82f, 0.22f}, rim{0.86f, 0.58f, 0.1f}, shine{1.0f, 0.93f, 0.55f};
+  const Color gold{1.0f, 0.82f, 0.22f}, rim{0.86f, 0.58f, 0.1f}, mark{0.78f, 0.5f, 0.06f};
   float r = Length(x, y);
   if (r > 0.96f) return kNone;
   if (r > 0.8f) return rim;
-  if (r > 0.62f && r < 0.7f) return rim;
-  // A small highlight up and to the left reads as a round, shiny face.
-  if (Length(x + 0.28f, y - 0.3f) < 0.16f) return shine;
+  if (r > 0.68f && r < 0.73f) return rim;
+  // A $: two point-symmetric half-open loops and a bar through them.
+  if (std::fabs(x) < 0.05f && std::fabs(y) < 0.56f) return mark;
+  auto loop = [](float lx, float ly) {
+    if (std::fabs(Length(lx, ly) - 0.2f) > 0.065f) return false;
+    const float a = AngleDeg(lx, ly);
+    return !(a > 260.0f || a < 25.0f);  // open on the right, below the top
+  };
+  if (loop(x, y - 0.19f) || loop(-x, -(y + 0.19f))) return mark;
   return gold;
 }
 
@@ -58,23 +102,43 @@ Color Banknote(float x, float y) {
   float d = RoundBox(x, y, 1.92f, 0.9f, 0.12f);
   if (d > 0) return kNone;
   if (d > -0.12f) return border;
-  if (Length(x, y) < 0.48f) return Length(x, y) < 0.36f ? paper : mark;
+  const float oval = Length(x / 0.62f, y / 0.5f);
+  if (oval < 1.0f) return oval < 0.78f ? paper : mark;
   if (std::fabs(std::fabs(x) - 1.4f) < 0.14f && std::fabs(y) < 0.42f) return mark;
   return paper;
 }
 
 Color Arrow(float x, float y) {
-  if (InTriangle(x, y, 0.0f, 0.96f, -0.8f, 0.1f, 0.8f, 0.1f)) return Color::white();
-  if (std::fabs(x) <= 0.3f && y <= 0.12f && y >= -0.96f) return Color::white();
+  if (InTriangle(x, y, 0.0f, 0.96f, -0.8f, 0.1f, 0.8f, 0.1f)) return kWhite;
+  if (std::fabs(x) <= 0.3f && y <= 0.12f && y >= -0.96f) return kWhite;
   return kNone;
 }
 
-Color Flag(float x, float y) {
+// Flags are 1.5 wide: [-1.5, 1.5] x [-1, 1]. The cloth colour comes from (u, v) over the cloth,
+// u from the pole out, v from the bottom up.
+enum class FlagKind { White, Red, Blue, Green, Yellow, Striped, Cross };
+
+template <FlagKind kind>
+Color FlagOf(float x, float y) {
   const Color pole{0.35f, 0.35f, 0.38f};
-  if (x >= -0.8f && x <= -0.66f && y >= -0.96f && y <= 0.96f) return pole;
+  if (Length(x + 1.27f, y - 0.86f) <= 0.11f) return pole;
+  if (x >= -1.34f && x <= -1.2f && y >= -0.96f && y <= 0.86f) return pole;
   // The cloth waves a little so it does not read as a plain rectangle.
-  float wave = 0.06f * std::sin((x + 0.66f) * 5.0f);
-  if (x > -0.66f && x <= 0.9f && y <= 0.9f + wave && y >= 0.05f + wave) return Color::white();
+  const float wave = 0.07f * std::sin((x + 1.2f) * 3.2f);
+  const float bottom = -0.3f + wave, top = 0.78f + wave;
+  if (x <= -1.2f || x > 1.42f || y < bottom || y > top) return kNone;
+  const float u = (x + 1.2f) / 2.62f, v = (y - bottom) / (top - bottom);
+  switch (kind) {
+    case FlagKind::White: return kWhite;
+    case FlagKind::Red: return Color{0.88f, 0.2f, 0.2f};
+    case FlagKind::Blue: return Color{0.2f, 0.4f, 0.88f};
+    case FlagKind::Green: return Color{0.2f, 0.68f, 0.3f};
+    case FlagKind::Yellow: return Color{1.0f, 0.84f, 0.2f};
+    case FlagKind::Striped:
+      return v > 0.667f ? Color{0.88f, 0.2f, 0.2f} : v > 0.333f ? kWhite : Color{0.2f, 0.4f, 0.88f};
+    case FlagKind::Cross:
+      return std::fabs(u - 0.36f) < 0.07f || std::fabs(v - 0.5f) < 0.1f ? kWhite : Color{0.2f, 0.4f, 0.88f};
+  }
   return kNone;
 }
 
@@ -85,27 +149,240 @@ Color Heart(float x, float y) {
   return a * a * a - hx * hx * hy * hy * hy <= 0 ? Color{0.92f, 0.22f, 0.28f} : kNone;
 }
 
+// Five points: straight edges from each tip to the notches either side of it.
 Color Star(float x, float y) {
-  const float pi = 3.14159265f;
-  float angle = std::atan2(x, y);  // 0 straight up
-  float sector = 2 * pi / 5;
-  float a = std::fmod(angle + 2 * pi + sector / 2, sector) - sector / 2;  // -sector/2..sector/2
-  float r = Length(x, y);
-  // Between the outer tip (0.96) and the inner notch (0.42), linearly by angle.
-  float t = std::fabs(a) / (sector / 2);
-  return r <= 0.96f + (0.42f - 0.96f) * t ? Color::white() : kNone;
+  const float outer = 0.98f, inner = 0.42f, cy = -0.06f;  // centred on the box, tips reaching its edge
+  for (int i = 0; i < 10; ++i) {
+    const float a0 = kPi / 2 + i * kPi / 5, a1 = a0 + kPi / 5;
+    const float r0 = i % 2 ? inner : outer, r1 = i % 2 ? outer : inner;
+    if (InTriangle(x, y, 0, cy, r0 * std::cos(a0), cy + r0 * std::sin(a0), r1 * std::cos(a1), cy + r1 * std::sin(a1)))
+      return kWhite;
+  }
+  return kNone;
+}
+
+// [-0.125, 0.125] x [-1, 1]: a gauge needle pointing up with a round hub at the bottom.
+Color Needle(float x, float y) {
+  if (InTriangle(x, y, 0.0f, 0.97f, -0.09f, -0.8f, 0.09f, -0.8f)) return kWhite;
+  return Length(x, y + 0.85f) <= 0.115f ? kWhite : kNone;
+}
+
+// [-0.75, 0.75] x [-1, 1].
+Color Lock(float x, float y) {
+  const float body = RoundBox(x, y + 0.36f, 0.66f, 0.57f, 0.14f);
+  if (body <= 0) {
+    const bool keyhole = Length(x, y + 0.24f) <= 0.13f || InTriangle(x, y, 0.0f, -0.3f, -0.09f, -0.64f, 0.09f, -0.64f);
+    return keyhole ? kNone : kWhite;
+  }
+  if (y >= 0.3f) return std::fabs(Length(x, y - 0.3f) - 0.4f) <= 0.095f ? kWhite : kNone;
+  return std::fabs(std::fabs(x) - 0.4f) <= 0.095f && y > 0.1f ? kWhite : kNone;
+}
+
+// [-2, 2] x [-1, 1]: a pistol facing right.
+Color Gun(float x, float y) {
+  if (RoundBox(x - 0.1f, y - 0.38f, 1.6f, 0.3f, 0.08f) <= 0) {
+    // A groove along the slide keeps it from reading as a plain bar.
+    return std::fabs(y - 0.44f) < 0.05f && x > -1.1f && x < 1.35f ? kDetail : kWhite;
+  }
+  if (x > 1.35f && x < 1.55f && y > 0.6f && y < 0.78f) return kWhite;  // front sight
+  if (InQuad(x, y, -1.42f, 0.12f, -1.72f, -0.92f, -0.92f, -0.92f, -0.62f, 0.12f)) return kWhite;
+  if (y < 0.1f && std::fabs(Length(x + 0.2f, y - 0.1f) - 0.3f) <= 0.07f) return kWhite;  // trigger guard
+  if (SegmentDistance(x, y, -0.28f, 0.05f, -0.34f, -0.12f) <= 0.05f) return kWhite;    // trigger
+  return kNone;
+}
+
+// [-0.5, 0.5] x [-1, 1]: blade up.
+Color Sword(float x, float y) {
+  const bool blade = (std::fabs(x) <= 0.13f && y >= -0.36f && y <= 0.74f) ||
+                     InTriangle(x, y, -0.13f, 0.74f, 0.13f, 0.74f, 0.0f, 0.97f);
+  if (blade) return std::fabs(x) < 0.025f && y > -0.3f && y < 0.8f ? kDetail : kWhite;
+  if (RoundBox(x, y + 0.42f, 0.42f, 0.07f, 0.05f) <= 0) return kDetail;
+  if (std::fabs(x) <= 0.07f && y >= -0.86f && y <= -0.42f) return kDetail;
+  return Length(x, y + 0.87f) <= 0.1f ? kDetail : kNone;
+}
+
+// [-1.25, 1.25] x [-1, 1]: a quadcopter seen from above.
+Color Drone(float x, float y) {
+  if (RoundBox(x, y, 0.38f, 0.28f, 0.12f) <= 0) return Length(x, y + 0.04f) <= 0.1f ? kDetail : kWhite;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) {
+      const float cx = 0.82f * sx, cy = 0.55f * sy;
+      const float r = Length(x - cx, y - cy);
+      if (r <= 0.1f) return kWhite;
+      if (std::fabs(r - 0.3f) <= 0.06f) return kWhite;
+      if (r < 0.3f) return Color{1, 1, 1, 0.3f};  // the blur of the blades
+      if (SegmentDistance(x, y, 0, 0, cx, cy) <= 0.06f) return kWhite;
+    }
+  return kNone;
+}
+
+// [-0.75, 0.75] x [-1, 1]: a person with a rope round the middle.
+Color Hostage(float x, float y) {
+  if (Length(x, y - 0.56f) <= 0.3f) return kWhite;
+  if (RoundBox(x, y + 0.5f, 0.56f, 0.45f, 0.34f) <= 0)
+    return std::fabs(y + 0.5f) < 0.065f ? kDetail : kWhite;
+  return kNone;
+}
+
+Color Gift(float x, float y) {
+  const Color box{0.9f, 0.26f, 0.32f}, ribbon{1.0f, 0.84f, 0.26f};
+  const bool lid = RoundBox(x, y - 0.36f, 0.88f, 0.16f, 0.06f) <= 0;
+  const bool body = RoundBox(x, y + 0.26f, 0.76f, 0.62f, 0.08f) <= 0;
+  if (lid || body) {
+    if (std::fabs(x) < 0.13f) return ribbon;
+    return lid ? Color{0.96f, 0.36f, 0.4f} : box;
+  }
+  // The bow: two loops over the lid.
+  for (float s : {-1.0f, 1.0f}) {
+    const float e = Length((x - 0.25f * s) / 0.27f, (y - 0.69f) / 0.19f);
+    if (e <= 1.0f) return e < 0.45f ? kNone : ribbon;
+  }
+  return kNone;
+}
+
+Color JoystickBase(float x, float y) {
+  const float r = Length(x, y);
+  if (r > 0.96f) return kNone;
+  if (r >= 0.82f) return Color{1, 1, 1, 0.9f};
+  return Color{1, 1, 1, 0.3f};
+}
+
+Color JoystickHandle(float x, float y) {
+  const float r = Length(x, y);
+  if (r > 0.96f) return kNone;
+  return std::fabs(r - 0.64f) < 0.04f ? Color{0.86f, 0.86f, 0.88f} : kWhite;
+}
+
+// The speaker shared by the sound icons, left of centre.
+bool Speaker(float x, float y) {
+  if (x >= -0.8f && x <= -0.42f && std::fabs(y) <= 0.26f) return true;
+  return InQuad(x, y, -0.5f, 0.26f, -0.08f, 0.64f, -0.08f, -0.64f, -0.5f, -0.26f);
+}
+
+Color IconSoundOn(float x, float y) {
+  if (Speaker(x, y)) return kWhite;
+  const float r = Length(x + 0.1f, y), a = std::fabs(std::atan2(y, x + 0.1f)) * 180.0f / kPi;
+  if (a < 48.0f && (std::fabs(r - 0.38f) <= 0.075f || std::fabs(r - 0.7f) <= 0.075f)) return kWhite;
+  return kNone;
+}
+
+Color IconSoundOff(float x, float y) {
+  if (Speaker(x, y)) return kWhite;
+  if (SegmentDistance(x, y, 0.2f, -0.28f, 0.76f, 0.28f) <= 0.085f) return kWhite;
+  if (SegmentDistance(x, y, 0.2f, 0.28f, 0.76f, -0.28f) <= 0.085f) return kWhite;
+  return kNone;
+}
+
+// A phone with its screen cut out, centred.
+bool Phone(float x, float y) {
+  return RoundBox(x, y, 0.36f, 0.64f, 0.13f) <= 0 && RoundBox(x, y - 0.03f, 0.22f, 0.43f, 0.04f) > 0;
+}
+
+Color IconVibrationOn(float x, float y) {
+  if (Phone(x, y)) return kWhite;
+  for (float s : {-1.0f, 1.0f}) {
+    if (SegmentDistance(x, y, 0.54f * s, -0.32f, 0.54f * s, 0.32f) <= 0.065f) return kWhite;
+    if (SegmentDistance(x, y, 0.76f * s, -0.18f, 0.76f * s, 0.18f) <= 0.065f) return kWhite;
+  }
+  return kNone;
+}
+
+Color IconVibrationOff(float x, float y) {
+  // The slash cuts a gap through the phone so both stay readable when small.
+  const float slash = SegmentDistance(x, y, -0.72f, -0.76f, 0.72f, 0.76f);
+  if (slash <= 0.085f) return kWhite;
+  if (slash <= 0.19f) return kNone;
+  return Phone(x, y) ? kWhite : kNone;
+}
+
+Color IconSettings(float x, float y) {
+  const float r = Length(x, y);
+  if (r <= 0.3f) return kNone;
+  const float teeth = std::cos(8.0f * std::atan2(y, x));
+  return r <= (teeth > 0.25f ? 0.94f : 0.7f) ? kWhite : kNone;
+}
+
+Color IconClose(float x, float y) {
+  const bool cross = SegmentDistance(x, y, -0.62f, -0.62f, 0.62f, 0.62f) <= 0.14f ||
+                     SegmentDistance(x, y, -0.62f, 0.62f, 0.62f, -0.62f) <= 0.14f;
+  return cross ? kWhite : kNone;
+}
+
+// A clockwise circular arrow: the ring opens at the top right, the head points into the gap.
+Color IconRestart(float x, float y) {
+  const float a = AngleDeg(x, y);
+  if (std::fabs(Length(x, y) - 0.6f) <= 0.12f && !(a > 32.0f && a < 90.0f)) return kWhite;
+  return InTriangle(x, y, -0.02f, 0.94f, -0.02f, 0.26f, 0.38f, 0.6f) ? kWhite : kNone;
+}
+
+Color IconPlay(float x, float y) {
+  return InTriangle(x, y, -0.44f, 0.76f, -0.44f, -0.76f, 0.86f, 0.0f) ? kWhite : kNone;
+}
+
+// Two chevrons up.
+Color IconUpgrade(float x, float y) {
+  for (float dy : {0.3f, -0.3f}) {
+    if (SegmentDistance(x, y, -0.62f, dy - 0.3f, 0.0f, dy + 0.3f) <= 0.13f) return kWhite;
+    if (SegmentDistance(x, y, 0.62f, dy - 0.3f, 0.0f, dy + 0.3f) <= 0.13f) return kWhite;
+  }
+  return kNone;
+}
+
+// A film camera with a play mark cut out of its body.
+Color IconVideo(float x, float y) {
+  if (RoundBox(x + 0.22f, y, 0.6f, 0.44f, 0.12f) <= 0)
+    return InTriangle(x, y, -0.42f, 0.2f, -0.42f, -0.2f, -0.08f, 0.0f) ? kNone : kWhite;
+  return InQuad(x, y, 0.32f, 0.16f, 0.9f, 0.46f, 0.9f, -0.46f, 0.32f, -0.16f) ? kWhite : kNone;
 }
 
 struct Shape {
   std::string_view name;
-  float aspect;  // width / height
+  int width, height;  // [Units: px] native size; the aspect is width / height
   ShapeFn fn;
+  float aspect() const { return static_cast<float>(width) / static_cast<float>(height); }
 };
 
+// The same names and native sizes as the UI's sprite registry. "confetti" (16 x 24) is left out:
+// it is a plain rectangle, which the renderer draws for a name it does not know, and its
+// aspect cannot be kept exactly at every raster height.
 constexpr Shape kShapes[] = {
-    {"circle", 1, Circle},   {"ring", 1, Ring}, {"square", 1, Square}, {"coin", 1, Coin},
-    {"banknote", 2, Banknote}, {"arrow", 1, Arrow}, {"flag", 1, Flag},   {"heart", 1, Heart},
-    {"star", 1, Star},
+    {"square", 64, 64, Square},
+    {"rounded", 128, 128, Rounded},
+    {"rounded_small", 64, 64, Rounded},
+    {"circle", 128, 128, Circle},
+    {"ring", 128, 128, Ring},
+    {"soft_circle", 128, 128, SoftCircle},
+    {"coin", 128, 128, Coin},
+    {"banknote", 192, 96, Banknote},
+    {"flag", 96, 64, FlagOf<FlagKind::White>},
+    {"flag_red", 96, 64, FlagOf<FlagKind::Red>},
+    {"flag_blue", 96, 64, FlagOf<FlagKind::Blue>},
+    {"flag_green", 96, 64, FlagOf<FlagKind::Green>},
+    {"flag_yellow", 96, 64, FlagOf<FlagKind::Yellow>},
+    {"flag_striped", 96, 64, FlagOf<FlagKind::Striped>},
+    {"flag_cross", 96, 64, FlagOf<FlagKind::Cross>},
+    {"star", 128, 128, Star},
+    {"heart", 128, 128, Heart},
+    {"arrow", 128, 128, Arrow},
+    {"needle", 32, 256, Needle},
+    {"lock", 96, 128, Lock},
+    {"gun", 192, 96, Gun},
+    {"sword", 96, 192, Sword},
+    {"drone", 160, 128, Drone},
+    {"hostage", 96, 128, Hostage},
+    {"gift", 128, 128, Gift},
+    {"joystick_base", 256, 256, JoystickBase},
+    {"joystick_handle", 128, 128, JoystickHandle},
+    {"icon_sound_on", 96, 96, IconSoundOn},
+    {"icon_sound_off", 96, 96, IconSoundOff},
+    {"icon_vibration_on", 96, 96, IconVibrationOn},
+    {"icon_vibration_off", 96, 96, IconVibrationOff},
+    {"icon_settings", 96, 96, IconSettings},
+    {"icon_close", 96, 96, IconClose},
+    {"icon_restart", 96, 96, IconRestart},
+    {"icon_play", 96, 96, IconPlay},
+    {"icon_upgrade", 96, 96, IconUpgrade},
+    {"icon_video", 96, 96, IconVideo},
 };
 
 const Shape* FindShape(std::string_view name) {
@@ -131,8 +408,8 @@ const std::vector<std::string_view>& Sprites::Names() {
 
 void Sprites::NativeSize(std::string_view name, int& width, int& height) {
   const Shape* shape = FindShape(name);
-  height = shape ? 128 : 0;
-  width = shape ? static_cast<int>(std::lround(128 * shape->aspect)) : 0;
+  width = shape ? shape->width : 0;
+  height = shape ? shape->height : 0;
 }
 
 SpriteImage Sprites::Rasterize(std::string_view name, int height) {
@@ -140,7 +417,7 @@ SpriteImage Sprites::Rasterize(std::string_view name, int height) {
   const Shape* shape = FindShape(name);
   if (!shape || height <= 0) return image;
   image.height = height;
-  image.width = std::max(1, static_cast<int>(std::lround(height * shape->aspect)));
+  image.width = std::max(1, static_cast<int>(std::lround(height * shape->aspect())));
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
   constexpr int kSub = 4;
   const float pixel = 2.0f / static_cast<float>(height);  // shape units per pixel
@@ -150,7 +427,7 @@ SpriteImage Sprites::Rasterize(std::string_view name, int height) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
-          float x = -shape->aspect + (static_cast<float>(px) + (sx + 0.5f) / kSub) * pixel;
+          float x = -shape->aspect() + (static_cast<float>(px) + (sx + 0.5f) / kSub) * pixel;
           float y = 1.0f - (static_cast<float>(py) + (sy + 0.5f) / kSub) * pixel;
           Color c = shape->fn(x, y);
           r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
