@@ -1,0 +1,355 @@
+#include "game/core/UIManager.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/assets/TemplateCodec.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector3.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/random/Random.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Guard.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SpriteRegistry.h"
+#include "engine/ui/Text.h"
+#include "game/core/Events.h"
+#include "game/core/Helper.h"
+
+namespace evac {
+namespace {
+
+constexpr const char* kRankKey = "currentLevelRank";
+constexpr const char* kScoreKey = "Score";
+constexpr const char* kLevelKey = "Level";
+constexpr const char* kLoopCountKey = "LoopCount";
+constexpr const char* kVibrationKey = "Vibration";
+constexpr const char* kSoundKey = "Sound";
+
+constexpr int kDefaultRank = 600;
+constexpr float kProtectSeconds = 2.0f;     // the next-level button stays locked this long
+constexpr float kStartMenuWait = 0.5f;      // [Units: s, real time] before play counts as started
+
+int ReadIntWithDefault(const char* key, int defaultValue) {
+  if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, defaultValue);
+  return PlayerPrefs::GetInt(key);
+}
+
+std::string LevelLabel(int completedLevels) { return "Level " + std::to_string(completedLevels + 1); }
+
+// The listener on the main camera; throws MissingReference when there is none, which ends the
+// caller's operation where it stands.
+AudioListener& MainListener() {
+  Ref<Camera> camera = Camera::main();
+  Ref<AudioListener> listener = camera->gameObject().GetComponent<AudioListener>();
+  return *listener;
+}
+
+void CheckSprite(const std::string& name) {
+  if (!name.empty() && !SpriteRegistry::Find(name)) throw ValueError("unknown sprite \"" + name + "\"");
+}
+
+}  // namespace
+
+std::string UIManager::DefaultText(float value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  if (ec != std::errc()) return "NaN";
+  std::string s(buf, end);
+  if (s == "nan" || s == "-nan") return "NaN";
+  if (s == "inf") return "Infinity";
+  if (s == "-inf") return "-Infinity";
+
+  // s is [-]d[.ddd]e(+|-)XX with the fewest digits that read back as the same float.
+  std::string out;
+  size_t i = 0;
+  if (s[0] == '-') {
+    out = "-";
+    i = 1;
+  }
+  const size_t e = s.find('e');
+  std::string digits;
+  for (size_t k = i; k < e; ++k)
+    if (s[k] != '.') digits += s[k];
+  const int exponent = std::atoi(s.c_str() + e + 1);
+
+  if (exponent > -5 && exponent < 15) {
+    if (exponent >= static_cast<int>(digits.size()) - 1) {
+      out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+    } else if (exponent >= 0) {
+      out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    } else {
+      out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (digits.size() > 1) out += "." + digits.substr(1);
+  const int magnitude = std::abs(exponent);
+  out += exponent < 0 ? "E-" : "E+";
+  if (magnitude < 10) out += "0";
+  out += std::to_string(magnitude);
+  return out;
+}
+
+bool UIManager::IsLive() const { return Instance.Get() == this; }
+
+// --- start-up ------------------------------------------------------------------------------
+
+void UIManager::Awake() {
+  if (Instance) {
+    World::Current().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  World::Current().DontDestroyOnLoad(gameObject());
+
+  if (!PlayerPrefs::HasKey(kRankKey)) PlayerPrefs::SetInt(kRankKey, kDefaultRank);
+
+  // The authored starting balance shows until the saved one is read.
+  hudScore->text = DefaultText(score);
+  finalScore->text = DefaultText(score);
+  score = PlayerPrefs::GetFloat(kScoreKey, 0.0f);
+  hudScore->text = DefaultText(score);
+
+  currentLevel = ReadIntWithDefault(kLevelKey, 0);
+  levelText->text = LevelLabel(currentLevel);
+  loopCount = ReadIntWithDefault(kLoopCountKey, 0);
+  isVibrationEnabled = ReadIntWithDefault(kVibrationKey, 1) == 1;
+  isSoundEnabled = ReadIntWithDefault(kSoundKey, 1) == 1;
+}
+
+void UIManager::OnEnable() {
+  if (IsLive()) World::Current().sceneLoaded.Subscribe(this, &UIManager::SceneLoaded);
+}
+
+void UIManager::OnDisable() { World::Current().sceneLoaded.Unsubscribe(this, &UIManager::SceneLoaded); }
+
+void UIManager::OnDestroy() {
+  if (IsLive()) Instance = nullptr;
+}
+
+void UIManager::Start() {
+  // A copy is already on its way out; loading from it would reload the level forever.
+  if (!IsLive()) return;
+  World& world = World::Current();
+  const int count = world.sceneCount();
+  if (count == 0) return;
+  // A level asked for on the command line is played without touching the saved progress.
+  int index = world.launchLevel ? *world.launchLevel : currentLevel;
+  // A negative stored level is bad data; fold it into range rather than fail the load.
+  index = ((index % count) + count) % count;
+  world.LoadScene(index);
+  // The debug menu's close button is hooked here once the debug menu exists.
+}
+
+void UIManager::SceneLoaded(const Scene&) {
+  // Guarded here so a scene without a listening camera stops only this handler, not the
+  // other scene-loaded subscribers after it.
+  Guarded(this, "SceneLoaded", [this] {
+    MainListener().SetEnabled(isSoundEnabled);
+    ReplaceSoundAndVibrationButton();
+  });
+}
+
+// --- play ----------------------------------------------------------------------------------
+
+void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float duration) {
+  StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+}
+
+void UIManager::GameStart() { StartCoroutine(StartGame()); }
+
+Routine UIManager::StartGame() {
+  StartFade(0.0f, menu, fadeInOutDuration);
+  co_await WaitForSecondsRealtime(kStartMenuWait);
+  isGameStart = true;
+  if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
+}
+
+void UIManager::ScoreAdd(float a) {
+  score = score + a;
+  hudScore->text = std::to_string(Mathf::RoundToInt(score));
+  PlayerPrefs::SetFloat(kScoreKey, score);
+}
+
+void UIManager::LevelCompleted() {
+  if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
+  // The weapon keeper's save joins here once the keeper exists.
+  score = score + inGameScore;
+  hudScore->text = DefaultText(score);
+  finalScore->text = DefaultText(inGameScore);
+  // An empty list shows no picture but must not cost the player the completed level.
+  if (!finishSprites.empty()) {
+    const std::string& picked = finishSprites[static_cast<size_t>(Random::Range(0, static_cast<int>(finishSprites.size())))];
+    congratsImage->SetSprite(picked);
+    congratsImage->SetNativeSize();
+  }
+  Helper::FadeInWithTweenar(Vector3(1, 1, 1), levelCompleted, 3.0f * fadeInOutDuration);
+  PlayerPrefs::SetFloat(kScoreKey, score);
+  currentLevel = currentLevel + 1;
+  PlayerPrefs::SetInt(kLevelKey, currentLevel);
+}
+
+void UIManager::LevelFailed() {
+  inGameScore = 0;
+  hudScore->text = DefaultText(score);
+  finalScore->text = DefaultText(score);
+  StartFade(1.0f, levelFailed, fadeInOutDuration);
+}
+
+void UIManager::RestartLevel() {
+  StartCoroutine(ProtectScreen());
+  StartFade(0.0f, levelCompleted, fadeInOutDuration);
+  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  SceneManager::LoadScene(SceneManager::activeSceneIndex());
+  if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
+  // The weapon keeper's save joins here once the keeper exists.
+}
+
+void UIManager::NextLevel() {
+  StartCoroutine(ProtectScreen());
+  StartFade(0.0f, levelCompleted, fadeInOutDuration);
+  StartFade(0.0f, levelFailed, fadeInOutDuration);
+
+  const int n = SceneManager::sceneCount();
+  const int c = SceneManager::activeSceneIndex();
+  if (c + 1 < n) {
+    if (isRandom && loopCount >= 1) {
+      int r = Random::Range(loopStartIndex, n);  // [loopStartIndex, n - 1]
+      // Never the level just played: step to a neighbour instead.
+      if (r == c) r = r + 1 < n ? r + 1 : r - 1;
+      SceneManager::LoadScene(r);
+    } else {
+      SceneManager::LoadScene(c + 1);
+    }
+  } else {
+    loopCount = loopCount + 1;
+    PlayerPrefs::SetFloat(kScoreKey, score);
+    PlayerPrefs::SetInt(kLoopCountKey, loopCount);
+    SceneManager::LoadScene(loopStartIndex);
+    // The weapon keeper's save joins here once the keeper exists.
+  }
+
+  levelText->text = LevelLabel(currentLevel);
+  inGameScore = 0;
+  if (Events::StopConfettiesEvent.HasSubscribers()) Events::StopConfettiesEvent.Raise();
+  if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
+}
+
+Routine UIManager::ProtectScreen() {
+  nextLevelButton->SetInteractable(false);
+  // Each run keeps its own clock, so overlapping runs each unlock after their own 2 s.
+  float elapsedTime = 0;
+  // The first pass never unlocks: it only adds its frame's time.
+  while (elapsedTime < kProtectSeconds) {
+    elapsedTime += Time::deltaTime();
+    co_await NextFrame();
+  }
+  nextLevelButton->SetInteractable(true);
+}
+
+void UIManager::LeaderBoardCount() {
+  StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
+  const int rank = PlayerPrefs::GetInt(kRankKey);
+  const int climb = Random::Range(7, 13);  // 7..12 places
+  currentLevelRank = rank - climb;
+  PlayerPrefs::SetInt(kRankKey, currentLevelRank);
+  // The leaderboard is told the new rank here once it exists.
+}
+
+// --- switches ------------------------------------------------------------------------------
+
+void UIManager::DisableOrEnableSound() {
+  AudioListener& listener = MainListener();
+  listener.SetEnabled(!listener.isActiveAndEnabled());
+  isSoundEnabled = !isSoundEnabled;
+  PlayerPrefs::SetInt(kSoundKey, isSoundEnabled ? 1 : 0);
+  ReplaceSoundAndVibrationButton();
+}
+
+void UIManager::DisableOrEnableVibration() {
+  isVibrationEnabled = !isVibrationEnabled;
+  PlayerPrefs::SetInt(kVibrationKey, isVibrationEnabled ? 1 : 0);
+  ReplaceSoundAndVibrationButton();
+}
+
+void UIManager::ReplaceSoundAndVibrationButton() {
+  soundField->SetSprite(isSoundEnabled ? soundOnImage : soundOffImage);
+  vibrationField->SetSprite(isVibrationEnabled ? vibrationOnImage : vibrationOffImage);
+}
+
+void UIManager::Vibrate(int milliseconds) {
+  if (isVibrationEnabled) Haptics::Vibrate(milliseconds);
+}
+
+// --- reflection ----------------------------------------------------------------------------
+
+void UIManager::Reflect(TypeBuilder<UIManager>& t) {
+  // Sprite names are checked when the data loads, so switching pictures can never fail later.
+  auto sprite = [&t](const char* name, std::string UIManager::*member) {
+    t.Property<std::string>(
+        name, [member](const UIManager& m) { return m.*member; },
+        [member](UIManager& m, const std::string& v) {
+          CheckSprite(v);
+          m.*member = v;
+        });
+  };
+
+  t.Field("fadeInOutDuration", &UIManager::fadeInOutDuration).Min(0);
+  t.Field("isGameStart", &UIManager::isGameStart).State();
+  t.Field("soundField", &UIManager::soundField);
+  sprite("soundOnImage", &UIManager::soundOnImage);
+  sprite("soundOffImage", &UIManager::soundOffImage);
+  t.Field("isSoundEnabled", &UIManager::isSoundEnabled);
+  t.Field("vibrationField", &UIManager::vibrationField);
+  sprite("vibrationOnImage", &UIManager::vibrationOnImage);
+  sprite("vibrationOffImage", &UIManager::vibrationOffImage);
+  t.Field("isVibrationEnabled", &UIManager::isVibrationEnabled);
+  t.Field("score", &UIManager::score);
+  t.Field("inGameScore", &UIManager::inGameScore);
+  t.Field("hudScore", &UIManager::hudScore);
+  t.Field("finalScore", &UIManager::finalScore);
+  t.Field("levelText", &UIManager::levelText);
+  t.Field("menu", &UIManager::menu);
+  t.Field("levelCompleted", &UIManager::levelCompleted);
+  t.Field("levelFailed", &UIManager::levelFailed);
+  t.Field("scoreHudCenter", &UIManager::scoreHudCenter);
+  t.Field("nextLevelButton", &UIManager::nextLevelButton);
+  t.Field("loopStartIndex", &UIManager::loopStartIndex).Min(0);
+  t.Field("isRandom", &UIManager::isRandom);
+  t.Field("loopCount", &UIManager::loopCount);
+  t.Field("currentLevel", &UIManager::currentLevel);
+  t.Field("_coinUIPrefab", &UIManager::_coinUIPrefab);
+  t.Property<std::vector<std::string>>(
+      "finishSprites", [](const UIManager& m) { return m.finishSprites; },
+      [](UIManager& m, const std::vector<std::string>& v) {
+        for (const std::string& name : v) CheckSprite(name);
+        m.finishSprites = v;
+      });
+  t.Field("congratsImage", &UIManager::congratsImage);
+  t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
+  t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
+
+  t.Method("GameStart", &UIManager::GameStart);
+  t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("LevelCompleted", &UIManager::LevelCompleted);
+  t.Method("LevelFailed", &UIManager::LevelFailed);
+  t.Method("RestartLevel", &UIManager::RestartLevel);
+  t.Method("NextLevel", &UIManager::NextLevel);
+  t.Method("LeaderBoardCount", &UIManager::LeaderBoardCount);
+  t.Method("DisableOrEnableSound", &UIManager::DisableOrEnableSound);
+  t.Method("DisableOrEnableVibration", &UIManager::DisableOrEnableVibration);
+  t.Method("ReplaceSoundAndVibrationButton", &UIManager::ReplaceSoundAndVibrationButton);
+  t.Method("Vibrate", &UIManager::Vibrate);
+}
+
+}  // namespace evac

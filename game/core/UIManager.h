@@ -1,0 +1,100 @@
+// The persistent owner of the player's progress (level count, money balance, loop count,
+// leaderboard rank, sound and vibration switches): keeps it in the preferences store, picks and
+// loads the level scenes, and drives the start menu, the money counter, the level label and the
+// two end-of-level panels. One live instance; a copy carried by a later scene removes its object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class Button;
+class GameObject;
+class Image;
+struct Scene;
+class Text;
+
+class UIManager : public Behaviour {
+ public:
+  // The live instance; empty before the first UIManager wakes and once it is gone.
+  static inline Ref<UIManager> Instance;
+
+  float fadeInOutDuration = 0.2f;  // [Units: s] [Limit: >= 0] per child of a fading panel
+  bool isGameStart = false;        // set once the start menu has gone
+
+  Ref<Image> soundField;
+  std::string soundOnImage;        // sprite name
+  std::string soundOffImage;       // sprite name
+  bool isSoundEnabled = true;
+  Ref<Image> vibrationField;
+  std::string vibrationOnImage;    // sprite name
+  std::string vibrationOffImage;   // sprite name
+  bool isVibrationEnabled = true;
+
+  float score = 0;        // [Units: money] the balance; changed through ScoreAdd
+  float inGameScore = 0;  // [Units: money] the level's earnings shown on the end panel
+  Ref<Text> hudScore;
+  Ref<Text> finalScore;
+  Ref<Text> levelText;
+  Ref<GameObject> menu;
+  Ref<GameObject> levelCompleted;
+  Ref<GameObject> levelFailed;
+  Ref<GameObject> scoreHudCenter;  // where coin icons fly to
+  Ref<Button> nextLevelButton;
+
+  int loopStartIndex = 0;  // [Limit: >= 0, < scene count] first build index of the loop
+  bool isRandom = false;   // after the first wrap, draw the next scene at random
+  int loopCount = 0;       // wraps past the last scene so far
+  int currentLevel = 0;    // levels completed so far
+
+  TemplateRef _coinUIPrefab;               // the coin icon of the end-screen payout
+  std::vector<std::string> finishSprites;  // sprite names; one is shown per completed level
+  Ref<Image> congratsImage;
+  Ref<GameObject> closeDebugButtonPanel;
+  int currentLevelRank = 600;
+  Ref<GameObject> leaderBoardObject;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  void GameStart();
+  void ScoreAdd(float a);
+  void LevelCompleted();
+  void LevelFailed();
+  void RestartLevel();
+  void NextLevel();
+  // Locks nextLevelButton for 2 s of scaled time; several runs may overlap.
+  Routine ProtectScreen();
+  void LeaderBoardCount();
+  void DisableOrEnableSound();
+  void DisableOrEnableVibration();
+  void ReplaceSoundAndVibrationButton();
+  // The haptic gate: every vibration the game asks for goes through here, so the switch
+  // silences all of them. [Units: ms] [Limit: >= 0]
+  void Vibrate(int milliseconds);
+
+  // A float the way the counters print it: shortest text that reads back the same value,
+  // fixed notation for exponents -4..14 ("25.5", "0", "0.0001", "1E-05", "1E+15").
+  static std::string DefaultText(float value);
+
+  static void Reflect(TypeBuilder<UIManager>& t);
+
+ private:
+  void SceneLoaded(const Scene& scene);
+  Routine StartGame();
+  void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
+  bool IsLive() const;  // this is the instance (a removed copy takes no part)
+};
+
+}  // namespace evac
