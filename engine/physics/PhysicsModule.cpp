@@ -1,9 +1,24 @@
 // Entry points of this module (see engine/scene/internal/Modules.h).
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/internal/Modules.h"
 
 namespace evac {
 
-void RegisterPhysicsTypes() {}
-std::unique_ptr<EngineSystem> CreatePhysicsSystem(World&) { return nullptr; }
+void RegisterPhysicsTypes() {
+  RegisterComponent<Collider, Behaviour>("Collider");
+  RegisterComponent<BoxCollider, Collider>("BoxCollider");
+  RegisterComponent<SphereCollider, Collider>("SphereCollider");
+  RegisterComponent<CapsuleCollider, Collider>("CapsuleCollider");
+  RegisterComponent<CharacterController, Collider>("CharacterController");
+  RegisterComponent<Rigidbody, Behaviour>("Rigidbody");
+}
+
+std::unique_ptr<EngineSystem> CreatePhysicsSystem(World& world) { return std::make_unique<PhysicsSystem>(world); }
 
 }  // namespace evac

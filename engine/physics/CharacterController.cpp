@@ -1,0 +1,38 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+ColliderShape CharacterController::WorldShape() const {
+  const Transform& t = transform();
+  const Vector3 scale = t.lossyScale();
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.axis = 1;
+  s.center = t.position() + Vector3::Scale(center, scale);
+  s.radius = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.z));
+  s.halfHeight = std::max(0.0f, std::fabs(height * scale.y) * 0.5f - s.radius);
+  return s;
+}
+
+CollisionFlags CharacterController::Move(Vector3 delta) {
+  if (!system_) return CollisionFlags::None;  // disabled or inactive: stays where it is
+  return system_->MoveController(*this, delta);
+}
+
+void CharacterController::OnEnable() {
+  Collider::OnEnable();
+  if (system_) system_->MarkBodiesDirty(gameObject());  // colliders below it now belong to a body
+}
+
+void CharacterController::OnDisable() {
+  if (system_) system_->MarkBodiesDirty(gameObject());
+  Collider::OnDisable();
+}
+
+}  // namespace evac

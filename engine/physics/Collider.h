@@ -1,0 +1,51 @@
+// Base of every collision volume (box, sphere, capsule, character controller). A collider takes
+// part in the collision world while it is enabled and its object is active; it follows its
+// object's transform, scale included, at every physics step.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/Bounds.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Behaviour.h"
+
+namespace evac {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Behaviour {
+ public:
+  ~Collider() override;
+
+  // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and blocks nothing.
+  bool isTrigger = false;
+
+  // World axis-aligned box around the volume, from the transform as it is now.
+  Bounds bounds() const { return WorldShape().bounds(); }
+  // The Rigidbody on this object or the nearest parent that has one; null for static colliders.
+  Rigidbody* attachedRigidbody() const;
+  // The volume in world space, from the fields and the transform as they are now.
+  virtual ColliderShape WorldShape() const = 0;
+  // Increases with every collider made; queries return colliders in this order.
+  uint64_t creationOrder() const noexcept { return creationOrder_; }
+
+  static void Reflect(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger);
+  }
+
+ protected:
+  Collider();
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  friend class CharacterController;
+  uint64_t creationOrder_;
+  PhysicsSystem* system_ = nullptr;  // set while registered
+  int32_t slot_ = -1;                // index in the system's table while registered
+};
+
+}  // namespace evac

@@ -1,0 +1,525 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/Overlap.h"
+#include "engine/physics/internal/PhysicsImpl.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Guard.h"
+
+namespace evac {
+
+namespace {
+
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+
+btTransform PoseOf(const ColliderShape& s) {
+  return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w), ToBt(s.center));
+}
+
+uint32_t LayerBit(const Collider& c) {
+  const int layer = c.gameObject().layer;
+  return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
+bool SameDimensions(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.axis == b.axis && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.halfHeight == b.halfHeight;
+}
+
+std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(s.radius);
+    case ColliderShape::Kind::Capsule: {
+      const float h = s.halfHeight * 2;
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, h);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, h);
+      return std::make_unique<btCapsuleShape>(s.radius, h);
+    }
+    case ColliderShape::Kind::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      // Bullet keeps the margin inside the box and rounds the edges by it; keep it small so
+      // the box a controller slides along is the box the game sees.
+      const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      box->setMargin(std::min(1e-3f, smallest * 0.25f));
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Impl: registry ------------------------------------------------------------------------
+
+PhysicsSystem::Impl::Impl(World& w)
+    : world(w),
+      dispatcher(&config),
+      broadphase(&noPairs),
+      bullet(&dispatcher, &broadphase, &config),
+      levels{std::vector<Bucket>(size_t{1} << kBucketBits)} {
+}
+
+PhysicsSystem::Impl::~Impl() {
+  for (Entry& e : entries) {
+    if (!e.collider) continue;
+    e.collider->system_ = nullptr;
+    e.collider->slot_ = -1;
+  }
+}
+
+int32_t PhysicsSystem::Impl::Add(Collider& c) {
+  int32_t slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = static_cast<int32_t>(entries.size());
+    entries.emplace_back();
+  }
+  if (boxes.size() < entries.size()) {
+    boxes.resize(entries.size());
+    probes.resize(entries.size());
+    listenStep.resize(entries.size(), 0);
+    listens.resize(entries.size(), 0);
+    colliderOf.resize(entries.size(), nullptr);
+    orderOf.resize(entries.size(), 0);
+    rankOf.resize(entries.size(), 0);
+  }
+  colliderOf[static_cast<size_t>(slot)] = &c;
+  orderOf[static_cast<size_t>(slot)] = c.creationOrder();
+  RankInsert(slot);
+  listenStep[static_cast<size_t>(slot)] = 0;
+  Entry& e = entries[static_cast<size_t>(slot)];
+  e.slot = slot;
+  e.collider = &c;
+  e.id = c.id();
+  e.order = c.creationOrder();
+  ++e.epoch;
+  e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+  if (!e.object) e.object = std::make_unique<btCollisionObject>();
+  e.object->setUserIndex(slot);
+  e.object->setUserPointer(&c);
+  e.world = c.WorldShape();
+  e.shape = MakeShape(e.world);
+  e.object->setCollisionShape(e.shape.get());
+  e.object->setWorldTransform(PoseOf(e.world));
+  e.bounds = e.world.bounds();
+  e.body = ComputeBody(e);
+  e.trigger = !e.controller && c.isTrigger;
+  GridBox& box = boxes[static_cast<size_t>(slot)];
+  box = {};
+  box.min = e.bounds.min();
+  box.max = e.bounds.max();
+  box.slot = slot;
+  box.layerBit = LayerBit(c);
+  box.trigger = e.trigger;
+  box.body = e.body;
+  probes[static_cast<size_t>(slot)] = overlap::Probe::Of(e.world);
+  GridPlace(e);
+  ++liveCount;
+  return slot;
+}
+
+void PhysicsSystem::Impl::Remove(Collider& c) {
+  const int32_t slot = c.slot_;
+  Entry& e = entries[static_cast<size_t>(slot)];
+  GridLift(e);
+  RankErase(slot);
+
+  // Exits for the contacts the partner heard an enter for; the rest just go.
+  std::vector<Event> leaving;
+  const std::vector<int32_t> partners = e.partners;
+  for (int32_t other : partners) {
+    const uint64_t key = Key(slot, other);
+    auto it = contacts.find(key);
+    if (it == contacts.end()) continue;
+    if (it->second.entered) leaving.push_back(MakeEvent(key));
+    EraseContact(key);
+  }
+  e.partners.clear();
+  e.collider = nullptr;
+  e.shape.reset();
+  e.object->setCollisionShape(nullptr);
+  freeSlots.push_back(slot);
+  --liveCount;
+  c.system_ = nullptr;
+  c.slot_ = -1;
+  if (!leaving.empty()) Deliver(EventKind::Exit, leaving);
+}
+
+bool PhysicsSystem::Impl::ComputeBody(Entry& e) const {
+  e.bodyObject = {};
+  for (const Transform* t = &e.collider->transform(); t; t = t->parent()) {
+    for (const auto& comp : t->gameObject().components()) {
+      const Component* c = comp.get();
+      bool isBody = false;
+      if (auto* rb = dynamic_cast<const Rigidbody*>(c)) isBody = rb->isActiveAndEnabled();
+      else if (auto* cc = dynamic_cast<const CharacterController*>(c)) isBody = cc->system_ != nullptr || cc == e.collider;
+      if (isBody) {
+        e.bodyObject = t->gameObject().id();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b) const {
+  Cell c;
+  const float half = std::max(b.extents.x, b.extents.z);
+  c.level = 0;
+  while (c.level < kLevels - 1 && half > kLoose[c.level]) ++c.level;
+  c.x = CellIndex(b.center.x, c.level);
+  c.z = CellIndex(b.center.z, c.level);
+  c.oversize = half > kLoose[kLevels - 1];
+  c.placed = true;
+  return c;
+}
+
+void PhysicsSystem::Impl::RankInsert(int32_t slot) {
+  const uint64_t order = orderOf[static_cast<size_t>(slot)];
+  // Usually the newest collider: it goes at the end. A re-enabled older one shifts the rest.
+  const size_t at = static_cast<size_t>(std::upper_bound(rankOrder.begin(), rankOrder.end(), order) - rankOrder.begin());
+  rankSlot.insert(rankSlot.begin() + static_cast<ptrdiff_t>(at), slot);
+  rankOrder.insert(rankOrder.begin() + static_cast<ptrdiff_t>(at), order);
+  for (size_t r = at; r < rankSlot.size(); ++r)
+    if (rankSlot[r] >= 0) rankOf[static_cast<size_t>(rankSlot[r])] = static_cast<uint32_t>(r);
+  hitBits.resize((rankSlot.size() + 63) / 64, 0);
+}
+
+void PhysicsSystem::Impl::RankErase(int32_t slot) {
+  rankSlot[rankOf[static_cast<size_t>(slot)]] = -1;
+  if (++rankHoles < 64 || rankHoles * 2 < rankSlot.size()) return;
+  size_t out = 0;
+  for (size_t r = 0; r < rankSlot.size(); ++r) {
+    if (rankSlot[r] < 0) continue;
+    rankSlot[out] = rankSlot[r];
+    rankOrder[out] = rankOrder[r];
+    rankOf[static_cast<size_t>(rankSlot[out])] = static_cast<uint32_t>(out);
+    ++out;
+  }
+  rankSlot.resize(out);
+  rankOrder.resize(out);
+  rankHoles = 0;
+  hitBits.assign((out + 63) / 64, 0);
+}
+
+void PhysicsSystem::Impl::GridPlace(Entry& e) {
+  e.cell = CellOf(e.bounds);
+  GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  box.cellX = e.cell.x;
+  box.cellZ = e.cell.z;
+  if (e.cell.oversize) {
+    oversize.push_back(box);
+    return;
+  }
+  Bucket& bucket = GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)];
+  bucket.items.push_back(box);
+  bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
+}
+
+void PhysicsSystem::Impl::GridLift(Entry& e) {
+  if (!e.cell.placed) return;
+  std::vector<GridBox>& list = e.cell.oversize ? oversize : GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)].items;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].slot == e.slot) {
+      list[i] = list.back();
+      list.pop_back();
+      break;
+    }
+  if (!e.cell.oversize && list.empty()) GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)].reach = 0;
+  e.cell = {};
+}
+
+void PhysicsSystem::Impl::GridUpdate(Entry& e) {
+  const Cell now = CellOf(e.bounds);
+  if (now.x != e.cell.x || now.z != e.cell.z || now.level != e.cell.level || now.oversize != e.cell.oversize ||
+      !e.cell.placed) {
+    GridLift(e);
+    GridPlace(e);
+    return;
+  }
+  GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  box.cellX = now.x;
+  box.cellZ = now.z;
+  if (e.cell.oversize) {
+    for (GridBox& copy : oversize)
+      if (copy.slot == e.slot) copy = box;
+    return;
+  }
+  Bucket& bucket = GridOf(now)[BucketIndex(now.x, now.z)];
+  for (GridBox& copy : bucket.items)
+    if (copy.slot == e.slot) {
+      copy = box;
+      break;
+    }
+  bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
+}
+
+void PhysicsSystem::Impl::ApplyShape(Entry& e, const ColliderShape& s) {
+  if (!SameDimensions(s, e.world)) {
+    e.shape = MakeShape(s);
+    e.object->setCollisionShape(e.shape.get());
+  }
+  e.world = s;
+  e.object->setWorldTransform(PoseOf(s));
+  e.bounds = s.bounds();
+  GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  box.min = e.bounds.min();
+  box.max = e.bounds.max();
+  probes[static_cast<size_t>(e.slot)] = overlap::Probe::Of(s);
+  GridUpdate(e);
+}
+
+void PhysicsSystem::Impl::SyncEntry(Entry& e, bool force) {
+  e.trigger = !e.controller && e.collider->isTrigger;
+  GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  const uint32_t layerBit = LayerBit(*e.collider);
+  const bool flagsChanged = box.trigger != e.trigger || box.layerBit != layerBit;
+  box.trigger = e.trigger;
+  box.layerBit = layerBit;
+  ColliderShape s = e.collider->WorldShape();
+  if (force || !s.SameAs(e.world)) ApplyShape(e, s);
+  else if (flagsChanged) GridUpdate(e);
+}
+
+void PhysicsSystem::Impl::SyncAll() {
+  for (Entry& e : entries)
+    if (e.collider) SyncEntry(e, false);
+}
+
+void PhysicsSystem::Impl::RefreshBodies() {
+  // Only the subtrees where a body came or went: bullets with a Rigidbody spawn every frame.
+  std::vector<ObjectId> changed;
+  changed.swap(bodyChanges);
+  for (ObjectId id : changed) {
+    auto* owner = static_cast<GameObject*>(ObjectTable::Find(id));
+    if (!owner) continue;  // destroyed: its colliders went with it
+    for (Collider* c : owner->GetComponentsInChildren<Collider>(true)) {
+      if (c->system_ == nullptr || c->slot_ < 0) continue;
+      Entry& e = entries[static_cast<size_t>(c->slot_)];
+      e.body = ComputeBody(e);
+      if (boxes[static_cast<size_t>(e.slot)].body != e.body) {
+        boxes[static_cast<size_t>(e.slot)].body = e.body;
+        GridUpdate(e);
+      }
+    }
+  }
+}
+
+// --- Impl: trigger events ------------------------------------------------------------------
+
+bool PhysicsSystem::Impl::HasListeners(const Entry& e) const {
+  auto listens = [](const GameObject& go) {
+    for (const auto& c : go.components())
+      if ((c->type().callbacks & kCallsTriggers) && static_cast<const Behaviour*>(c.get())->isActiveAndEnabled())
+        return true;
+    return false;
+  };
+  const GameObject& own = e.collider->gameObject();
+  if (listens(own)) return true;
+  if (e.bodyObject == own.id() || e.bodyObject == ObjectId{}) return false;
+  auto* bodyGo = static_cast<const GameObject*>(ObjectTable::Find(e.bodyObject));
+  return bodyGo && listens(*bodyGo);
+}
+
+bool PhysicsSystem::Impl::Overlapping(const Entry& a, const Entry& b) const {
+  if (!a.bounds.Intersects(b.bounds)) return false;
+  if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  btGjkPairDetector gjk(a.shape.get(), b.shape.get(), &simplex, &epa);
+  btGjkPairDetector::ClosestPointInput input;
+  input.m_transformA = a.object->getWorldTransform();
+  input.m_transformB = b.object->getWorldTransform();
+  btPointCollector result;
+  gjk.getClosestPoints(input, result, nullptr);
+  return result.m_hasResult && result.m_distance <= 1e-4f;
+}
+
+PhysicsSystem::Impl::Event PhysicsSystem::Impl::MakeEvent(uint64_t key) const {
+  const Entry& lo = entries[static_cast<size_t>(KeyLo(key))];
+  const Entry& hi = entries[static_cast<size_t>(KeyHi(key))];
+  // Creation order decides which collider is "lo" so events come out in a stable order.
+  if (lo.order <= hi.order)
+    return {key, lo.order, hi.order, lo.collider, hi.collider, lo.id, hi.id, lo.bodyObject, hi.bodyObject};
+  return {key, hi.order, lo.order, hi.collider, lo.collider, hi.id, lo.id, hi.bodyObject, lo.bodyObject};
+}
+
+void PhysicsSystem::Impl::EraseContact(uint64_t key) {
+  const int32_t lo = KeyLo(key), hi = KeyHi(key);
+  auto drop = [](std::vector<int32_t>& list, int32_t slot) {
+    auto it = std::find(list.begin(), list.end(), slot);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  drop(entries[static_cast<size_t>(lo)].partners, hi);
+  drop(entries[static_cast<size_t>(hi)].partners, lo);
+  contacts.erase(key);
+}
+
+void PhysicsSystem::Impl::Step() {
+  if (!bodyChanges.empty()) RefreshBodies();
+  SyncAll();
+  ++stepIndex;
+  enters.clear();
+  stays.clear();
+  exits.clear();
+
+  // Only bodies look for partners: statics near statics are never looked at. A body meets
+  // another body once, from the lower slot.
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Entry& a = entries[i];
+    if (!a.collider || !a.body) continue;
+    const int32_t sa = a.slot;
+    const Vector3 lo = a.bounds.min(), hi = a.bounds.max();
+    GridVisit(lo, hi, [&](const GridBox& box) {
+      const int32_t sb = box.slot;
+      if (sb == sa || (box.body && sb < sa) || (!a.trigger && !box.trigger)) return;
+      const Entry& b = entries[static_cast<size_t>(sb)];
+      if (!Overlapping(a, b)) return;
+      const uint64_t key = Key(sa, sb);
+      auto [it, inserted] = contacts.try_emplace(key);
+      Contact& contact = it->second;
+      contact.lastStep = stepIndex;
+      const bool heard = Listens(sa) || Listens(sb);
+      if (inserted) {
+        entries[static_cast<size_t>(sa)].partners.push_back(sb);
+        entries[static_cast<size_t>(sb)].partners.push_back(sa);
+        contact.entered = !heard;  // nobody to tell: later listeners just get stays
+        if (heard) enters.push_back(MakeEvent(key));
+      } else if (contact.entered && heard) {
+        stays.push_back(MakeEvent(key));
+      }
+    });
+  }
+  for (auto it = contacts.begin(); it != contacts.end();) {
+    if (it->second.lastStep == stepIndex) {
+      ++it;
+      continue;
+    }
+    const uint64_t key = it->first;
+    ++it;
+    if (contacts[key].entered && (Listens(KeyLo(key)) || Listens(KeyHi(key)))) exits.push_back(MakeEvent(key));
+    EraseContact(key);
+  }
+  if (!enters.empty()) Deliver(EventKind::Enter, enters);
+  if (!stays.empty()) Deliver(EventKind::Stay, stays);
+  if (!exits.empty()) Deliver(EventKind::Exit, exits);
+}
+
+bool PhysicsSystem::Impl::StillValid(EventKind kind, const Event& ev) const {
+  // Colliders are only deleted at the end of the frame, but an earlier callback may have
+  // disabled one (its exit has then gone out already) or re-enabled it in a new slot.
+  if (ObjectTable::Find(ev.idLo) != ev.lo || ObjectTable::Find(ev.idHi) != ev.hi) return false;
+  if (kind == EventKind::Exit) return true;
+  auto it = contacts.find(ev.key);
+  if (it == contacts.end()) return false;
+  const int32_t sa = KeyLo(ev.key), sb = KeyHi(ev.key);
+  return ev.lo->slot_ >= 0 && ev.hi->slot_ >= 0 && (ev.lo->slot_ == sa || ev.lo->slot_ == sb) &&
+         (ev.hi->slot_ == sa || ev.hi->slot_ == sb) && (kind == EventKind::Enter || it->second.entered);
+}
+
+void PhysicsSystem::Impl::DeliverSide(EventKind kind, const Event& ev, bool loSide) {
+  Collider* self = loSide ? ev.lo : ev.hi;
+  Collider* other = loSide ? ev.hi : ev.lo;
+  // Ids first: a callback may add components (the list can move) or disable its neighbours.
+  std::vector<ObjectId> targets;
+  auto collect = [&](const GameObject& go) {
+    for (const auto& c : go.components())
+      if (c->type().callbacks & kCallsTriggers) targets.push_back(c->id());
+  };
+  const GameObject& own = self->gameObject();
+  collect(own);
+  const ObjectId bodyId = loSide ? ev.bodyLo : ev.bodyHi;
+  if (bodyId != ObjectId{} && bodyId != own.id())
+    if (auto* bodyGo = static_cast<const GameObject*>(ObjectTable::Find(bodyId))) collect(*bodyGo);
+  for (ObjectId id : targets) {
+    auto* b = static_cast<Behaviour*>(ObjectTable::Find(id));
+    // An object being deactivated is already inactive while its behaviours are still being
+    // disabled one by one: none of them hears anything more.
+    if (!b || !b->isActiveAndEnabled() || !b->gameObject().activeInHierarchy()) continue;
+    if (!StillValid(kind, ev)) return;
+    switch (kind) {
+      case EventKind::Enter: Guarded(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*other); }); break;
+      case EventKind::Stay: Guarded(b, "OnTriggerStay", [&] { b->OnTriggerStay(*other); }); break;
+      case EventKind::Exit: Guarded(b, "OnTriggerExit", [&] { b->OnTriggerExit(*other); }); break;
+    }
+  }
+}
+
+void PhysicsSystem::Impl::Deliver(EventKind kind, std::vector<Event>& events) {
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    return x.orderLo != y.orderLo ? x.orderLo < y.orderLo : x.orderHi < y.orderHi;
+  });
+  // Index loop: a nested delivery (an exit raised by a callback) uses its own list.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event ev = events[i];
+    if (!StillValid(kind, ev)) continue;
+    if (kind == EventKind::Enter) contacts[ev.key].entered = true;
+    DeliverSide(kind, ev, true);
+    DeliverSide(kind, ev, false);
+  }
+}
+
+// --- PhysicsSystem -------------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Step(float) { impl_->Step(); }
+
+void PhysicsSystem::SyncTransforms() {
+  if (!impl_->bodyChanges.empty()) impl_->RefreshBodies();
+  impl_->SyncAll();
+}
+
+void PhysicsSystem::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
+  impl_->OverlapSphere(center, radius, layerMask, &out, nullptr);
+}
+
+int PhysicsSystem::OverlapSphereCount(Vector3 center, float radius, uint32_t layerMask) {
+  int count = 0;
+  impl_->OverlapSphere(center, radius, layerMask, nullptr, &count);
+  return count;
+}
+
+bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                            RaycastHit* hit, bool hitTriggers) {
+  return impl_->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+}
+
+void PhysicsSystem::DebugLines(std::vector<PhysicsDebugLine>& out) const { impl_->DebugLines(out); }
+
+size_t PhysicsSystem::colliderCount() const noexcept { return impl_->liveCount; }
+size_t PhysicsSystem::triggerContactCount() const noexcept { return impl_->contacts.size(); }
+
+void PhysicsSystem::Register(Collider& collider) {
+  if (collider.system_) return;
+  collider.slot_ = impl_->Add(collider);
+  collider.system_ = this;
+}
+
+void PhysicsSystem::Unregister(Collider& collider) {
+  if (collider.system_ != this || collider.slot_ < 0) return;
+  impl_->Remove(collider);
+}
+
+void PhysicsSystem::MarkBodiesDirty(GameObject& owner) { impl_->bodyChanges.push_back(owner.id()); }
+
+CollisionFlags PhysicsSystem::MoveController(CharacterController& controller, Vector3 delta) {
+  return impl_->Move(controller, delta);
+}
+
+}  // namespace evac

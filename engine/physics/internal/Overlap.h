@@ -1,0 +1,53 @@
+// Closed-form distance and overlap tests between collider volumes. Every test counts touching
+// as overlapping, as Bounds does. Box against box or capsule goes to Bullet's GJK instead.
+#pragma once
+
+#include <cmath>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/ColliderShape.h"
+
+namespace evac::overlap {
+
+inline float SqrDistancePointSegment(Vector3 p, Vector3 a, Vector3 b) {
+  const Vector3 ab = b - a;
+  const float len2 = ab.sqrMagnitude();
+  float t = len2 > 0 ? Vector3::Dot(p - a, ab) / len2 : 0.0f;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return (a + ab * t - p).sqrMagnitude();
+}
+float SqrDistanceSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2);
+// Squared distance from p to a (rotated) box; 0 inside.
+float SqrDistancePointBox(Vector3 p, const ColliderShape& box);
+// A sphere against any volume.
+bool SphereOverlaps(Vector3 center, float radius, const ColliderShape& shape);
+
+// A volume ready for sphere tests: segment ends worked out, the box's rotation inverted.
+struct Probe {
+  Vector3 a, b;         // sphere: both the centre; capsule: the segment; box: a = centre
+  Quaternion inverse;   // box only
+  Vector3 half;         // box only
+  float radius = 0;     // sphere and capsule
+  bool box = false;
+
+  static Probe Of(const ColliderShape& s);
+  static float Positive(float v) { return v > 0 ? v : 0; }
+  bool SphereOverlaps(Vector3 center, float r) const {
+    if (box) {
+      Vector3 local = inverse * (center - a);
+      const float dx = Positive(std::fabs(local.x) - half.x), dy = Positive(std::fabs(local.y) - half.y),
+                  dz = Positive(std::fabs(local.z) - half.z);
+      return dx * dx + dy * dy + dz * dz <= r * r;
+    }
+    const float reach = r + radius;
+    if (a == b) return (center - a).sqrMagnitude() <= reach * reach;
+    return SqrDistancePointSegment(center, a, b) <= reach * reach;
+  }
+};
+// True when the pair has a closed form here (everything but box-box and box-capsule).
+bool HasClosedForm(const ColliderShape& a, const ColliderShape& b);
+// Only for pairs with HasClosedForm.
+bool ClosedFormOverlap(const ColliderShape& a, const ColliderShape& b);
+
+}  // namespace evac::overlap

@@ -1,0 +1,239 @@
+// The inside of PhysicsSystem: one Bullet collision object per live collider (its shape and
+// pose, for Bullet's narrowphase: GJK overlap, convex sweeps, rays and contact tests), a uniform
+// grid over the ground plane that finds the candidates for all of those, the trigger contact
+// table and the scratch buffers the step reuses.
+//
+// Why our grid and not Bullet's broadphase: the pair cache drops a proxy's pairs by walking
+// every pair in the world (each removed collider cost O(all pairs)), and keeping the dynamic
+// tree up to date for thousands of moving volumes cost more than the whole trigger pass. The
+// level is a flat field of metre-sized things, which 4 m cells serve in constant time per
+// collider; only bodies look for partners, so static-only pairs are never even looked at.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/Overlap.h"
+#include "engine/scene/Object.h"
+
+namespace evac {
+
+class CharacterController;
+enum class CollisionFlags : uint8_t;
+
+struct PhysicsSystem::Impl {
+  // Loose grids on x and z: each entry sits in the one cell holding its centre, and a cell
+  // remembers how far its members reach past its edges, so a search looks only at cells whose
+  // reach touches it and never meets an entry twice. Levels of finer and coarser cells can be
+  // added (kLevels); measured on the benchmarks, one 4 m level beat a 2 m + 8 m pair. Anything
+  // wider than the last level's limit (floors, long walls) lives in a list every search checks.
+  struct Cell {
+    int x = 0, z = 0;
+    int level = 0;
+    bool oversize = false;
+    bool placed = false;
+  };
+  struct Bucket;
+  static constexpr int kLevels = 1;
+  static constexpr float kCellSize[kLevels] = {4.0f};  // [Units: m]
+  static constexpr float kLoose[kLevels] = {2.0f};     // [Units: m] largest half width per level
+  static constexpr int kBucketBits = 12;  // 64 x 64 buckets per level, wrapping every 64 cells
+
+  // What searches read first. Each grid cell holds copies of these, so a search scans
+  // contiguous memory and only touches an entry once its box overlaps.
+  struct GridBox {
+    Vector3 min, max;
+    int32_t slot = -1;
+    int32_t cellX = 0, cellZ = 0;  // the cell holding the box's centre
+    uint32_t layerBit = 0;  // 1 << the object's layer, as of the last sync
+    bool trigger = false;
+    bool body = false;
+    // Non-short-circuit: one well-predicted branch instead of six.
+    bool Overlaps(Vector3 lo, Vector3 hi) const {
+      return (min.x <= hi.x) & (max.x >= lo.x) & (min.z <= hi.z) & (max.z >= lo.z) & (min.y <= hi.y) & (max.y >= lo.y);
+    }
+  };
+
+  struct Entry {
+    Collider* collider = nullptr;  // null when the slot is free
+    int32_t slot = -1;
+    ObjectId id;
+    uint64_t order = 0;
+    uint32_t epoch = 0;            // bumped each time the slot is taken
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btConvexInternalShape> shape;
+    ColliderShape world;           // the volume as last synced
+    Bounds bounds;
+    ObjectId bodyObject;           // the object whose Rigidbody / controller makes this a body
+    bool controller = false;
+    bool body = false;
+    bool trigger = false;
+    Cell cell;
+    std::vector<int32_t> partners;  // slots this one has a trigger contact with
+  };
+
+  struct Contact {
+    uint32_t lastStep = 0;
+    bool entered = false;  // the enter went out (or nobody listened): stays and the exit may follow
+  };
+
+  enum class EventKind : uint8_t { Enter, Stay, Exit };
+  struct Event {
+    uint64_t key;
+    uint64_t orderLo, orderHi;
+    Collider* lo;
+    Collider* hi;
+    ObjectId idLo, idHi;
+    ObjectId bodyLo, bodyHi;  // the objects owning each side's body, also told
+  };
+
+  explicit Impl(World& w);
+  ~Impl();
+
+  // --- registry (PhysicsSystem.cpp) ---
+  int32_t Add(Collider& c);
+  void Remove(Collider& c);
+  void SyncEntry(Entry& e, bool force);
+  void SyncAll();
+  void ApplyShape(Entry& e, const ColliderShape& s);
+  void RefreshBodies();
+  bool ComputeBody(Entry& e) const;
+  bool HasListeners(const Entry& e) const;
+  void Step();
+  void Deliver(EventKind kind, std::vector<Event>& events);
+  void DeliverSide(EventKind kind, const Event& ev, bool loSide);
+  bool StillValid(EventKind kind, const Event& ev) const;
+  bool Overlapping(const Entry& a, const Entry& b) const;
+  Event MakeEvent(uint64_t key) const;
+  void EraseContact(uint64_t key);
+
+  // --- grid (PhysicsSystem.cpp) ---
+  Cell CellOf(const Bounds& b) const;
+  static size_t BucketIndex(int x, int z) {
+    return (static_cast<uint32_t>(z) & 63u) << 6 | (static_cast<uint32_t>(x) & 63u);
+  }
+  void GridPlace(Entry& e);
+  void GridLift(Entry& e);
+  // After boxes[e.slot] changed: moves the entry to its new cell or refreshes its copy.
+  void GridUpdate(Entry& e);
+  // Calls visit(box) once for every live entry whose box overlaps the box from lo to hi.
+  template <class F>
+  void GridVisit(Vector3 lo, Vector3 hi, F&& visit) {
+    {
+      // A search wider than the collider count is cheaper as a plain walk.
+      const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
+      const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
+      if (w * d > static_cast<int64_t>(entries.size())) {
+        for (const Entry& e : entries)
+          if (e.collider && boxes[static_cast<size_t>(e.slot)].Overlaps(lo, hi)) visit(boxes[static_cast<size_t>(e.slot)]);
+        return;
+      }
+    }
+    for (int level = 0; level < kLevels; ++level) {
+      const float size = kCellSize[level];
+      const std::vector<Bucket>& grid = levels[static_cast<size_t>(level)];
+      const int x0 = CellIndex(lo.x - kLoose[level], level), x1 = CellIndex(hi.x + kLoose[level], level);
+      const int z0 = CellIndex(lo.z - kLoose[level], level), z1 = CellIndex(hi.z + kLoose[level], level);
+      for (int z = z0; z <= z1; ++z) {
+        const float cz0 = static_cast<float>(z) * size, cz1 = cz0 + size;
+        for (int x = x0; x <= x1; ++x) {
+          const Bucket& bucket = grid[BucketIndex(x, z)];
+          if (bucket.items.empty()) continue;
+          const float cx0 = static_cast<float>(x) * size, cx1 = cx0 + size;
+          if (cx0 - bucket.reach > hi.x || cx1 + bucket.reach < lo.x || cz0 - bucket.reach > hi.z ||
+              cz1 + bucket.reach < lo.z)
+            continue;
+          for (const GridBox& box : bucket.items)
+            // The cell check drops members of another cell that wraps onto this bucket.
+            if (box.Overlaps(lo, hi) & (box.cellX == x) & (box.cellZ == z)) visit(box);
+        }
+      }
+    }
+    for (const GridBox& box : oversize)
+      if (box.Overlaps(lo, hi)) visit(box);
+  }
+  static int CellIndex(float v, int level) { return static_cast<int>(std::floor(v / kCellSize[level])); }
+
+  // --- queries (PhysicsQueries.cpp) ---
+  void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::vector<Collider*>* out, int* count);
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hit,
+               bool hitTriggers);
+  void DebugLines(std::vector<PhysicsDebugLine>& out) const;
+
+  // --- character controller (ControllerMove.cpp) ---
+  CollisionFlags Move(CharacterController& cc, Vector3 delta);
+
+  static uint64_t Key(int32_t a, int32_t b) {
+    uint32_t lo = static_cast<uint32_t>(a < b ? a : b), hi = static_cast<uint32_t>(a < b ? b : a);
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+  }
+  static int32_t KeyLo(uint64_t k) { return static_cast<int32_t>(k >> 32); }
+  static int32_t KeyHi(uint64_t k) { return static_cast<int32_t>(k & 0xffffffffu); }
+  Entry& EntryOf(const btCollisionObject* o) { return entries[static_cast<size_t>(o->getUserIndex())]; }
+  const Entry& EntryOf(const btCollisionObject* o) const { return entries[static_cast<size_t>(o->getUserIndex())]; }
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btNullPairCache noPairs;
+  btDbvtBroadphase broadphase;  // required by btCollisionWorld; nothing is ever added to it
+  btCollisionWorld bullet;
+
+  std::vector<Entry> entries;
+  std::vector<int32_t> freeSlots;
+  size_t liveCount = 0;
+  std::vector<ObjectId> bodyChanges;  // objects whose Rigidbody / controller came or went
+
+  std::vector<GridBox> boxes;  // by slot
+  std::vector<overlap::Probe> probes;  // by slot
+  // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
+  std::vector<uint32_t> listenStep;
+  std::vector<uint8_t> listens;
+  bool Listens(int32_t slot) {
+    const size_t i = static_cast<size_t>(slot);
+    if (listenStep[i] != stepIndex) {
+      listenStep[i] = stepIndex;
+      listens[i] = HasListeners(entries[i]);
+    }
+    return listens[i] != 0;
+  }
+  struct Bucket {
+    std::vector<GridBox> items;
+    float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
+  };
+  std::vector<Bucket> levels[kLevels];
+  std::vector<GridBox> oversize;
+  std::vector<Bucket>& GridOf(const Cell& c) { return levels[c.level]; }
+
+  std::unordered_map<uint64_t, Contact> contacts;
+  uint32_t stepIndex = 0;
+
+  // Scratch, reused so a step and a query allocate nothing once warm.
+  std::vector<Event> enters, stays, exits;
+  std::vector<Collider*> colliderOf;   // by slot, for building query results without the entries
+  std::vector<uint64_t> orderOf;       // by slot
+
+  // Live colliders by creation order (rank), so a query marks its hits in a bitset by rank and
+  // reads them out already in order instead of sorting. Removal leaves a hole (-1), compacted
+  // once holes are half the list.
+  std::vector<int32_t> rankSlot;
+  std::vector<uint64_t> rankOrder;
+  std::vector<uint32_t> rankOf;  // by slot
+  size_t rankHoles = 0;
+  std::vector<uint64_t> hitBits;  // by rank
+  void RankInsert(int32_t slot);
+  void RankErase(int32_t slot);
+};
+
+}  // namespace evac

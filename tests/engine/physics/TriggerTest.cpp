@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsTestKit.h"
+
+namespace evac::physics_test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A static trigger zone at the origin and a body (Rigidbody + solid sphere) far away; both listen.
+struct ZoneAndMover : PhysicsWorld {
+  GameObject* zone = Object("zone", {0, 0, 0});
+  GameObject* mover = Object("mover", {10, 0, 0});
+  BoxCollider* zoneBox = Box(zone, {2, 2, 2}, true);
+  SphereCollider* moverSphere = Sphere(mover, 0.5f);
+  ZoneAndMover() {
+    mover->AddComponent<Rigidbody>();
+    Listen(zone);
+    Listen(mover);
+  }
+};
+
+TEST(PhysicsTriggers, EnterThenStayEveryStepThenExitOnLeaving) {
+  ZoneAndMover w;
+  w.Step();
+  EXPECT_TRUE(w.TakeLog().empty());
+  w.mover->transform().SetPosition({1.4f, 0, 0});  // sphere reaches into the box by 0.1
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter mover", "mover enter zone"}));
+  w.Step(3);
+  EXPECT_EQ(w.TakeLog(), (Log{"zone stay mover", "mover stay zone", "zone stay mover", "mover stay zone",
+                              "zone stay mover", "mover stay zone"}));
+  w.mover->transform().SetPosition({1.6f, 0, 0});  // 0.1 clear of the face
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone exit mover", "mover exit zone"}));
+  w.Step();
+  EXPECT_TRUE(w.TakeLog().empty());
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+}
+
+TEST(PhysicsTriggers, LeavingByDisableDeactivateOrDestroyDeliversOneExit) {
+  struct Case {
+    const char* name;
+    void (*leave)(ZoneAndMover&);
+    Log expected;
+  };
+  const Case cases[] = {
+      // The zone's object stays active, so both sides hear it.
+      {"disable zone collider", [](ZoneAndMover& w) { w.zoneBox->SetEnabled(false); },
+       {"zone exit mover", "mover exit zone"}},
+      {"disable mover collider", [](ZoneAndMover& w) { w.moverSphere->SetEnabled(false); },
+       {"zone exit mover", "mover exit zone"}},
+      // An object going inactive hears nothing; its partner does.
+      {"deactivate zone", [](ZoneAndMover& w) { w.zone->SetActive(false); }, {"mover exit zone"}},
+      {"deactivate mover", [](ZoneAndMover& w) { w.mover->SetActive(false); }, {"zone exit mover"}},
+      {"destroy zone", [](ZoneAndMover& w) { w.world.Destroy(w.zone); }, {"mover exit zone"}},
+      {"destroy mover", [](ZoneAndMover& w) { w.world.Destroy(w.mover); }, {"zone exit mover"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZoneAndMover w;
+    w.mover->transform().SetPosition({0.5f, 0, 0});
+    w.Step(2);
+    w.TakeLog();
+    c.leave(w);
+    w.Step(3);
+    // A destroy takes effect at the end of the frame, after that frame's stays.
+    Log log = w.TakeLog();
+    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+  }
+}
+
+TEST(PhysicsTriggers, ReenablingEntersAgain) {
+  ZoneAndMover w;
+  w.mover->transform().SetPosition({0.5f, 0, 0});
+  w.Step();
+  w.zoneBox->SetEnabled(false);
+  w.zoneBox->SetEnabled(true);
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter mover", "mover enter zone", "zone exit mover", "mover exit zone",
+                              "zone enter mover", "mover enter zone"}));
+}
+
+TEST(PhysicsTriggers, StaticVolumesNeverPair) {
+  PhysicsWorld w;
+  GameObject* a = w.Object("a", {0, 0, 0});
+  GameObject* b = w.Object("b", {0.5f, 0, 0});
+  w.Box(a, {2, 2, 2}, true);
+  w.Sphere(b, 1, true);
+  w.Listen(a);
+  w.Listen(b);
+  w.Box(w.Object("solid", {0, 0.5f, 0}), {1, 1, 1});
+  w.Step(3);
+  EXPECT_TRUE(w.TakeLog().empty());
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+}
+
+TEST(PhysicsTriggers, RigidbodyOnAParentMakesTheChildABody) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Sphere(zone, 1, true);
+  w.Listen(zone);
+  GameObject* player = w.Object("player", {5, 0, 0});
+  player->AddComponent<Rigidbody>();
+  w.Listen(player);
+  GameObject* feet = w.Object("feet", {5, 0, 0}, &player->transform());
+  w.Sphere(feet, 0.5f);
+  w.Step();
+  player->transform().SetPosition({1, 0, 0});
+  w.Step();
+  // The collider's own object has no listener; the body's object is told.
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter feet", "player enter zone"}));
+}
+
+TEST(PhysicsTriggers, ARigidbodyAddedLaterStartsEvents) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Sphere(zone, 1, true);
+  w.Listen(zone);
+  GameObject* crate = w.Object("crate", {0.5f, 0, 0});
+  w.Box(crate, {1, 1, 1});
+  w.Step();
+  EXPECT_TRUE(w.TakeLog().empty());
+  crate->AddComponent<Rigidbody>();
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter crate"}));
+}
+
+TEST(PhysicsTriggers, CallbackDeactivatingItsOwnObjectIsSafe) {
+  PhysicsWorld w;
+  GameObject* first = w.Object("first", {-0.5f, 0, 0});
+  w.Sphere(first, 1, true);
+  w.Listen(first);
+  GameObject* second = w.Object("second", {0.5f, 0, 0});
+  w.Sphere(second, 1, true);
+  w.Listen(second);
+  GameObject* mover = w.Object("mover", {0, 0, 0});
+  mover->AddComponent<Rigidbody>();
+  w.Sphere(mover, 0.5f);
+  w.Listen(mover)->deactivateSelfOnEnter = true;
+  w.Step();
+  // The mover leaves while its first enter is being delivered: the pair it entered gets its
+  // exit, the pair it never entered is dropped silently.
+  EXPECT_EQ(w.TakeLog(), (Log{"first enter mover", "mover enter first", "first exit mover"}));
+  w.Step(2);
+  EXPECT_TRUE(w.TakeLog().empty());
+}
+
+TEST(PhysicsTriggers, ControllerIsABodyAndColliderFollowsScale) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Box(zone, {1, 1, 1}, true);
+  w.Listen(zone);
+  GameObject* hero = w.Object("hero", {3, 0, 0});
+  hero->AddComponent<CharacterController>();  // radius 0.5
+  w.Step();
+  EXPECT_TRUE(w.TakeLog().empty());
+  zone->transform().SetLocalScale({4, 1, 1});  // box now reaches x = 2, the capsule x = 2.5
+  w.Step();
+  EXPECT_TRUE(w.TakeLog().empty());
+  zone->transform().SetLocalScale({6, 1, 1});
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter hero"}));
+}
+
+}  // namespace
+}  // namespace evac::physics_test
