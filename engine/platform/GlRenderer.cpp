@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FontAtlas.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/PrimitiveGeometry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -177,6 +179,12 @@ void SetColor(float out[4], Color c) {
 
 constexpr int kMeshKinds = 6;
 
+// The collider outlines the debug view draws: every live collider of the world's physics system.
+void DrawColliderOutlines(World& world, std::vector<PhysicsDebugLine>& out) {
+  out.clear();
+  if (auto* physics = world.systemAs<PhysicsSystem>(SystemSlot::Physics)) physics->DebugLines(out);
+}
+
 }  // namespace
 
 struct GlRendererState {
@@ -197,6 +205,11 @@ struct GlRendererState {
 
   RenderStats stats;
   std::string overlay;
+  bool debugView = false;
+  // Set while a world-space canvas is drawn: text is laid out in the rect's own plane then.
+  bool worldUi = false;
+  std::vector<PhysicsDebugLine> debugLines;
+  std::vector<std::pair<float, Canvas*>> worldCanvases;
 
   // Per-frame scratch, kept to avoid allocating every frame.
   std::array<std::array<std::vector<Instance>, 2>, kMeshKinds> opaque;  // [mesh][unlit]
@@ -280,6 +293,33 @@ struct GlRendererState {
     runs.back().count += 6;
   }
 
+  void Triangle(Vector3 a, Vector3 b, Vector3 c, Color color) {
+    if (runs.empty() || runs.back().texture != whiteTexture || runs.back().mode != 0)
+      runs.push_back({whiteTexture, 0, flat.size(), 0});
+    for (Vector3 p : {a, b, c}) {
+      FlatVertex fv{{p.x, p.y, p.z}, {0, 0}, {}};
+      SetColor(fv.color, color);
+      flat.push_back(fv);
+    }
+    runs.back().count += 3;
+  }
+
+  // A segment as a strip turned to the eye, `pixels` wide on screen wherever it is.
+  void Segment(Vector3 a, Vector3 b, Color color, const Camera& camera, Vector3 eye, float screenHeight,
+               float pixels) {
+    const Vector3 dir = b - a;
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    const Vector3 mid = (a + b) * 0.5f;
+    const float worldPerPixel =
+        camera.orthographic ? 2 * camera.orthographicSize / screenHeight
+                            : 2 * std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180) * (eye - mid).magnitude() /
+                                  screenHeight;
+    const float half = pixels * 0.5f * worldPerPixel;
+    Vector3 side = Vector3::Cross(dir, eye - mid).normalized() * half;
+    if (side.sqrMagnitude() == 0) side = Vector3{half, 0, 0};
+    Quad(a - side, b - side, b + side, a + side, 0, 0, 1, 1, color, whiteTexture, 0);
+  }
+
   void FlushFlat(const Matrix4x4& viewProjection) {
     if (flat.empty()) return;
     glUseProgram(flatProgram);
@@ -301,11 +341,23 @@ struct GlRendererState {
   }
 
   void DrawScene(World& world, const RenderView& view, Camera& camera);
+  void DrawWorldCanvases(World& world, const Matrix4x4& viewMatrix, const Matrix4x4& viewProjection);
+  void DrawDebugView(World& world, const RenderView& view, const Camera& camera, const Matrix4x4& viewProjection);
   void DrawUi(World& world, Vector2 screen);
   void DrawUiNode(const Transform& t);
   void DrawImage(const Image& image);
+  // Where laid-out text goes: a point (x, y) of the layout lands at origin + x * right + y * up.
+  struct TextPlane {
+    Vector3 origin{0, 0, 0}, right{1, 0, 0}, up{0, 1, 0};
+    bool snap = true;  // round pens and baselines to whole units (screen pixels)
+    Vector3 At(float x, float y) const { return origin + right * x + up * y; }
+  };
   void DrawText(const std::string& text, Vector2 min, Vector2 max, float pixelSize, float alignX, float alignY,
-                bool wrap, float lineSpacing, Color color, bool bold);
+                bool wrap, float lineSpacing, Color color, bool bold, const TextPlane& plane);
+  void DrawText(const std::string& text, Vector2 min, Vector2 max, float pixelSize, float alignX, float alignY,
+                bool wrap, float lineSpacing, Color color, bool bold) {
+    DrawText(text, min, max, pixelSize, alignX, alignY, wrap, lineSpacing, color, bold, TextPlane{});
+  }
   void DrawTextComponent(const Text& text);
 };
 
@@ -408,6 +460,10 @@ GlRenderer::~GlRenderer() {
 RenderStats GlRenderer::stats() const { return s_->stats; }
 
 void GlRenderer::SetOverlayText(std::string text) { s_->overlay = std::move(text); }
+
+void GlRenderer::SetDebugView(bool on) { s_->debugView = on; }
+
+bool GlRenderer::debugView() const { return s_->debugView; }
 
 void GlRenderer::Draw(World& world, const RenderView& view) {
   GlRendererState& s = *s_;
@@ -604,8 +660,74 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
   stats.lineObjects = view.lineRenderers().size();
   FlushFlat(viewProjection);
 
+  // The debug view goes under the world canvases: they do not write depth, so its floor fill
+  // drawn after them would tint every health bar.
+  if (debugView) DrawDebugView(world, view, camera, viewProjection);
+  DrawWorldCanvases(world, viewMatrix, viewProjection);
+
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+}
+
+// Blended and depth-tested against the scene but not depth-written, so a bar's fill drawn over
+// its background at the same depth still shows, and a wall in front of a zombie hides its bar.
+// Canvases go farthest first so nearer bars cover farther ones.
+void GlRendererState::DrawWorldCanvases(World& world, const Matrix4x4& viewMatrix, const Matrix4x4& viewProjection) {
+  UiSystem* ui = UiSystem::Find(world);
+  if (!ui) return;
+  worldCanvases.clear();
+  for (Canvas* canvas : ui->RootCanvases()) {
+    if (!canvas || canvas->renderMode != RenderMode::WorldSpace || !canvas->isActiveAndEnabled()) continue;
+    worldCanvases.emplace_back(viewMatrix.MultiplyPoint3x4(canvas->transform().position()).z, canvas);
+  }
+  if (worldCanvases.empty()) return;
+  std::stable_sort(worldCanvases.begin(), worldCanvases.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  worldUi = true;
+  for (const auto& [depth, canvas] : worldCanvases) DrawUiNode(canvas->transform());
+  worldUi = false;
+  FlushFlat(viewProjection);
+}
+
+// The navmesh sits on the floor: its fill is pulled towards the eye (polygon offset plus a lift)
+// and stays depth-tested, so obstacles still hide what is behind them. Collider outlines mostly
+// lie on the surfaces of their own meshes, so they are drawn over everything.
+void GlRendererState::DrawDebugView(World& world, const RenderView& view, const Camera& camera,
+                                    const Matrix4x4& viewProjection) {
+  const Vector3 eye = camera.transform().position();
+  const float screenHeight = std::max(1.0f, view.screenSize().y);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (auto* nav = world.systemAs<NavSystem>(SystemSlot::Navigation); nav && nav->hasNavMesh()) {
+    const std::vector<NavTriangle> triangles = nav->DebugTriangles();
+    const Vector3 lift{0, 0.02f, 0};
+    const Color fill{0.1f, 0.85f, 1.0f, 0.28f}, edge{0.3f, 0.95f, 1.0f, 0.9f};
+    for (const NavTriangle& t : triangles) Triangle(t.a + lift, t.b + lift, t.c + lift, fill);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    FlushFlat(viewProjection);
+    for (const NavTriangle& t : triangles) {
+      Segment(t.a + lift, t.b + lift, edge, camera, eye, screenHeight, 2);
+      Segment(t.b + lift, t.c + lift, edge, camera, eye, screenHeight, 2);
+      Segment(t.c + lift, t.a + lift, edge, camera, eye, screenHeight, 2);
+    }
+    FlushFlat(viewProjection);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  DrawColliderOutlines(world, debugLines);
+  if (!debugLines.empty()) {
+    const Color solid{0.35f, 1.0f, 0.35f, 0.95f}, trigger{1.0f, 0.9f, 0.2f, 0.95f}, body{1.0f, 0.55f, 0.15f, 0.95f};
+    for (const PhysicsDebugLine& l : debugLines)
+      Segment(l.from, l.to, l.trigger ? trigger : l.body ? body : solid, camera, eye, screenHeight, 2);
+    glDisable(GL_DEPTH_TEST);
+    FlushFlat(viewProjection);
+  }
 }
 
 void GlRendererState::DrawUi(World& world, Vector2 screen) {
@@ -727,12 +849,21 @@ void GlRendererState::DrawTextComponent(const Text& text) {
       fontSize -= 1;
     }
   }
+  if (worldUi) {
+    // Laid out in canvas units in the rect's own plane, then carried to its world corners.
+    if (size.x <= 0 || size.y <= 0) return;
+    TextPlane plane{c[0], (c[3] - c[0]) / size.x, (c[1] - c[0]) / size.y, false};
+    DrawText(text.text, {0, 0}, size, fontSize, text.alignX(), text.alignY(), text.wrap, text.lineSpacing,
+             text.drawColor(), text.fontStyle == FontStyle::Bold, plane);
+    return;
+  }
   DrawText(text.text, {c[0].x, c[0].y}, {c[2].x, c[2].y}, fontSize * scale, text.alignX(), text.alignY(), text.wrap,
            text.lineSpacing, text.drawColor(), text.fontStyle == FontStyle::Bold);
 }
 
 void GlRendererState::DrawText(const std::string& utf8, Vector2 min, Vector2 max, float pixelSize, float alignX,
-                               float alignY, bool wrap, float lineSpacing, Color color, bool bold) {
+                               float alignY, bool wrap, float lineSpacing, Color color, bool bold,
+                               const TextPlane& plane) {
   if (color.a <= 0 || pixelSize <= 0) return;
   const float k = pixelSize / FontAtlas::kBakeHeight;
   const float boxWidth = max.x - min.x, boxHeight = max.y - min.y;
@@ -771,15 +902,20 @@ void GlRendererState::DrawText(const std::string& utf8, Vector2 min, Vector2 max
   const float top = min.y + blockHeight + alignY * (boxHeight - blockHeight);
   for (size_t l = 0; l < lines.size(); ++l) {
     const float lineWidth = font.Measure(lines[l]) * k;
-    float pen = std::round(min.x + alignX * (boxWidth - lineWidth));
-    const float baseline = std::round(top - l * lineHeight - font.ascent() * k);
+    float pen = min.x + alignX * (boxWidth - lineWidth);
+    float baseline = top - l * lineHeight - font.ascent() * k;
+    if (plane.snap) {
+      pen = std::round(pen);
+      baseline = std::round(baseline);
+    }
     for (char32_t ch : lines[l]) {
       const FontAtlas::Glyph& g = font.glyph(ch);
       if (g.x1 > g.x0) {
         for (int pass = 0; pass < (bold ? 2 : 1); ++pass) {
-          const float x0 = pen + g.x0 * k + pass * std::max(1.0f, pixelSize / 24), x1 = x0 + (g.x1 - g.x0) * k;
+          const float x0 = pen + g.x0 * k + pass * (plane.snap ? std::max(1.0f, pixelSize / 24) : pixelSize / 24), x1 = x0 + (g.x1 - g.x0) * k;
           const float y1 = baseline - g.y0 * k, y0 = baseline - g.y1 * k;
-          Quad({x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, g.u0, g.v0, g.u1, g.v1, color, fontTexture, 2);
+          Quad(plane.At(x0, y0), plane.At(x0, y1), plane.At(x1, y1), plane.At(x1, y0), g.u0, g.v0, g.u1, g.v1, color,
+               fontTexture, 2);
         }
       }
       pen += g.advance * k;

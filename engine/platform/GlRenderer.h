@@ -1,8 +1,10 @@
 // The OpenGL 3.3 core renderer behind the window (shaders kept to what also compiles as
 // GLSL ES 3.00). One frame: the opaque meshes, instanced per (mesh, lit/unlit) so a crowd of
 // the same primitive is one draw call whatever the colours; blob shadows; transparent meshes
-// and sprites back to front; lines as camera-facing strips; then the screen-space canvases in
-// canvas order and the F3 overlay. Needs a current GL context for its whole life.
+// and sprites back to front; lines as camera-facing strips; the F2 debug view (navmesh, collider
+// outlines); the world-space canvases (health bars, indicators) in the scene's depth, farthest
+// first; then the screen-space canvases in canvas order and the F3 overlay. Needs a current GL
+// context for its whole life.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,10 @@ class GlRenderer final : public Renderer {
 
   // The F3 overlay: lines of text drawn top-left over everything; empty hides it.
   void SetOverlayText(std::string text);
+  // The F2 debug view over the scene: the navmesh as translucent cyan triangles with their
+  // edges, and every collider's outline (solid green, trigger yellow, body orange).
+  void SetDebugView(bool on);
+  bool debugView() const;
 
  private:
   std::unique_ptr<GlRendererState> s_;

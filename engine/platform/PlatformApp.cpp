@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -28,7 +30,12 @@ namespace evac {
 namespace {
 
 struct Platform {
-  explicit Platform(const PlatformOptions& o) : options(o), window(o.window), input(window) {}
+  explicit Platform(const PlatformOptions& o) : options(o), window(o.window), input(window) {
+    // EVAC_DEBUG_VIEW=1 starts with the F2 debug view on, so a screenshot run (which takes no
+    // keys) can show the navmesh and the collider outlines.
+    const char* debug = std::getenv("EVAC_DEBUG_VIEW");
+    renderer.SetDebugView(debug && *debug && std::strcmp(debug, "0") != 0);
+  }
 
   const PlatformOptions& options;
   Window window;
@@ -88,6 +95,8 @@ struct Platform {
         }
       }
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) showStats = !showStats;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2)
+        renderer.SetDebugView(!renderer.debugView());
       if (interactive) input.Handle(e, world);
     }
     return true;

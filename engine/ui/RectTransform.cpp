@@ -69,6 +69,13 @@ void RectTransform::SettleMoves() {
 void RectTransform::ApplyLayout() {
   SettleMoves();
   const Vector2 reference = AnchorReferencePoint();
+  if (!synced_ && !ParentRect(*this)) {
+    // A rect without a parent rect (a world-space canvas under a zombie, say) is placed by its
+    // Transform: the authored x and y are the truth on its first layout, not an unset
+    // anchoredPosition.
+    const Vector2 authored = XY(transform().localPosition());
+    if (authored != Vector2::zero()) anchoredPosition_ = authored - reference;
+  }
   const Vector3 local = transform().localPosition();
   const Vector2 target = reference + anchoredPosition_;
   if (local.x != target.x || local.y != target.y) transform().SetLocalPosition({target.x, target.y, local.z});

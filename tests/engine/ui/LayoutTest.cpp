@@ -127,3 +127,25 @@ TEST(UiLayout, VerticalGroupStacksActiveChildrenAndFitsHeight) {
 
 }  // namespace
 }  // namespace evac
+
+namespace evac {
+namespace {
+
+// A world-space canvas placed by its Transform (a health bar over a zombie) stays where it was
+// authored on its first layout instead of being pulled to its anchored position.
+TEST(UiLayout, ARootRectKeepsItsAuthoredTransformPosition) {
+  testing::UiWorld ui({540, 960});
+  GameObject* zombie = World::Current().CreateGameObject("Zombie");
+  GameObject* bar = World::Current().CreateGameObject("Bar", &zombie->transform());
+  bar->transform().SetLocalPosition({0.2f, 1.6f, 0.3f});
+  bar->AddComponent<RectTransform>();
+  bar->SetActive(false);
+  bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  bar->SetActive(true);
+  ui.Frame();
+  EXPECT_EQ(bar->transform().localPosition(), (Vector3{0.2f, 1.6f, 0.3f}));
+  EXPECT_EQ(testing::RT(bar).anchoredPosition(), (Vector2{0.2f, 1.6f}));
+}
+
+}  // namespace
+}  // namespace evac
