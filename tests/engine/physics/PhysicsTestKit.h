@@ -39,8 +39,9 @@ inline void RegisterTestTypes() {
 
 struct PhysicsWorld {
   PhysicsWorld() : world((RegisterTestTypes(), World::Config{.buildFile = ""})) {}
-  World world;
+  // Declared before the world: the world's teardown delivers trigger exits into it.
   std::vector<std::string> log;
+  World world;
 
   PhysicsSystem& physics() { return *world.systemAs<PhysicsSystem>(SystemSlot::Physics); }
   // One frame of exactly one physics step.
