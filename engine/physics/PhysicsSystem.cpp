@@ -87,6 +87,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   }
   if (boxes.size() < entries.size()) {
     boxes.resize(entries.size());
+    gridIndex.resize(entries.size(), 0);
     probes.resize(entries.size());
     listenStep.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
@@ -137,15 +138,14 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
 
   // Exits for the contacts the partner heard an enter for; the rest just go.
   std::vector<Event> leaving;
-  const std::vector<int32_t> partners = e.partners;
-  for (int32_t other : partners) {
-    const uint64_t key = Key(slot, other);
-    auto it = contacts.find(key);
-    if (it == contacts.end()) continue;
-    if (it->second.entered) leaving.push_back(MakeEvent(key));
+  const std::vector<Link> partners = e.partners;
+  for (const Link& link : partners) {
+    const uint64_t key = Key(slot, link.other);
+    if (contacts[link.contact].entered) leaving.push_back(MakeEvent(key));
     EraseContact(key);
   }
   e.partners.clear();
+  boxes[static_cast<size_t>(slot)].body = false;  // the step's scan of boxes skips the free slot
   e.collider = nullptr;
   e.shape.reset();
   e.object->setCollisionShape(nullptr);
@@ -219,10 +219,12 @@ void PhysicsSystem::Impl::GridPlace(Entry& e) {
   box.cellX = e.cell.x;
   box.cellZ = e.cell.z;
   if (e.cell.oversize) {
+    gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(oversize.size());
     oversize.push_back(box);
     return;
   }
   Bucket& bucket = GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)];
+  gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(bucket.items.size());
   bucket.items.push_back(box);
   bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
 }
@@ -230,12 +232,12 @@ void PhysicsSystem::Impl::GridPlace(Entry& e) {
 void PhysicsSystem::Impl::GridLift(Entry& e) {
   if (!e.cell.placed) return;
   std::vector<GridBox>& list = e.cell.oversize ? oversize : GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)].items;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].slot == e.slot) {
-      list[i] = list.back();
-      list.pop_back();
-      break;
-    }
+  const size_t i = gridIndex[static_cast<size_t>(e.slot)];
+  if (i < list.size() && list[i].slot == e.slot) {
+    list[i] = list.back();
+    gridIndex[static_cast<size_t>(list[i].slot)] = static_cast<uint32_t>(i);
+    list.pop_back();
+  }
   if (!e.cell.oversize && list.empty()) GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)].reach = 0;
   e.cell = {};
 }
@@ -251,17 +253,13 @@ void PhysicsSystem::Impl::GridUpdate(Entry& e) {
   GridBox& box = boxes[static_cast<size_t>(e.slot)];
   box.cellX = now.x;
   box.cellZ = now.z;
+  const size_t i = gridIndex[static_cast<size_t>(e.slot)];
   if (e.cell.oversize) {
-    for (GridBox& copy : oversize)
-      if (copy.slot == e.slot) copy = box;
+    if (i < oversize.size() && oversize[i].slot == e.slot) oversize[i] = box;
     return;
   }
   Bucket& bucket = GridOf(now)[BucketIndex(now.x, now.z)];
-  for (GridBox& copy : bucket.items)
-    if (copy.slot == e.slot) {
-      copy = box;
-      break;
-    }
+  if (i < bucket.items.size() && bucket.items[i].slot == e.slot) bucket.items[i] = box;
   bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
 }
 
@@ -357,15 +355,22 @@ PhysicsSystem::Impl::Event PhysicsSystem::Impl::MakeEvent(uint64_t key) const {
 
 void PhysicsSystem::Impl::EraseContact(uint64_t key) {
   const int32_t lo = KeyLo(key), hi = KeyHi(key);
-  auto drop = [](std::vector<int32_t>& list, int32_t slot) {
-    auto it = std::find(list.begin(), list.end(), slot);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
+  auto drop = [](std::vector<Link>& list, int32_t slot) -> int64_t {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].other == slot) {
+        const uint32_t contact = list[i].contact;
+        list[i] = list.back();
+        list.pop_back();
+        return contact;
+      }
+    return -1;
   };
-  drop(entries[static_cast<size_t>(lo)].partners, hi);
+  const int64_t contact = drop(entries[static_cast<size_t>(lo)].partners, hi);
   drop(entries[static_cast<size_t>(hi)].partners, lo);
-  contacts.erase(key);
+  if (contact < 0) return;
+  contacts[static_cast<size_t>(contact)].live = false;
+  freeContacts.push_back(static_cast<uint32_t>(contact));
+  --contactCount;
 }
 
 void PhysicsSystem::Impl::Step() {
@@ -378,25 +383,48 @@ void PhysicsSystem::Impl::Step() {
 
   // Only bodies look for partners: statics near statics are never looked at. A body meets
   // another body once, from the lower slot.
-  const size_t count = entries.size();
+  // The scan reads the dense boxes (a free slot's box is never a body) and opens an entry only
+  // for a candidate pair.
+  const size_t count = boxes.size();
   for (size_t i = 0; i < count; ++i) {
-    const Entry& a = entries[i];
-    if (!a.collider || !a.body) continue;
-    const int32_t sa = a.slot;
-    const Vector3 lo = a.bounds.min(), hi = a.bounds.max();
+    const GridBox& self = boxes[i];
+    if (!self.body) continue;
+    const int32_t sa = static_cast<int32_t>(i);
+    const bool aTrigger = self.trigger;
+    const Vector3 lo = self.min, hi = self.max;
     GridVisit(lo, hi, [&](const GridBox& box) {
       const int32_t sb = box.slot;
-      if (sb == sa || (box.body && sb < sa) || (!a.trigger && !box.trigger)) return;
+      if (sb == sa || (box.body && sb < sa) || (!aTrigger && !box.trigger)) return;
+      const Entry& a = entries[i];
       const Entry& b = entries[static_cast<size_t>(sb)];
       if (!Overlapping(a, b)) return;
       const uint64_t key = Key(sa, sb);
-      auto [it, inserted] = contacts.try_emplace(key);
-      Contact& contact = it->second;
+      std::vector<Link>& links = entries[static_cast<size_t>(sa)].partners;
+      uint32_t index = UINT32_MAX;
+      for (const Link& l : links)
+        if (l.other == sb) {
+          index = l.contact;
+          break;
+        }
+      const bool inserted = index == UINT32_MAX;
+      if (inserted) {
+        if (freeContacts.empty()) {
+          index = static_cast<uint32_t>(contacts.size());
+          contacts.emplace_back();
+        } else {
+          index = freeContacts.back();
+          freeContacts.pop_back();
+        }
+        ++contactCount;
+        links.push_back({sb, index});
+        entries[static_cast<size_t>(sb)].partners.push_back({sa, index});
+      }
+      Contact& contact = contacts[index];
       contact.lastStep = stepIndex;
       const bool heard = Listens(sa) || Listens(sb);
       if (inserted) {
-        entries[static_cast<size_t>(sa)].partners.push_back(sb);
-        entries[static_cast<size_t>(sb)].partners.push_back(sa);
+        contact.key = key;
+        contact.live = true;
         contact.entered = !heard;  // nobody to tell: later listeners just get stays
         if (heard) enters.push_back(MakeEvent(key));
       } else if (contact.entered && heard) {
@@ -404,14 +432,12 @@ void PhysicsSystem::Impl::Step() {
       }
     });
   }
-  for (auto it = contacts.begin(); it != contacts.end();) {
-    if (it->second.lastStep == stepIndex) {
-      ++it;
-      continue;
-    }
-    const uint64_t key = it->first;
-    ++it;
-    if (contacts[key].entered && (Listens(KeyLo(key)) || Listens(KeyHi(key)))) exits.push_back(MakeEvent(key));
+  // Nothing is added here, so a record freed by the sweep is simply passed by.
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    const Contact& contact = contacts[i];
+    if (!contact.live || contact.lastStep == stepIndex) continue;
+    const uint64_t key = contact.key;
+    if (contact.entered && (Listens(KeyLo(key)) || Listens(KeyHi(key)))) exits.push_back(MakeEvent(key));
     EraseContact(key);
   }
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
@@ -424,11 +450,11 @@ bool PhysicsSystem::Impl::StillValid(EventKind kind, const Event& ev) const {
   // disabled one (its exit has then gone out already) or re-enabled it in a new slot.
   if (ObjectTable::Find(ev.idLo) != ev.lo || ObjectTable::Find(ev.idHi) != ev.hi) return false;
   if (kind == EventKind::Exit) return true;
-  auto it = contacts.find(ev.key);
-  if (it == contacts.end()) return false;
+  const Contact* contact = FindContact(ev.key);
+  if (!contact) return false;
   const int32_t sa = KeyLo(ev.key), sb = KeyHi(ev.key);
   return ev.lo->slot_ >= 0 && ev.hi->slot_ >= 0 && (ev.lo->slot_ == sa || ev.lo->slot_ == sb) &&
-         (ev.hi->slot_ == sa || ev.hi->slot_ == sb) && (kind == EventKind::Enter || it->second.entered);
+         (ev.hi->slot_ == sa || ev.hi->slot_ == sb) && (kind == EventKind::Enter || contact->entered);
 }
 
 void PhysicsSystem::Impl::DeliverSide(EventKind kind, const Event& ev, bool loSide) {
@@ -467,7 +493,7 @@ void PhysicsSystem::Impl::Deliver(EventKind kind, std::vector<Event>& events) {
   for (size_t i = 0; i < events.size(); ++i) {
     const Event ev = events[i];
     if (!StillValid(kind, ev)) continue;
-    if (kind == EventKind::Enter) contacts[ev.key].entered = true;
+    if (kind == EventKind::Enter) FindContact(ev.key)->entered = true;
     DeliverSide(kind, ev, true);
     DeliverSide(kind, ev, false);
   }
@@ -503,7 +529,7 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
 void PhysicsSystem::DebugLines(std::vector<PhysicsDebugLine>& out) const { impl_->DebugLines(out); }
 
 size_t PhysicsSystem::colliderCount() const noexcept { return impl_->liveCount; }
-size_t PhysicsSystem::triggerContactCount() const noexcept { return impl_->contacts.size(); }
+size_t PhysicsSystem::triggerContactCount() const noexcept { return impl_->contactCount; }
 
 void PhysicsSystem::Register(Collider& collider) {
   if (collider.system_) return;

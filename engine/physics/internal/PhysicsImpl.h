@@ -17,7 +17,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Bounds.h"
@@ -65,6 +65,12 @@ struct PhysicsSystem::Impl {
     }
   };
 
+  // A contact seen from one side: a volume has a handful, so a short scan beats hashing the pair.
+  struct Link {
+    int32_t other;
+    uint32_t contact;  // index in contacts
+  };
+
   struct Entry {
     Collider* collider = nullptr;  // null when the slot is free
     int32_t slot = -1;
@@ -80,12 +86,14 @@ struct PhysicsSystem::Impl {
     bool body = false;
     bool trigger = false;
     Cell cell;
-    std::vector<int32_t> partners;  // slots this one has a trigger contact with
+    std::vector<Link> partners;  // the trigger contacts this one is in, both sides list each
   };
 
   struct Contact {
+    uint64_t key = 0;
     uint32_t lastStep = 0;
     bool entered = false;  // the enter went out (or nobody listened): stays and the exit may follow
+    bool live = false;     // false while the record waits in freeContacts
   };
 
   enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -117,6 +125,13 @@ struct PhysicsSystem::Impl {
   bool Overlapping(const Entry& a, const Entry& b) const;
   Event MakeEvent(uint64_t key) const;
   void EraseContact(uint64_t key);
+  // The live contact of the pair, or null.
+  const Contact* FindContact(uint64_t key) const {
+    for (const Link& l : entries[static_cast<size_t>(KeyLo(key))].partners)
+      if (l.other == KeyHi(key)) return &contacts[l.contact];
+    return nullptr;
+  }
+  Contact* FindContact(uint64_t key) { return const_cast<Contact*>(std::as_const(*this).FindContact(key)); }
 
   // --- grid (PhysicsSystem.cpp) ---
   Cell CellOf(const Bounds& b) const;
@@ -196,6 +211,7 @@ struct PhysicsSystem::Impl {
   std::vector<ObjectId> bodyChanges;  // objects whose Rigidbody / controller came or went
 
   std::vector<GridBox> boxes;  // by slot
+  std::vector<uint32_t> gridIndex;  // by slot: where the slot's copy sits in its cell (or oversize)
   std::vector<overlap::Probe> probes;  // by slot
   // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
   std::vector<uint32_t> listenStep;
@@ -216,7 +232,10 @@ struct PhysicsSystem::Impl {
   std::vector<GridBox> oversize;
   std::vector<Bucket>& GridOf(const Cell& c) { return levels[c.level]; }
 
-  std::unordered_map<uint64_t, Contact> contacts;
+  // Dense, so the step's sweep for pairs gone apart reads one array; freed records are reused.
+  std::vector<Contact> contacts;
+  std::vector<uint32_t> freeContacts;
+  size_t contactCount = 0;
   uint32_t stepIndex = 0;
 
   // Scratch, reused so a step and a query allocate nothing once warm.
