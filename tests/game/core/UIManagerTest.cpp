@@ -78,12 +78,18 @@ TEST(UIManagerFlow, RandomLoopNeverReplaysTheActiveScene) {
       RandomSource peek = world->random();
       const int draw = peek.Range(2, 5);
       int expected = draw;
-      if (c == 4) expected = 2;  // the last scene wraps to the loop start instead
-      else if (draw == c) expected = c + 1, ++neighbourSteps;
+      if (c == 4) {
+        expected = 2;  // the last scene wraps to the loop start instead
+      } else if (draw == c) {
+        expected = c + 1;
+        ++neighbourSteps;
+      }
       ui.NextLevel();
       world->RunFrame(1.0 / 60);
       ASSERT_EQ(SceneManager::activeSceneIndex(), expected) << "seed " << seed << " step " << i << " from " << c;
-      if (c != 4) EXPECT_NE(SceneManager::activeSceneIndex(), c);
+      if (c != 4) {
+        EXPECT_NE(SceneManager::activeSceneIndex(), c);
+      }
     }
     EXPECT_GT(neighbourSteps, 0) << "seed " << seed << " never drew the active scene";
   }
