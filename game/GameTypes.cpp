@@ -2,8 +2,13 @@
 
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/EngineTypes.h"
+#include "game/core/DebugController.h"
+#include "game/core/DebugMenu.h"
+#include "game/core/DebugSceneManagement.h"
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
+#include "game/economy/UpgradeElement.h"
+#include "game/economy/UpgradeSystem.h"
 
 namespace evac {
 
@@ -16,6 +21,15 @@ void RegisterGameTypes() {
   // core: level flow and progress
   RegisterComponent<GameManager, Behaviour>("GameManager");
   RegisterComponent<UIManager, Behaviour>("UIManager");
+
+  // core: debug level menu
+  RegisterComponent<DebugController, Behaviour>("DebugController");
+  RegisterComponent<DebugMenu, Behaviour>("DebugMenu");
+  RegisterComponent<DebugSceneManagement, Behaviour>("DebugSceneManagement");
+
+  // economy: upgrades
+  RegisterStruct<UpgradeElement>("UpgradeElement");
+  RegisterComponent<UpgradeSystem, Behaviour>("UpgradeSystem");
 }
 
 }  // namespace evac

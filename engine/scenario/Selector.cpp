@@ -118,6 +118,8 @@ struct Target {
   bool isNull = false;            // a reference on the way was empty
   Json lengthOf;                  // set when the selector asked for a list's .length
   bool isLength = false;
+  void* leaf = nullptr;           // the selector ended on an element of a list field
+  const ValueType* leafType = nullptr;
 };
 
 Target Resolve(World& world, std::string_view text) {
@@ -154,6 +156,11 @@ Target Resolve(World& world, std::string_view text) {
       value = vt->element(value, index);
       vt = vt->elementType;
       ++i;
+      if (i == parts.size()) {
+        t.leaf = value;
+        t.leafType = vt;
+        return t;
+      }
     }
     if (vt->size && i < parts.size() && parts[i] == "length") {
       t.isLength = true;
@@ -207,6 +214,7 @@ Json Selector::Get(World& world, std::string_view selector) {
   Target t = Resolve(world, selector);
   if (t.isLength) return t.lengthOf;
   if (t.isNull) return nullptr;
+  if (t.leaf) return t.leafType->write(t.leaf);
   Json value = t.field->Get(t.owner);
   Json* at = &value;
   for (const std::string& part : t.rest) {
@@ -223,6 +231,10 @@ void Selector::Set(World& world, std::string_view selector, const Json& value) {
   if (t.isLength) throw SelectorError(text + ": .length cannot be set");
   LiveContext ctx;
   try {
+    if (t.leaf) {
+      t.leafType->read(t.leaf, value, ctx);
+      return;
+    }
     if (t.rest.empty()) {
       t.field->Set(t.owner, value, ctx);
       return;

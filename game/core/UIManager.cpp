@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
+#include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
 
@@ -147,13 +148,16 @@ void UIManager::Start() {
   // A negative stored level is bad data; fold it into range rather than fail the load.
   index = ((index % count) + count) % count;
   world.LoadScene(index);
-  // The debug menu's close button is hooked here once the debug menu exists.
+  Ref<Button> closeButton(closeDebugButtonPanel->GetComponent<Button>());
+  Ref<DebugController> debug(&*_debugController);  // a missing menu fails here, not at the click
+  closeButton->AddListener([debug] { debug->CloseDebug(); });
 }
 
 void UIManager::SceneLoaded(const Scene&) {
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
+    _debugController->CloseDebug();
     MainListener().SetEnabled(isSoundEnabled);
     ReplaceSoundAndVibrationButton();
   });
@@ -336,6 +340,7 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
       });
   t.Field("congratsImage", &UIManager::congratsImage);
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
+  t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 

@@ -17,6 +17,7 @@ namespace evac {
 template <class T>
 class TypeBuilder;
 class Button;
+class DebugController;
 class GameObject;
 class Image;
 struct Scene;
@@ -58,7 +59,8 @@ class UIManager : public Behaviour {
   TemplateRef _coinUIPrefab;               // the coin icon of the end-screen payout
   std::vector<std::string> finishSprites;  // sprite names; one is shown per completed level
   Ref<Image> congratsImage;
-  Ref<GameObject> closeDebugButtonPanel;
+  Ref<GameObject> closeDebugButtonPanel;  // carries the button that closes the debug menu
+  Ref<DebugController> _debugController;
   int currentLevelRank = 600;
   Ref<GameObject> leaderBoardObject;
 
