@@ -9,6 +9,8 @@
 #include "game/core/UIManager.h"
 #include "game/economy/UpgradeElement.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/weapons/LevelWeapon.h"
+#include "game/weapons/LevelWeaponDetector.h"
 
 namespace evac {
 
@@ -30,6 +32,10 @@ void RegisterGameTypes() {
   // economy: upgrades
   RegisterStruct<UpgradeElement>("UpgradeElement");
   RegisterComponent<UpgradeSystem, Behaviour>("UpgradeSystem");
+
+  // weapons: the level's gun and the keeper carrying it across levels
+  RegisterComponent<LevelWeapon, Behaviour>("LevelWeapon");
+  RegisterComponent<LevelWeaponDetector, Behaviour>("LevelWeaponDetector");
 }
 
 }  // namespace evac

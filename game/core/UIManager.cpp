@@ -23,6 +23,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/weapons/LevelWeaponDetector.h"
 
 namespace evac {
 namespace {
@@ -186,7 +187,7 @@ void UIManager::ScoreAdd(float a) {
 
 void UIManager::LevelCompleted() {
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
-  // The weapon keeper's save joins here once the keeper exists.
+  SaveLevelWeapon();
   score = score + inGameScore;
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(inGameScore);
@@ -202,6 +203,12 @@ void UIManager::LevelCompleted() {
   PlayerPrefs::SetInt(kLevelKey, currentLevel);
 }
 
+void UIManager::SaveLevelWeapon() {
+  // Scenes without the keeper (tests, tools) simply carry no gun memory.
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
+    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+}
+
 void UIManager::LevelFailed() {
   inGameScore = 0;
   hudScore->text = DefaultText(score);
@@ -215,7 +222,7 @@ void UIManager::RestartLevel() {
   StartFade(0.0f, levelFailed, fadeInOutDuration);
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
-  // The weapon keeper's save joins here once the keeper exists.
+  SaveLevelWeapon();
 }
 
 void UIManager::NextLevel() {
@@ -239,7 +246,7 @@ void UIManager::NextLevel() {
     PlayerPrefs::SetFloat(kScoreKey, score);
     PlayerPrefs::SetInt(kLoopCountKey, loopCount);
     SceneManager::LoadScene(loopStartIndex);
-    // The weapon keeper's save joins here once the keeper exists.
+    SaveLevelWeapon();
   }
 
   levelText->text = LevelLabel(currentLevel);

@@ -76,6 +76,8 @@ class UIManager : public Behaviour {
   void LevelFailed();
   void RestartLevel();
   void NextLevel();
+  // Hands the current level's gun keys to the weapon keeper as the previous level's gun.
+  static void SaveLevelWeapon();
   // Locks nextLevelButton for 2 s of scaled time; several runs may overlap.
   Routine ProtectScreen();
   void LeaderBoardCount();
