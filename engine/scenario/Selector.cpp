@@ -42,10 +42,10 @@ struct LiveContext final : ValueContext {
   }
 };
 
-GameObject* FindObject(World& world, const std::string& spec) {
-  if (spec.rfind("tag=", 0) == 0) return GameObject::FindWithTag(spec.substr(4));
+GameObject* FindObject(World& world, const std::string& objectName) {
+  if (objectName.rfind("tag=", 0) == 0) return GameObject::FindWithTag(objectName.substr(4));
   (void)world;
-  GameObject* go = GameObject::Find(spec);
+  GameObject* go = GameObject::Find(objectName);
   if (go) return go;
   // Inactive objects are reachable by path too (GameObject::Find walks inactive ones as well).
   return nullptr;
