@@ -80,34 +80,34 @@ Routine Helper::MovetoMovingObjectWithRising(Ref<GameObject> changePositionObjec
   }
 }
 
-Routine Helper::MovetoPointWithRising(Ref<GameObject> changePositionObject, Vector3 jumpPoint,
-                                      float duration) {
-  Vector3 start = changePositionObject->transform().position();
+namespace {
+// The fixed-point arc, in world space or in the parent's space: one routine for both variants.
+Routine RiseToPoint(Ref<GameObject> changePositionObject, Vector3 jumpPoint, float duration, bool local) {
+  Transform* moved = &changePositionObject->transform();
+  Vector3 start = local ? moved->localPosition() : moved->position();
   Vector3 centerPoint = (start + jumpPoint) * 0.5f - kArcDrop;
   Vector3 startRelCenter = start - centerPoint;
   Vector3 endRelCenter = jumpPoint - centerPoint;
   float elapsedTime = 0;
   while (elapsedTime < duration) {
     float t = Advance(elapsedTime, duration);
-    changePositionObject->transform().SetPosition(
-        centerPoint + Vector3::Slerp(startRelCenter, endRelCenter, t));
+    Vector3 at = centerPoint + Vector3::Slerp(startRelCenter, endRelCenter, t);
+    Transform& target = changePositionObject->transform();  // throws once the object is gone
+    if (local) target.SetLocalPosition(at);
+    else target.SetPosition(at);
     co_await NextFrame();
   }
+}
+}  // namespace
+
+Routine Helper::MovetoPointWithRising(Ref<GameObject> changePositionObject, Vector3 jumpPoint,
+                                      float duration) {
+  return RiseToPoint(changePositionObject, jumpPoint, duration, false);
 }
 
 Routine Helper::MovetoPointWithRisingLocally(Ref<GameObject> changePositionObject, Vector3 jumpPoint,
                                              float duration) {
-  Vector3 start = changePositionObject->transform().localPosition();
-  Vector3 centerPoint = (start + jumpPoint) * 0.5f - kArcDrop;
-  Vector3 startRelCenter = start - centerPoint;
-  Vector3 endRelCenter = jumpPoint - centerPoint;
-  float elapsedTime = 0;
-  while (elapsedTime < duration) {
-    float t = Advance(elapsedTime, duration);
-    changePositionObject->transform().SetLocalPosition(
-        centerPoint + Vector3::Slerp(startRelCenter, endRelCenter, t));
-    co_await NextFrame();
-  }
+  return RiseToPoint(changePositionObject, jumpPoint, duration, true);
 }
 
 Routine Helper::FadeIn(Vector3 targetSize, Ref<GameObject> transformObject, float fadeInOutDuration) {
