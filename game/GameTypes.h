@@ -5,4 +5,11 @@ namespace evac {
 
 void RegisterGameTypes();
 
+// One per folder, each in that folder's <Folder>Types.cpp; called only by RegisterGameTypes.
+void RegisterCoreTypes();
+void RegisterPlayerTypes();
+void RegisterEnemyTypes();
+void RegisterWeaponTypes();
+void RegisterEconomyTypes();
+
 }  // namespace evac

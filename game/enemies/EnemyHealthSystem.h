@@ -1,0 +1,41 @@
+// A zombie's health, its bar over the body (shown for 4 s after each hit) and the damage of
+// the character's equipped weapon taken once per hit reaction.
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/routine/Routine.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class DroneStateMachine;
+class EnemyStateMachine;
+class GameObject;
+class PlayerStateMachine;
+class Slider;
+
+class EnemyHealthSystem : public Behaviour {
+ public:
+  static constexpr float kBarSeconds = 4;
+
+  Ref<EnemyStateMachine> _stateMachine;
+  Ref<PlayerStateMachine> _playerStateMachine;
+  float health = 10;  // authored start; current during play
+  Ref<GameObject> healthCanvas;
+  Ref<Slider> slider;
+  bool healthUIBeingShown = false;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+  void DecreaseHealth(EnemyStateMachine* enemyStateMachine, DroneStateMachine* droneStateMachine);
+  Routine ShowHealthForSeconds();
+
+  static void Reflect(TypeBuilder<EnemyHealthSystem>& t);
+};
+
+}  // namespace evac

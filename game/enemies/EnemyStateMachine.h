@@ -1,0 +1,73 @@
+// A zombie's brain: one object of each of its five states (knock-back, get-shot, dead, chasing,
+// patrol), the current one, and the engine parts and level objects the states work with.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/anim/AnimatorControllerRef.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class Animator;
+class BoxCollider;
+class DeadState;
+class EnemyBaseState;
+class EnemyChasingState;
+class EnemyComponents;
+class EnemyHealthSystem;
+class EnemyPatrolState;
+class GameObject;
+class GetShotState;
+class IEnemyComponentSender;
+class KnockBackState;
+class MoneyController;
+class ParticleSystem;
+class Phase;
+class PlayerInteractions;
+
+class EnemyStateMachine : public Behaviour {
+ public:
+  EnemyStateMachine();
+  ~EnemyStateMachine() override;
+
+  EnemyBaseState* CurrentState = nullptr;
+  // The zombie's EnemyComponents, found on the same object when created.
+  Ref<EnemyComponents> EnemyComponentSender;
+  bool isBoss = false;        // a boss recovers from a hit into chasing instead of patrol
+  Ref<GameObject> model;      // the visible body, carries the animator
+  Ref<GameObject> colliderObj;  // child whose body collider is made trigger or solid
+  Ref<EnemyHealthSystem> healthSystem;
+  Ref<ParticleSystem> bloodPool;
+  Ref<ParticleSystem> balls;
+  Ref<Phase> phaseOfEnemy;      // nearest Phase among the parents
+  Ref<BoxCollider> patrolArea;  // its world bounds are where patrol points are drawn
+  Ref<BoxCollider> physicsCollider;
+  Ref<PlayerInteractions> _playerInteractions;
+  Ref<MoneyController> _moneyController;
+  std::vector<AnimatorControllerRef> overriders;  // [Limit: at least one] one is drawn per zombie
+  Ref<Animator> animator;
+
+  std::unique_ptr<evac::KnockBackState> KnockBackState;
+  std::unique_ptr<evac::GetShotState> GetShotState;
+  std::unique_ptr<evac::DeadState> DeadState;
+  std::unique_ptr<evac::EnemyChasingState> EnemyChasingState;
+  std::unique_ptr<evac::EnemyPatrolState> EnemyPatrolState;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Stores the state, then enters it (again, when it is already current).
+  void SwitchEnemyState(EnemyBaseState& State);
+  IEnemyComponentSender* sender() const;
+
+  static void Reflect(TypeBuilder<EnemyStateMachine>& t);
+};
+
+}  // namespace evac
