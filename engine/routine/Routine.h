@@ -9,11 +9,17 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace evac {
+
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind : uint8_t { None, NextFrame, ScaledSeconds, RealtimeSeconds, Child };
 
@@ -33,6 +39,11 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    // Frames come from per-size free lists, so starting a routine during play (a blink, a
+    // bullet's lifetime) reuses a finished routine's memory instead of asking the heap.
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
