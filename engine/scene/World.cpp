@@ -174,24 +174,43 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 // --- activation ------------------------------------------------------------------------
 
-namespace {
-// The subtree's objects that are (or become) active in the hierarchy, in hierarchy order.
-void CollectActive(GameObject& go, std::vector<GameObject*>& out) {
-  if (!go.activeSelf()) return;
-  out.push_back(&go);
-  for (Transform* child : go.transform().children()) CollectActive(child->gameObject(), out);
-}
-}  // namespace
+// Borrows the list of the current nesting level, cleared; gives it back on scope exit.
+template <class T>
+class World::Scratch {
+ public:
+  explicit Scratch(ScratchStack<T>& stack) : stack_(stack) {
+    if (stack_.depth == stack_.lists.size()) stack_.lists.emplace_back();
+    list_ = &stack_.lists[stack_.depth++];
+    list_->clear();
+  }
+  ~Scratch() { --stack_.depth; }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::vector<T>& list() { return *list_; }
+
+ private:
+  ScratchStack<T>& stack_;
+  std::vector<T>* list_;
+};
 
 void World::ActivateTree(GameObject& root) {
-  std::vector<GameObject*> objects;
-  CollectActive(root, objects);
-  for (GameObject* go : objects) go->activeInHierarchy_ = true;
-  std::vector<ObjectId> ids;
-  ids.reserve(objects.size());
-  for (GameObject* go : objects) ids.push_back(go->id());
-  for (ObjectId id : ids) {
-    auto* go = static_cast<GameObject*>(ObjectTable::Find(id));
+  GameObject* const roots[] = {&root};
+  ActivateTrees(roots);
+}
+
+void World::ActivateTrees(std::span<GameObject* const> roots) {
+  Scratch<ObjectId> scratch(activateScratch_);
+  std::vector<ObjectId>& ids = scratch.list();
+  // Marks the objects that become active in the hierarchy, in hierarchy order, before waking any.
+  auto mark = [&](auto& self, GameObject& go) -> void {
+    if (!go.activeSelf()) return;
+    go.activeInHierarchy_ = true;
+    ids.push_back(go.id());
+    for (Transform* child : go.transform().children()) self(self, child->gameObject());
+  };
+  for (GameObject* root : roots) mark(mark, *root);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    auto* go = static_cast<GameObject*>(ObjectTable::Find(ids[k]));
     if (!go) continue;
     for (size_t i = 0; i < go->components_.size(); ++i) {
       // An earlier Awake or OnEnable may have deactivated this object again: it then wakes
@@ -210,15 +229,17 @@ void World::ActivateTree(GameObject& root) {
 }
 
 void World::DeactivateTree(GameObject& root) {
-  std::vector<GameObject*> objects;
-  std::function<void(GameObject&)> collect = [&](GameObject& go) {
+  Scratch<GameObject*> scratch(deactivateScratch_);
+  std::vector<GameObject*>& objects = scratch.list();
+  auto collect = [&](auto& self, GameObject& go) -> void {
     if (!go.activeInHierarchy_) return;
     objects.push_back(&go);
-    for (Transform* child : go.transform().children()) collect(child->gameObject());
+    for (Transform* child : go.transform().children()) self(self, child->gameObject());
   };
-  collect(root);
+  collect(collect, root);
   for (GameObject* go : objects) go->activeInHierarchy_ = false;
-  for (GameObject* go : objects) {
+  for (size_t k = 0; k < objects.size(); ++k) {
+    GameObject* go = objects[k];
     for (auto& c : go->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
       if (!b) continue;
@@ -351,8 +372,10 @@ void World::ProcessSceneLoad() {
   active_.path = path;
   active_.buildIndex = index;
   for (GameObject* root : staged) AddRoot(*root, false);
-  for (GameObject* root : staged)
-    if (ObjectTable::Find(root->id()) && root->activeSelf() && root->scene_ == &active_) ActivateTree(*root);
+  std::erase_if(staged, [&](GameObject* root) {
+    return !ObjectTable::Find(root->id()) || !root->activeSelf() || root->scene_ != &active_;
+  });
+  ActivateTrees(staged);
   for (auto& system : systems_)
     if (system) system->SceneLoaded(active_);
   if (sceneLoaded.HasSubscribers()) Guarded(nullptr, "sceneLoaded", [&] { sceneLoaded.Raise(active_); });

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <span>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -125,6 +127,9 @@ class World {
   void OnBehaviourEnabled(Behaviour& b);
   void OnBehaviourDisabled(Behaviour& b);
   void ActivateTree(GameObject& root);    // root just became active in hierarchy
+  // Several roots at once (a scene load): every object is active in the hierarchy before the
+  // first Awake, so a lookup by tag in Awake finds objects later in the file too.
+  void ActivateTrees(std::span<GameObject* const> roots);
   void DeactivateTree(GameObject& root);  // root just stopped being active in hierarchy
   // Creates an object outside any scene; nothing runs until AttachLive.
   GameObject* NewDetachedObject(std::string name);
@@ -134,6 +139,16 @@ class World {
   void AddRoot(GameObject& object, bool persistent);
 
  private:
+  // Reusable lists for activation walks; one per nesting level (an Awake may activate more).
+  template <class T>
+  struct ScratchStack {
+    std::deque<std::vector<T>> lists;
+    size_t depth = 0;
+  };
+  template <class T>
+  class Scratch;
+  ScratchStack<ObjectId> activateScratch_;
+  ScratchStack<GameObject*> deactivateScratch_;
   void ProcessSceneLoad();
   void RunPendingStarts();
   void DestroyNow(GameObject& object);

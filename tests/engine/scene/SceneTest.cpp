@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "tests/engine/scene/CoreTestKit.h"
 
 namespace evac::coretest {
@@ -54,6 +55,25 @@ TEST_F(Scenes, LoadSceneTakesEffectAtTheStartOfTheNextFrame) {
   EXPECT_EQ(world.activeScene().buildIndex, 1);
   EXPECT_EQ(world.persistentScene().roots, (std::vector<GameObject*>{keep}));
   EXPECT_EQ(ProbeOn("TwoB")->other.Get(), keep) << "a scene may name a persistent object";
+}
+
+// Looks up a tagged object in Awake, as components that find their partners by tag do.
+class TagSeeker : public Behaviour {
+ public:
+  static inline std::string seen;
+  void Awake() override {
+    GameObject* found = GameObject::FindWithTag("Finish");
+    seen = found ? found->name : "nothing";
+  }
+  static void Reflect(TypeBuilder<TagSeeker>&) {}
+};
+
+TEST(SceneLoad, AwakeFindsObjectsLaterInTheSceneFile) {
+  RegisterComponent<TagSeeker, Behaviour>("TagSeeker");
+  World world{World::Config{.buildFile = "tests/assets/core/awake_build.json"}};
+  world.LoadScene(0);
+  world.RunFrame(0.005);
+  EXPECT_EQ(TagSeeker::seen, "LateFinish");
 }
 
 TEST_F(Scenes, FindingByTagPrefersPersistentObjectsThenTheSceneInHierarchyOrder) {
