@@ -25,14 +25,4 @@ CollisionFlags CharacterController::Move(Vector3 delta) {
   return system_->MoveController(*this, delta);
 }
 
-void CharacterController::OnEnable() {
-  Collider::OnEnable();
-  if (system_) system_->MarkBodiesDirty(gameObject());  // colliders below it now belong to a body
-}
-
-void CharacterController::OnDisable() {
-  if (system_) system_->MarkBodiesDirty(gameObject());
-  Collider::OnDisable();
-}
-
 }  // namespace evac

@@ -1,6 +1,7 @@
 // A character's upright capsule, moved by Move(delta) with a sweep-and-slide against the solid
 // colliders: it slides along walls, stops in corners and never ends inside a solid. It is a
-// body for trigger events and a solid for other controllers.
+// body for trigger events (its own capsule only; colliders on child objects are not part of it)
+// and a solid for other controllers.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,6 @@ class CharacterController final : public Collider {
   }
 
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   friend class PhysicsSystem;

@@ -163,7 +163,9 @@ bool PhysicsSystem::Impl::ComputeBody(Entry& e) const {
       const Component* c = comp.get();
       bool isBody = false;
       if (auto* rb = dynamic_cast<const Rigidbody*>(c)) isBody = rb->isActiveAndEnabled();
-      else if (auto* cc = dynamic_cast<const CharacterController*>(c)) isBody = cc->system_ != nullptr || cc == e.collider;
+      // A controller is a body for its own capsule only: colliders under it (a melee cone, a
+      // carried item) stay colliders of their own, so the character's contacts are its own.
+      else if (auto* cc = dynamic_cast<const CharacterController*>(c)) isBody = cc == e.collider;
       if (isBody) {
         e.bodyObject = t->gameObject().id();
         return true;

@@ -165,5 +165,19 @@ TEST(PhysicsTriggers, ControllerIsABodyAndColliderFollowsScale) {
   EXPECT_EQ(w.TakeLog(), (Log{"zone enter hero"}));
 }
 
+TEST(PhysicsTriggers, ControllerBodyIsItsOwnCapsuleOnly) {
+  // A melee cone under the character must not report the character's zones twice.
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Box(zone, {6, 2, 6}, true);
+  w.Listen(zone);
+  GameObject* hero = w.Object("hero", {0, 0, 0});
+  hero->AddComponent<CharacterController>();
+  GameObject* cone = w.Object("cone", {0, 0, 1}, &hero->transform());
+  w.Box(cone, {1, 1, 1}, true);
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), (Log{"zone enter hero"})) << "the static cone meets the static zone: nothing";
+}
+
 }  // namespace
 }  // namespace evac::physics_test
