@@ -217,17 +217,20 @@ class Stager {
   }
 
   void AddComponent(GameObject& go, const Json& c, StagingContext& ctx, Where where) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    // The component's type is its "type" key, or its "component" key when the component has a
+    // field of its own called "type" (a gun's fire pattern).
+    const char* typeKey = c.is_object() && c.contains("component") ? "component" : "type";
+    if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string()) {
       where.field = "components";
-      throw LoadError(where.Text("each component is {\"type\": \"Name\", fields...}"));
+      throw LoadError(where.Text("each component is {\"type\": \"Name\", fields...} (or {\"component\": \"Name\", ...})"));
     }
-    const std::string typeName = c["type"].get<std::string>();
+    const std::string typeName = c[typeKey].get<std::string>();
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     where.field = typeName;
     if (!type || !type->create) throw LoadError(where.Text("unknown component type"));
     Component* component = type == &TypeOf<Transform>() ? &go.transform() : go.AddComponent(*type);
     for (auto it = c.begin(); it != c.end(); ++it) {
-      if (it.key() == "type") continue;
+      if (it.key() == typeKey) continue;
       SetField(*component, *type, it.key(), it.value(), ctx, where);
     }
   }
