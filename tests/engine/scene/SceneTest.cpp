@@ -69,6 +69,7 @@ class TagSeeker : public Behaviour {
 };
 
 TEST(SceneLoad, AwakeFindsObjectsLaterInTheSceneFile) {
+  RegisterCoreTestTypes();
   RegisterComponent<TagSeeker, Behaviour>("TagSeeker");
   World world{World::Config{.buildFile = "tests/assets/core/awake_build.json"}};
   world.LoadScene(0);
