@@ -1,5 +1,7 @@
 #include "engine/math/Quaternion.h"
 
+#include <algorithm>
+
 #include <ostream>
 
 namespace evac {
@@ -100,9 +102,13 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle <= maxDegrees || angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, maxDegrees / angle);
+    // The game's turning rule, step for step: nearly equal rotations (|dot| above the float
+    // nearest 1 - 1e-6) snap to the target, so a turn always ends exactly on it.
+    const float c = std::min(Mathf::Abs(Dot(from, to)), 1.0f);
+    if (c > 0.99999899f) return to;
+    const float angle = 2.0f * std::acos(c) * 57.29578f;
+    if (angle == 0.0f) return to;
+    return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {

@@ -41,7 +41,8 @@ struct Quaternion {
     // Angle in degrees, [0, 180], of the rotation taking a to b.
     static float Angle(Quaternion a, Quaternion b);
     // Turns `from` towards `to` by at most maxDegrees along the shorter arc; returns `to` itself
-    // when it is within the step.
+    // when it is within the step or |dot| > 0.99999899 (the character's, zombies' and
+    // helicopter's turning rule).
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
