@@ -77,11 +77,54 @@ Probe Probe::Of(const ColliderShape& s) {
   return p;
 }
 
+// Separating-axis test of two oriented boxes: the 3 + 3 face normals and the 9 edge-edge
+// cross products. Touching (equal projections) counts as overlapping.
+bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
+  const Vector3 ua[3] = {a.rotation * Vector3{1, 0, 0}, a.rotation * Vector3{0, 1, 0}, a.rotation * Vector3{0, 0, 1}};
+  const Vector3 ub[3] = {b.rotation * Vector3{1, 0, 0}, b.rotation * Vector3{0, 1, 0}, b.rotation * Vector3{0, 0, 1}};
+  const float ha[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};
+  const float hb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
+  const Vector3 d = b.center - a.center;
+  // R[i][j] = a's axis i in b's axis j; the small term keeps near-parallel edge axes (whose
+  // cross product is almost zero) from separating boxes that touch.
+  constexpr float kParallel = 1e-6f;
+  float r[3][3], absR[3][3], t[3];
+  for (int i = 0; i < 3; ++i) {
+    t[i] = Vector3::Dot(d, ua[i]);
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = Vector3::Dot(ua[i], ub[j]);
+      absR[i][j] = std::fabs(r[i][j]) + kParallel;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    if (std::fabs(t[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::fabs(tj) > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      const float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      if (std::fabs(tl) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b) {
+  if (a.kind == Kind::Box && b.kind == Kind::Box) return true;
   return a.kind != Kind::Box ? (b.kind != Kind::Box || a.kind == Kind::Sphere) : b.kind == Kind::Sphere;
 }
 
 bool ClosedFormOverlap(const ColliderShape& a, const ColliderShape& b) {
+  if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxBoxOverlap(a, b);
   if (a.kind == Kind::Sphere) return SphereOverlaps(a.center, a.radius, b);
   if (b.kind == Kind::Sphere) return SphereOverlaps(b.center, b.radius, a);
   // Both capsules.

@@ -1,5 +1,5 @@
 // Closed-form distance and overlap tests between collider volumes. Every test counts touching
-// as overlapping, as Bounds does. Box against box or capsule goes to Bullet's GJK instead.
+// as overlapping, as Bounds does. Box against capsule goes to Bullet's GJK instead.
 #pragma once
 
 #include <cmath>
@@ -45,7 +45,9 @@ struct Probe {
     return SqrDistancePointSegment(center, a, b) <= reach * reach;
   }
 };
-// True when the pair has a closed form here (everything but box-box and box-capsule).
+// Two oriented boxes, by separating axes.
+bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b);
+// True when the pair has a closed form here (everything but box-capsule).
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b);
 // Only for pairs with HasClosedForm.
 bool ClosedFormOverlap(const ColliderShape& a, const ColliderShape& b);

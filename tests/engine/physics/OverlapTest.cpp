@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "engine/physics/internal/Overlap.h"
+#include "engine/random/Random.h"
+
+namespace evac {
+namespace {
+
+ColliderShape Box(Vector3 center, Vector3 euler, Vector3 half) {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.center = center;
+  s.rotation = Quaternion::Euler(euler.x, euler.y, euler.z);
+  s.halfExtents = half;
+  return s;
+}
+
+TEST(BoxBoxOverlap, TouchingCountsAndAHairApartDoesNot) {
+  struct Case {
+    Vector3 at, euler;
+    bool overlaps;
+  };
+  const Vector3 half{1, 1, 1};
+  const Case cases[] = {
+      {{2, 0, 0}, {0, 0, 0}, true},                 // faces touching
+      {{2.001f, 0, 0}, {0, 0, 0}, false},
+      {{1 + 1.41421f, 0, 0}, {0, 45, 0}, true},     // a corner touching a face
+      {{1 + 1.4152f, 0, 0}, {0, 45, 0}, false},
+      {{1.9f, 1.9f, 1.9f}, {0, 0, 0}, true},        // corners interpenetrating
+      {{0, 0, 0}, {30, 60, 10}, true},              // same centre
+  };
+  const ColliderShape a = Box({0, 0, 0}, {0, 0, 0}, half);
+  for (const Case& c : cases) EXPECT_EQ(overlap::BoxBoxOverlap(a, Box(c.at, c.euler, half)), c.overlaps) << c.at.x;
+}
+
+TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
+  // Pairs close to touching are left out: GJK's own tolerance decides those.
+  RandomSource random(7);
+  int compared = 0, overlapping = 0;
+  for (int i = 0; i < 4000; ++i) {
+    auto v = [&](float lo, float hi) { return Vector3{random.Range(lo, hi), random.Range(lo, hi), random.Range(lo, hi)}; };
+    const ColliderShape a = Box(v(-1, 1), v(0, 360), v(0.2f, 2));
+    const ColliderShape b = Box(v(-3, 3), v(0, 360), v(0.2f, 2));
+    btBoxShape shapeA(btVector3(a.halfExtents.x, a.halfExtents.y, a.halfExtents.z));
+    btBoxShape shapeB(btVector3(b.halfExtents.x, b.halfExtents.y, b.halfExtents.z));
+    shapeA.setMargin(0);
+    shapeB.setMargin(0);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    auto pose = [](const ColliderShape& s) {
+      return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
+                         btVector3(s.center.x, s.center.y, s.center.z));
+    };
+    input.m_transformA = pose(a);
+    input.m_transformB = pose(b);
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    if (!result.m_hasResult || std::fabs(result.m_distance) < 0.02f) continue;
+    const bool expected = result.m_distance < 0;
+    ++compared;
+    overlapping += expected;
+    ASSERT_EQ(overlap::BoxBoxOverlap(a, b), expected) << "pair " << i << ", GJK distance " << result.m_distance;
+  }
+  EXPECT_GT(compared, 3000);
+  EXPECT_GT(overlapping, 500);
+  EXPECT_LT(overlapping, compared - 500);
+}
+
+}  // namespace
+}  // namespace evac
