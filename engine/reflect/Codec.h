@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -228,6 +229,31 @@ struct Codec<std::vector<E>> {
   static Json Write(const std::vector<E>& v) {
     Json out = Json::array();
     for (size_t i = 0; i < v.size(); ++i) out.push_back(Codec<E>::Write(static_cast<const E&>(v[i])));
+    return out;
+  }
+};
+
+// A dictionary keyed by name, authored as a JSON object: {"Sword": ..., "Gun": ...}.
+template <class V>
+struct Codec<std::map<std::string, V>> {
+  static constexpr const char* name = "dictionary";
+  static void Read(std::map<std::string, V>& v, const Json& in, ValueContext& ctx) {
+    if (!in.is_object()) codec::Expected("an object of named entries", in);
+    // Read aside so a bad entry leaves the old dictionary whole. Map nodes do not move when
+    // the map is moved, so references waiting to be bound to its values stay valid.
+    std::map<std::string, V> out;
+    for (auto it = in.begin(); it != in.end(); ++it) {
+      try {
+        Codec<V>::Read(out[it.key()], it.value(), ctx);
+      } catch (const ValueError& e) {
+        throw ValueError("[\"" + it.key() + "\"]: " + e.what());
+      }
+    }
+    v = std::move(out);
+  }
+  static Json Write(const std::map<std::string, V>& v) {
+    Json out = Json::object();
+    for (const auto& [key, value] : v) out[key] = Codec<V>::Write(value);
     return out;
   }
 };

@@ -31,13 +31,15 @@ class PoolSystem : public Behaviour {
   static inline Ref<PoolSystem> instance;
 
   std::vector<Pool> pools;
+  // Filled in Awake with every copy, made as an inactive child of this object; never grows.
   std::map<std::string, std::deque<Ref<GameObject>>> poolDictionary;
 
   void Awake() override;
   void OnDestroy() override;
 
   // The copy at the front of the tag's queue, re-parented (keeping its world position),
-  // activated and moved to the back. Unknown tags give nullptr.
+  // activated and moved to the back, even when it is still in use. An unknown tag, an empty
+  // queue or a copy destroyed elsewhere give nullptr (that copy's turn passes); callers end.
   GameObject* SpawnFromPool(const std::string& tag, Transform* parent);
 
   static void Reflect(TypeBuilder<PoolSystem>& t);

@@ -15,6 +15,7 @@ template <class T>
 class TypeBuilder;
 class Animator;
 class BoxCollider;
+class Collider;
 class DeadState;
 class EnemyBaseState;
 class EnemyChasingState;
@@ -66,6 +67,10 @@ class EnemyStateMachine : public Behaviour {
   // Stores the state, then enters it (again, when it is already current).
   void SwitchEnemyState(EnemyBaseState& State);
   IEnemyComponentSender* sender() const;
+  // The collider on colliderObj, which the states make a trigger or solid.
+  Collider& bodyCollider() const;
+  // The current state's class name; empty before the zombie starts.
+  const char* currentStateName() const;
 
   static void Reflect(TypeBuilder<EnemyStateMachine>& t);
 };

@@ -33,6 +33,10 @@ class PlayerHealthSystem : public Behaviour {
   void IncreaseHealth(float increment);
 
   static void Reflect(TypeBuilder<PlayerHealthSystem>& t);
+
+ private:
+  // One blow with no attacker, for data and scenario calls (the attacker is never used).
+  void DecreaseHealthFromTool() { DecreaseHealth(nullptr); }
 };
 
 }  // namespace evac

@@ -87,6 +87,8 @@ class PlayerStateMachine : public Behaviour, public IGunUser {
   void ChangeObject(const TemplateRef& weaponTemplate);
   void UpgradePlayerValues();
   void UpgradeAttackValues();
+  // "RunWithGunState", "ShootingState", ... (empty before the first state), for probes.
+  std::string currentStateName() const;
 
   static void Reflect(TypeBuilder<PlayerStateMachine>& t);
 };

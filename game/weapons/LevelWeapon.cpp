@@ -1,12 +1,51 @@
 #include "game/weapons/LevelWeapon.h"
 
+#include "engine/assets/TemplateCodec.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SpriteRegistry.h"
+#include "game/core/ProjectTags.h"
+#include "game/player/PlayerStateMachine.h"
+#include "game/weapons/WeaponController.h"
 
 namespace evac {
 
+void LevelWeapon::Awake() {
+  imageContainer->transform().SetLocalScale(Vector3::zero());
+  _playerStateMachine = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerStateMachine>();
+  _playerStateMachine->ChangeObject(weaponController);
+  // Read back from the copy, so the keys the keeper compares are the ones the character holds.
+  upgradeValues = _playerStateMachine->currentEquippedObject->upgradeValues;
+}
+
+void LevelWeapon::Start() {
+  imageContainer->SetActive(true);
+  gunImage->SetSprite(gunSprite);
+  if (isUIEnabled) tween::DOScale(imageContainer->transform(), Vector3::one(), kPanelSeconds);
+}
+
+void LevelWeapon::CloseWeaponPanel() {
+  Ref<GameObject> panel = imageContainer;
+  tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds).OnComplete([panel] { panel->SetActive(false); });
+}
+
 void LevelWeapon::Reflect(TypeBuilder<LevelWeapon>& t) {
   t.Field("isUIEnabled", &LevelWeapon::isUIEnabled);
-  t.Field("upgradeValues", &LevelWeapon::upgradeValues);
+  t.Field("weaponController", &LevelWeapon::weaponController);
+  t.Field("gunImage", &LevelWeapon::gunImage);
+  // Checked when the data loads, so opening the panel can never fail on the picture.
+  t.Property<std::string>(
+      "gunSprite", [](const LevelWeapon& w) { return w.gunSprite; },
+      [](LevelWeapon& w, const std::string& v) {
+        if (!v.empty() && !SpriteRegistry::Find(v)) throw ValueError("unknown sprite \"" + v + "\"");
+        w.gunSprite = v;
+      });
+  t.Field("imageContainer", &LevelWeapon::imageContainer);
+  t.Field("_playerStateMachine", &LevelWeapon::_playerStateMachine).State();
+  t.Field("upgradeValues", &LevelWeapon::upgradeValues).State();
+  t.Method("CloseWeaponPanel", &LevelWeapon::CloseWeaponPanel);
 }
 
 }  // namespace evac

@@ -1,24 +1,45 @@
-// The level's gun as the weapon keeper sees it: the upgrade keys of the gun this level hands the
-// character, and whether the gun's picture panel may open. The gun itself (equipping the
-// character, the panel's tweens) lives elsewhere; this carries only what the keeper reads.
+// The level's gun: as the level is built it hands the character a copy of the gun template,
+// and in the first frame it opens the weapon panel with the gun's picture when the gun is new
+// to the player (the weapon keeper clears isUIEnabled when the previous level had the same
+// kind). The panel's close control shrinks it away.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
 
 namespace evac {
 
 template <class T>
 class TypeBuilder;
+class GameObject;
+class Image;
+class PlayerStateMachine;
 
 class LevelWeapon : public Behaviour {
  public:
+  static constexpr float kPanelSeconds = 0.5f;  // [Units: s] the panel's grow and shrink
+
   // Cleared by the keeper when this level's gun is the kind the previous level had.
   bool isUIEnabled = true;
-  // The gun's upgrade keys, damage key first ("Pistol_Damage", ...). [Limit: first entry names the kind]
+  TemplateRef weaponController;          // the gun template; its root carries a WeaponController
+  Ref<Image> gunImage;                   // the panel's picture slot
+  std::string gunSprite;                 // sprite name of the gun's picture
+  Ref<GameObject> imageContainer;        // the weapon panel
+  Ref<PlayerStateMachine> _playerStateMachine;  // the object tagged "Player", found in Awake
+  // The gun's upgrade keys, damage key first, copied from the character's equipped copy once
+  // it holds the gun: what the keeper compares with the previous level's gun. Empty when the
+  // level has no character to equip.
   std::vector<std::string> upgradeValues;
+
+  void Awake() override;
+  void Start() override;
+
+  // Bound to the panel's close control.
+  void CloseWeaponPanel();
 
   static void Reflect(TypeBuilder<LevelWeapon>& t);
 };

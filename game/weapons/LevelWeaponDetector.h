@@ -24,7 +24,8 @@ class LevelWeaponDetector : public Behaviour {
 
   // Keys of the gun of the level last completed or restarted; memory only, empty after launch.
   std::vector<std::string> _previousWeaponTags;
-  // Keys of the current level's gun, read from its LevelWeapon after the scene loads.
+  // Keys of the current level's gun, read from its LevelWeapon after the scene loads (which
+  // copied them from the gun the character was handed).
   std::vector<std::string> _currentWeaponTags;
   Ref<LevelWeapon> _levelWeapon;
 

@@ -1,7 +1,10 @@
 // A gun (or the melee weapon's stand-in): how it fires, by one of three patterns, and its
-// damage and time between shots recomputed from the bought upgrade levels.
+// damage and time between shots recomputed from the bought upgrade levels. Firing makes no
+// allocation of its own: bullets come from the pool, and a burst's later bullets are a schedule
+// the gun keeps in fixed slots rather than a routine (a routine's frame is a heap block).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,11 +18,17 @@ namespace evac {
 
 template <class T>
 class TypeBuilder;
+template <class E>
+struct EnumNames;
 class BoxCollider;
 class ParticleSystem;
 class Transform;
 
 enum class GunEffectTypes { SHOTGUN = 0, PISTOL = 1, BURST = 2 };
+template <>
+struct EnumNames<GunEffectTypes> {
+  static constexpr const char* names[] = {"SHOTGUN", "PISTOL", "BURST"};
+};
 
 // The gun's fire operation: listeners taking the shooter's aim as a world rotation.
 class FireAction {
@@ -37,6 +46,13 @@ class FireAction {
 
 class WeaponController : public Behaviour {
  public:
+  static constexpr int kShotgunPellets = 6;
+  static constexpr int kBurstBullets = 3;
+  static constexpr float kBurstSpacing = 0.08f;  // [Units: s] between two bullets of a burst
+  // Bursts that may overlap when the time between shots is below a burst's length; a shot
+  // arriving with every slot busy takes over the slot closest to its end.
+  static constexpr int kBurstSlots = 4;
+
   float fireRate = 0.5f;          // [Units: s] between two shots
   float baseFireRate = 0.5f;      // [Units: s] [Limit: > 0] at upgrade level 1
   float fireRateIncreaser = 0;    // [Units: s] per level above 1 (negative shortens)
@@ -46,7 +62,7 @@ class WeaponController : public Behaviour {
   std::vector<std::string> upgradeValues;  // damage, fire-rate and range keys, in that order
   Ref<Transform> bulletSpawningPoint;      // the muzzle
   Ref<ParticleSystem> muzzleFlash;         // optional
-  GunEffectTypes type = GunEffectTypes::PISTOL;
+  GunEffectTypes gunType = GunEffectTypes::PISTOL;  // the fire pattern ("type" is the loader's key)
   std::string poolTag;                     // pool of this gun's bullets
   Ref<BoxCollider> shotgunArea;            // SHOTGUN: the pellets aim into this volume
   Vector3 spawnPosition;                   // local pose of the character's copy under its holder
@@ -54,11 +70,14 @@ class WeaponController : public Behaviour {
   Vector3 spawnScale{1, 1, 1};
   FireAction fireAction;
   bool isOnDrone = false;
+  int muzzleFlashPlays = 0;  // times the muzzle flash was started, for probes (the effect
+                             // itself cannot tell a restart from a play it continues)
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void Update() override;
 
   void AssessFireFunction();
   void ShotgunAction(Quaternion rotation);
@@ -67,7 +86,25 @@ class WeaponController : public Behaviour {
   void WeaponValuesUpgraded();
   void DroneValuesUpgraded();
 
+  // Bursts still owed bullets (for tests and probes).
+  int pendingBurstBullets() const noexcept;
+
   static void Reflect(TypeBuilder<WeaponController>& t);
+
+ private:
+  struct Burst {
+    int bulletsLeft = 0;
+    double nextBulletTime = 0;  // [Units: s] scaled game time
+    Quaternion aimOffset;       // the first bullet's aim relative to the holder's rotation
+  };
+  // Takes a bullet from the pool and sends it from the muzzle along `rotation`. A pool that
+  // has none ends the caller.
+  void LaunchBullet(Quaternion rotation);
+  void PlayMuzzleFlash();
+  // The transform whose turning the burst's later bullets follow.
+  Transform* AimHolder() const;
+
+  std::array<Burst, kBurstSlots> bursts_{};
 };
 
 }  // namespace evac

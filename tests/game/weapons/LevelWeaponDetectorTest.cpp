@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kBuild = "tests/assets/weapons/levels_build.json";
 constexpr int kPistol = 0, kPistolAgain = 1, kShotgun = 2, kNoGun = 3;
 
-const std::vector<std::string> kPistolKeys{"Pistol_Damage", "Pistol_FireRate", "Pistol_Range"};
-const std::vector<std::string> kShotgunKeys{"Shotgun_Damage", "Shotgun_FireRate", "Shotgun_Range"};
+const std::vector<std::string> kPistolKeys{"Pistol_Damage", "Pistol_Fire_Rate", "Pistol_Range"};
+const std::vector<std::string> kShotgunKeys{"Shotgun_Damage", "Shotgun_Fire_Rate", "Shotgun_Range"};
 
 class LevelWeaponDetectorTest : public ::testing::Test {
  protected:

@@ -1,0 +1,24 @@
+// Keeps a world-space panel (a health bar, a label over a cage) turned towards the main
+// camera, after everything has moved in the frame.
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class Camera;
+
+class CanvasToCamera : public Behaviour {
+ public:
+  Ref<Camera> _camera;  // the scene's main camera, taken in the first frame
+
+  void Start() override;
+  void LateUpdate() override;
+
+  static void Reflect(TypeBuilder<CanvasToCamera>& t);
+};
+
+}  // namespace evac

@@ -1,0 +1,41 @@
+#include "game/core/VfxManager.h"
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/UIParticle.h"
+#include "game/core/Events.h"
+#include "game/core/PoolSystem.h"
+#include "game/core/UIManager.h"
+
+namespace evac {
+
+void VfxManager::OnEnable() { Events::SpawnVFXForUIEvent.Subscribe(this, &VfxManager::SpawnVFXForUI); }
+
+void VfxManager::OnDisable() { Events::SpawnVFXForUIEvent.Unsubscribe(this, &VfxManager::SpawnVFXForUI); }
+
+void VfxManager::SpawnVFXForUI(const std::string& tag, Vector3 position, float scaleOfVFX) {
+  GameObject& copy = Deref(PoolSystem::instance->SpawnFromPool(tag, &UIManager::Instance->transform()));
+  Transform& t = copy.transform();
+  t.SetPosition(position);
+  t.SetRotation(Quaternion::identity());
+  UIParticle* effect = copy.GetComponent<UIParticle>();
+  if (!effect) effect = copy.AddComponent<UIParticle>();
+
+  // The copy switches itself off when its effect ends, so the pool finds it idle next time.
+  effect->deactivateWhenStopped = true;
+  if (ParticleSystem* own = copy.GetComponent<ParticleSystem>()) own->stopAction = ParticleStopAction::Disable;
+  // The children are walked in order up to the first one without an effect; the ones after it
+  // keep the stop action they were authored with.
+  for (Transform* child : t.children()) {
+    ParticleSystem* particles = child->gameObject().GetComponent<ParticleSystem>();
+    if (!particles) break;
+    particles->stopAction = ParticleStopAction::Disable;
+  }
+
+  effect->scale = scaleOfVFX;
+  effect->Play();
+}
+
+void VfxManager::Reflect(TypeBuilder<VfxManager>& t) { t.Method("SpawnVFXForUI", &VfxManager::SpawnVFXForUI); }
+
+}  // namespace evac

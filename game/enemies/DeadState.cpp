@@ -1,0 +1,37 @@
+#include "game/enemies/DeadState.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/math/Quaternion.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/Events.h"
+#include "game/economy/MoneyController.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/IEnemyComponentSender.h"
+
+namespace evac {
+
+void DeadState::EnterState(EnemyStateMachine& stateMachine) {
+  stateMachine.balls->Play();
+  stateMachine.bloodPool->Play();
+  Deref(Deref(stateMachine.sender()).GetNavmesh()).SetEnabled(false);
+  stateMachine.colliderObj->SetActive(false);
+  stateMachine.StartCoroutine(BeDead(&stateMachine));
+  stateMachine.physicsCollider->SetEnabled(false);
+  if (Events::onEnemyIsDead.HasSubscribers()) Events::onEnemyIsDead.Raise(&stateMachine);
+  stateMachine._moneyController->JumpRandomly();
+}
+
+void DeadState::UpdateState(EnemyStateMachine& stateMachine) {
+  stateMachine.transform().SetRotation(Quaternion::identity());
+}
+
+Routine DeadState::BeDead(Ref<EnemyStateMachine> stateMachine) {
+  Deref(Deref(stateMachine->sender()).GetAnimator()).SetEnabled(false);
+  stateMachine->model->SetActive(false);
+  co_await NextFrame();
+}
+
+}  // namespace evac

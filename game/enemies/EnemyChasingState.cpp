@@ -1,0 +1,48 @@
+#include "game/enemies/EnemyChasingState.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "game/core/Events.h"
+#include "game/economy/PlayerInteractions.h"
+#include "game/enemies/EnemyPatrolState.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/IEnemyComponentSender.h"
+#include "game/enemies/Phase.h"
+#include "game/player/PlayerStateMachine.h"
+
+namespace evac {
+
+int EnemyChasingState::RUN = Animator::StringToHash("Run");
+
+void EnemyChasingState::EnterState(EnemyStateMachine& stateMachine) {
+  IEnemyComponentSender& sender = Deref(stateMachine.sender());
+  selfTransform = sender.GetTransform();
+  _navMesh = sender.GetNavmesh();
+  player = sender.GetPlayer();
+  _animator = sender.GetAnimator();
+  _navMesh->SetEnabled(true);
+  if (_navMesh->enabled()) _navMesh->SetIsStopped(false);
+  _playerStateMachine = player->gameObject().GetComponent<PlayerStateMachine>();
+}
+
+void EnemyChasingState::UpdateState(EnemyStateMachine& stateMachine) {
+  _animator->SetBool(RUN, true);
+  if (_playerStateMachine->playerInteractions->isOnSafeArea || !stateMachine.phaseOfEnemy->isActivated) {
+    stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
+    return;
+  }
+  const Vector3 target = player->position();
+  if (_navMesh->enabled()) _navMesh->SetDestination(target);
+  if (Vector3::Distance(selfTransform->position(), target) > kHitRange) return;
+  if (timer < kHitInterval) {
+    timer += Time::deltaTime();
+    return;
+  }
+  timer = 0;
+  if (Events::onPlayerGotHit.HasSubscribers()) Events::onPlayerGotHit.Raise(&stateMachine);
+}
+
+}  // namespace evac

@@ -1,0 +1,54 @@
+#include "game/enemies/EnemyMaterialActions.h"
+
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/Events.h"
+#include "game/enemies/EnemyStateMachine.h"
+
+namespace evac {
+
+void EnemyMaterialActions::Awake() {
+  _stateMachine = GetComponent<EnemyStateMachine>();
+  _meshRenderer = GetComponentInChildren<MeshRenderer>();
+}
+
+void EnemyMaterialActions::OnEnable() {
+  Events::onSwordHitEnemy.Subscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
+  Events::onGunHitEnemy.Subscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
+  Events::onEnemyIsDead.Subscribe(this, &EnemyMaterialActions::CharacterIsDead);
+}
+
+void EnemyMaterialActions::Start() { _originalMaterial = _meshRenderer->material; }
+
+void EnemyMaterialActions::OnDisable() {
+  Events::onSwordHitEnemy.Unsubscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
+  Events::onGunHitEnemy.Unsubscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
+  Events::onEnemyIsDead.Unsubscribe(this, &EnemyMaterialActions::CharacterIsDead);
+}
+
+void EnemyMaterialActions::CharacterHitEnemy(EnemyStateMachine* stateMachine) {
+  if (stateMachine != _stateMachine.Get()) return;
+  StartCoroutine(Blink());
+}
+
+void EnemyMaterialActions::CharacterIsDead(EnemyStateMachine* stateMachine) {
+  if (stateMachine != _stateMachine.Get()) return;
+  _meshRenderer->SetMaterial(_greyMaterial);
+}
+
+Routine EnemyMaterialActions::Blink() {
+  _meshRenderer->SetMaterial(_whiteMaterial);
+  co_await WaitForSeconds(kBlinkSeconds);
+  _meshRenderer->SetMaterial(_originalMaterial);
+}
+
+void EnemyMaterialActions::Reflect(TypeBuilder<EnemyMaterialActions>& t) {
+  t.Field("_originalMaterial", &EnemyMaterialActions::_originalMaterial).State();
+  t.Field("_greyMaterial", &EnemyMaterialActions::_greyMaterial);
+  t.Field("_meshRenderer", &EnemyMaterialActions::_meshRenderer).State();
+  t.Field("_whiteMaterial", &EnemyMaterialActions::_whiteMaterial);
+  t.Field("_stateMachine", &EnemyMaterialActions::_stateMachine).State();
+}
+
+}  // namespace evac

@@ -1,0 +1,39 @@
+// A zombie's look under fire: a white flash for each living frame of a hit reaction, and
+// grey once it is dead. The body's renderer is the first one among the zombie's children.
+#pragma once
+
+#include "engine/render/Material.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class EnemyStateMachine;
+class MeshRenderer;
+
+class EnemyMaterialActions : public Behaviour {
+ public:
+  static constexpr float kBlinkSeconds = 0.2f;  // [Units: s] scaled time
+
+  Material _originalMaterial;  // the body's material when the zombie starts
+  Material _greyMaterial;      // after death
+  Ref<MeshRenderer> _meshRenderer;
+  Material _whiteMaterial;     // the flash
+  Ref<EnemyStateMachine> _stateMachine;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+  void CharacterHitEnemy(EnemyStateMachine* stateMachine);
+  void CharacterIsDead(EnemyStateMachine* stateMachine);
+  Routine Blink();
+
+  static void Reflect(TypeBuilder<EnemyMaterialActions>& t);
+};
+
+}  // namespace evac

@@ -1,0 +1,91 @@
+#include "game/enemies/EnemyPatrolState.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Quaternion.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/random/Random.h"
+#include "engine/time/Time.h"
+#include "game/core/Events.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/IEnemyComponentSender.h"
+#include "game/enemies/Phase.h"
+
+namespace evac {
+
+namespace {
+
+constexpr int kRunId = Animator::StringToHash("Run");
+
+// The game's rotate-towards step. Written out rather than Quaternion::RotateTowards because
+// the game snaps to the target below a fixed dot-product threshold (about 0.16 degrees) and
+// measures the angle with acos; the engine's variant steps on below that.
+Quaternion TurnTowards(Quaternion from, Quaternion to, float maxDegrees) {
+  float c = std::fabs(Quaternion::Dot(from, to));
+  if (c > 1.0f) c = 1.0f;
+  if (c > 0.99999899f) return to;
+  const float angle = 2.0f * std::acos(c) * 57.29578f;
+  if (angle == 0.0f) return to;
+  const float t = maxDegrees / angle;
+  return Quaternion::SlerpUnclamped(from, to, t < 1.0f ? t : 1.0f);
+}
+
+}  // namespace
+
+EnemyPatrolState::~EnemyPatrolState() { Unsubscribe(); }
+
+void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
+  _stateMachine = &stateMachine;
+  Deref(Deref(stateMachine.sender()).GetNavmesh()).SetEnabled(false);
+  initialY = stateMachine.transform().position().y;
+  randomPatrolPos = NewPatrolPosition(stateMachine);
+  stateMachine.bodyCollider().isTrigger = true;
+  if (!subscribed_) {
+    Events::onEnemyHitObstacle.Subscribe(this, &EnemyPatrolState::NewPatrolPositionGetter);
+    subscribed_ = true;
+  }
+  stateMachine.animator->SetBool(kRunId, false);
+}
+
+void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
+  Transform& self = stateMachine.transform();
+  const Vector3 position = self.position();
+  if (Vector3::Distance(position, randomPatrolPos) <= kArrival) {
+    randomPatrolPos = NewPatrolPosition(stateMachine);
+    return;
+  }
+  const Vector3 next = Vector3::MoveTowards(position, randomPatrolPos, kStep);
+  const Quaternion look = Quaternion::LookRotation(randomPatrolPos - next);
+  self.SetPositionAndRotation(next, TurnTowards(self.rotation(), look, kTurnRate * Time::deltaTime()));
+}
+
+void EnemyPatrolState::NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine) {
+  if (enemyStateMachine != _stateMachine) return;
+  randomPatrolPos = Vector3{-randomPatrolPos.x, initialY, -randomPatrolPos.z};
+}
+
+void EnemyPatrolState::Unsubscribe() {
+  if (!subscribed_) return;
+  Events::onEnemyHitObstacle.Unsubscribe(this, &EnemyPatrolState::NewPatrolPositionGetter);
+  subscribed_ = false;
+}
+
+Vector3 EnemyPatrolState::NewPatrolPosition(EnemyStateMachine& stateMachine) const {
+  const Bounds area = stateMachine.patrolArea->bounds();
+  const Phase& phase = *stateMachine.phaseOfEnemy;
+  const Vector3 lo = area.min(), hi = area.max();
+  for (int draw = 0; draw < kMaxDraws; ++draw) {
+    const float x = Random::Range(lo.x, hi.x);
+    const float z = Random::Range(lo.z, hi.z);
+    const Vector3 point{x, initialY, z};
+    for (const Ref<Collider>& volume : phase.phaseColliders)
+      if (volume->bounds().Contains(point)) return point;
+  }
+  const Vector3 here = stateMachine.transform().position();
+  return Vector3{here.x, initialY, here.z};
+}
+
+}  // namespace evac

@@ -1,0 +1,42 @@
+// Wandering: the zombie walks straight, at a fixed step per frame, to random points of its
+// patrol area that lie inside its phase's volumes, and turns back when it touches a cage or
+// a level border.
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "game/enemies/EnemyBaseState.h"
+
+namespace evac {
+
+class EnemyPatrolState : public EnemyBaseState {
+ public:
+  static constexpr float kStep = 0.02f;          // [Units: m per frame] not scaled by frame time
+  static constexpr float kArrival = 0.5f;        // [Units: m] a target this close is replaced
+  static constexpr float kTurnRate = 100.0f;     // [Units: deg/s]
+  // A patrol area that misses the phase's volumes can never yield a point; giving up after
+  // this many draws keeps such a zombie from freezing the frame.
+  static constexpr int kMaxDraws = 32;
+
+  ~EnemyPatrolState() override;
+
+  EnemyStateMachine* _stateMachine = nullptr;  // the machine that last entered the state
+  float initialY = 0;                           // [Units: m] world height when patrol began
+  Vector3 randomPatrolPos;                      // [Units: m] current target, world space
+
+  void EnterState(EnemyStateMachine& stateMachine) override;
+  void UpdateState(EnemyStateMachine& stateMachine) override;
+
+  // Handler of onEnemyHitObstacle: mirrors this zombie's target through the world origin.
+  void NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine);
+  // Drops the obstacle subscription (the machine calls it when the zombie is destroyed).
+  void Unsubscribe();
+
+ private:
+  // A random point of the patrol area inside one of the phase's volumes; when kMaxDraws draws
+  // all miss, the zombie's own position, so it stands still and draws again next frame.
+  Vector3 NewPatrolPosition(EnemyStateMachine& stateMachine) const;
+
+  bool subscribed_ = false;
+};
+
+}  // namespace evac

@@ -1,0 +1,47 @@
+#include "game/player/ConiInteractions.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "game/core/Events.h"
+#include "game/core/ProjectTags.h"
+#include "game/enemies/EnemyStateMachine.h"
+
+namespace evac {
+
+void ConiInteractions::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag(Tags::kZombie)) return;
+  // The melee state reads the flag in its next update, which may come before this
+  // component's own update in the frame; taken fresh here, the order does not matter.
+  CheckConicArea();
+  if (Events::onConiDetectedEnemyNearby.HasSubscribers()) Events::onConiDetectedEnemyNearby.Raise();
+}
+
+void ConiInteractions::Update() { CheckConicArea(); }
+
+void ConiInteractions::CheckConicArea() {
+  Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers, hits_);
+  int count = 0;
+  for (const Collider* hit : hits_)
+    if (hit->CompareTag(Tags::kZombie)) ++count;
+  hits_.clear();
+  stillCollidingWithEnemies = count > 0;
+}
+
+std::vector<Ref<EnemyStateMachine>> ConiInteractions::GetNearbyEnemiesToHit() {
+  std::vector<Ref<EnemyStateMachine>> enemies;
+  for (const Collider* hit : Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers)) {
+    if (!hit->CompareTag(Tags::kZombie)) continue;
+    // Content gives every zombie collider a machine on its object or above; one without is
+    // kept as an empty entry, so the blow ends where it reaches it.
+    enemies.emplace_back(hit->GetComponentInParent<EnemyStateMachine>());
+  }
+  return enemies;
+}
+
+void ConiInteractions::Reflect(TypeBuilder<ConiInteractions>& t) {
+  t.Field("stillCollidingWithEnemies", &ConiInteractions::stillCollidingWithEnemies).State();
+  t.Method("CheckConicArea", &ConiInteractions::CheckConicArea);
+}
+
+}  // namespace evac

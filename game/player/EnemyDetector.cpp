@@ -1,0 +1,70 @@
+#include "game/player/EnemyDetector.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "game/core/Events.h"
+#include "game/economy/PlayerInteractions.h"
+#include "game/enemies/EnemyChasingState.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/Phase.h"
+
+namespace evac {
+
+void EnemyDetector::Awake() {
+  chasingZombies.clear();
+  _playerInteractions = GetComponent<PlayerInteractions>();
+}
+
+void EnemyDetector::OnEnable() {
+  Events::onEnemyIsDead.Subscribe(this, &EnemyDetector::OnZombieKilled);
+  Events::onPhaseChanged.Subscribe(this, &EnemyDetector::ResetPhase);
+}
+
+void EnemyDetector::OnDisable() {
+  Events::onEnemyIsDead.Unsubscribe(this, &EnemyDetector::OnZombieKilled);
+  Events::onPhaseChanged.Unsubscribe(this, &EnemyDetector::ResetPhase);
+}
+
+void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
+  auto it = std::find_if(chasingZombies.begin(), chasingZombies.end(),
+                         [enemyStateMachine](const Ref<EnemyStateMachine>& e) { return e == enemyStateMachine; });
+  if (it != chasingZombies.end()) chasingZombies.erase(it);
+}
+
+// A phase change reaches recruitment through lastHitPhase; nothing to reset here.
+void EnemyDetector::ResetPhase() {}
+
+void EnemyDetector::Update() {
+  const PlayerInteractions& interactions = *_playerInteractions;
+  const auto full = [this] { return static_cast<int>(chasingZombies.size()) >= maximumNumberOfChasers; };
+  if (interactions.isOnSafeArea || full()) return;
+  Physics::OverlapSphere(transform().position(), detectionRadius, enemyLayer, hits_);
+  const Collider* characterPhase = interactions.lastHitPhase.Get();
+  // Walked from the last hit to the first; the cap is checked before each collider.
+  for (size_t i = hits_.size(); i-- > 0 && !full();) {
+    EnemyStateMachine* enemy = hits_[i]->GetComponentInParent<EnemyStateMachine>();
+    if (!enemy) continue;
+    const Phase& phase = *enemy->phaseOfEnemy;
+    bool inCharacterPhase = false;
+    for (const Ref<Collider>& volume : phase.phaseColliders)
+      if (volume.Get() && volume.Get() == characterPhase) inCharacterPhase = true;
+    if (!inCharacterPhase) continue;
+    if (std::find(chasingZombies.begin(), chasingZombies.end(), enemy) != chasingZombies.end()) continue;
+    chasingZombies.emplace_back(enemy);
+    enemy->SwitchEnemyState(*enemy->EnemyChasingState);
+  }
+  hits_.clear();
+}
+
+void EnemyDetector::Reflect(TypeBuilder<EnemyDetector>& t) {
+  t.Field("maximumNumberOfChasers", &EnemyDetector::maximumNumberOfChasers).Min(0);
+  t.Field("chasingZombies", &EnemyDetector::chasingZombies).State();
+  t.Field("detectionRadius", &EnemyDetector::detectionRadius).Min(0);
+  t.Field("enemyLayer", &EnemyDetector::enemyLayer);
+  t.Field("_playerInteractions", &EnemyDetector::_playerInteractions).State();
+}
+
+}  // namespace evac

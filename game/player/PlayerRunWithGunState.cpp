@@ -1,0 +1,58 @@
+#include "game/player/PlayerRunWithGunState.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/core/ProjectTags.h"
+#include "game/economy/PlayerInteractions.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/player/EnemyDetector.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerShootingState.h"
+#include "game/player/PlayerStateMachine.h"
+
+namespace evac {
+
+void PlayerRunWithGunState::EnterState(PlayerStateMachine& stateMachine) {
+  stateMachine.currentTarget = nullptr;
+  stateMachine.enemyDetector->SetEnabled(true);
+  Animator& animator = *stateMachine._animator;
+  animator.SetLayerWeight(ProjectTags::ANIMATOR_SWORD_BOTTOM, 0);
+  animator.SetLayerWeight(ProjectTags::ANIMATOR_SWORD_TOP, 0);
+  stateMachine._playerMover->isGunModeActive = false;
+}
+
+void PlayerRunWithGunState::UpdateState(PlayerStateMachine& stateMachine) {
+  const Vector3 position = stateMachine.transform().position();
+  Physics::OverlapSphere(position, stateMachine.attackRadius, stateMachine.enemyLayer, hits_);
+  // Nearest wins; on a tie the one the query returned first stays.
+  EnemyStateMachine* best = nullptr;
+  float bestDistance = 0;
+  for (Collider* hit : hits_) {
+    EnemyStateMachine* enemy = hit->GetComponentInParent<EnemyStateMachine>();
+    if (!enemy) continue;
+    const float distance = Vector3::Distance(hit->transform().position(), position);
+    if (!best || distance < bestDistance) {
+      best = enemy;
+      bestDistance = distance;
+    }
+  }
+  hits_.clear();
+  if (best) stateMachine.currentTarget = best;
+
+  const bool onSafeArea = stateMachine.playerInteractions->isOnSafeArea;
+  if (stateMachine.currentTarget && !onSafeArea) {
+    stateMachine.SwitchState(*stateMachine.ShootingState);
+    return;
+  }
+  if (onSafeArea) {
+    Animator& animator = *stateMachine._animator;
+    animator.SetLayerWeight(ProjectTags::ANIMATOR_FULL_BODY, 1);
+    animator.SetLayerWeight(ProjectTags::ANIMATOR_SWORD_BOTTOM, 0);
+    animator.SetLayerWeight(ProjectTags::ANIMATOR_SWORD_TOP, 0);
+    animator.SetLayerWeight(ProjectTags::ANIMATOR_GUN_TOP, 0);
+    animator.SetLayerWeight(ProjectTags::ANIMATOR_GUN_BOTTOM, 0);
+  }
+}
+
+}  // namespace evac

@@ -1,0 +1,22 @@
+// Gun mode, not firing: movement is left to PlayerMovement; every frame the state looks for the
+// nearest enemy within the attack radius and starts firing at it outside the safe area.
+#pragma once
+
+#include <vector>
+
+#include "game/player/PlayerBaseState.h"
+
+namespace evac {
+
+class Collider;
+
+class PlayerRunWithGunState : public PlayerBaseState {
+ public:
+  void EnterState(PlayerStateMachine& stateMachine) override;
+  void UpdateState(PlayerStateMachine& stateMachine) override;
+
+ private:
+  std::vector<Collider*> hits_;  // reused every frame; holds nothing between frames
+};
+
+}  // namespace evac

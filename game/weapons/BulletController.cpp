@@ -1,0 +1,84 @@
+#include "game/weapons/BulletController.h"
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "game/core/ProjectTags.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/GetShotState.h"
+
+namespace evac {
+
+namespace {
+double GameTime() { return World::Current().time().time(); }
+}  // namespace
+
+void BulletController::Awake() {
+  boxCollider = GetComponent<BoxCollider>();
+  rb = GetComponent<Rigidbody>();
+  boxCollider->SetEnabled(false);
+  mainObject->SetActive(false);
+  rb->isKinematic = true;
+}
+
+void BulletController::OnEnable() { GoForward(); }
+
+void BulletController::OnDisable() {
+  // Switching the bullet off ends its lifetime, as it would end a routine it hosted.
+  lifetimeRunning_ = false;
+}
+
+void BulletController::GoForward() {
+  rb->isKinematic = false;
+  boxCollider->SetEnabled(true);
+  if (ParticleSystem* trail = bulletTrailVfx.Get()) trail->Play();
+  mainObject->SetActive(true);
+  // The last hit's impact would otherwise come along (and replay, if it plays on waking).
+  if (ParticleSystem* impact = onDestroyVfx.Get()) impact->gameObject().SetActive(false);
+  movementEnabled = true;
+  DisableObjectAfterGivenSeconds(kLifetime);
+}
+
+void BulletController::DisableObjectAfterGivenSeconds(float seconds) {
+  if (lifetimeRunning_) return;
+  lifetimeRunning_ = true;
+  lifetimeEnd_ = GameTime() + seconds;
+}
+
+void BulletController::Update() {
+  if (movementEnabled) transform().Translate(Vector3::forward() * (kSpeed * Time::deltaTime()), Space::Self);
+  if (lifetimeRunning_ && GameTime() >= lifetimeEnd_) {
+    lifetimeRunning_ = false;
+    gameObject().SetActive(false);
+  }
+}
+
+void BulletController::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag(Tags::kZombie)) return;
+  EnemyStateMachine& machine = Deref(other.GetComponentInParent<EnemyStateMachine>());
+  enemyStateMachine = &machine;
+  boxCollider->SetEnabled(false);
+  movementEnabled = false;
+  machine.SwitchEnemyState(Deref(machine.GetShotState.get()));
+  mainObject->SetActive(false);
+  onDestroyVfx->gameObject().SetActive(true);
+  onDestroyVfx->Play();
+  if (ParticleSystem* trail = bulletTrailVfx.Get()) trail->Stop();
+  DisableObjectAfterGivenSeconds(kLifetime);
+}
+
+void BulletController::Reflect(TypeBuilder<BulletController>& t) {
+  t.Field("enemyStateMachine", &BulletController::enemyStateMachine).State();
+  t.Field("mainObject", &BulletController::mainObject);
+  t.Field("bulletTrailVfx", &BulletController::bulletTrailVfx);
+  t.Field("onDestroyVfx", &BulletController::onDestroyVfx);
+  t.Field("boxCollider", &BulletController::boxCollider).State();
+  t.Field("rb", &BulletController::rb).State();
+  t.Field("movementEnabled", &BulletController::movementEnabled).State();
+  t.ReadOnly<bool>("lifetimeRunning", &BulletController::lifetimeRunning);
+}
+
+}  // namespace evac

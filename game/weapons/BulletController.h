@@ -1,0 +1,60 @@
+// A pooled bullet: launched each time the pool activates it, it flies straight along its own
+// forward axis, puts the first zombie it touches into its shot reaction and shows an impact
+// effect, and switches itself off one second of game time after its launch (back to the pool).
+// It carries no damage: the shot reaction applies the character's equipped gun's.
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class BoxCollider;
+class Collider;
+class EnemyStateMachine;
+class GameObject;
+class ParticleSystem;
+class Rigidbody;
+
+class BulletController : public Behaviour {
+ public:
+  static constexpr float kSpeed = 50;    // [Units: m/s] along the bullet's forward axis
+  static constexpr float kLifetime = 1;  // [Units: s] of scaled game time from the launch
+
+  Ref<EnemyStateMachine> enemyStateMachine;  // the zombie hit last
+  Ref<GameObject> mainObject;                // the visible body
+  Ref<ParticleSystem> bulletTrailVfx;        // optional
+  Ref<ParticleSystem> onDestroyVfx;          // the impact effect, on its own child object
+  Ref<BoxCollider> boxCollider;              // the trigger volume, found on this object
+  Ref<Rigidbody> rb;                         // found on this object; triggers need a body
+  bool movementEnabled = false;              // true while the bullet flies
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void GoForward();
+  // Switches the bullet off `seconds` of game time from now. A lifetime already running is
+  // kept: it started first, so it ends first, and a later one would never be reached.
+  void DisableObjectAfterGivenSeconds(float seconds);
+
+  // Whether a lifetime is running, and the game time it ends at (for tests and probes).
+  bool lifetimeRunning() const noexcept { return lifetimeRunning_; }
+  double lifetimeEnd() const noexcept { return lifetimeEnd_; }
+
+  static void Reflect(TypeBuilder<BulletController>& t);
+
+ private:
+  // The lifetime is a deadline checked each frame rather than a routine: a routine's frame is
+  // a heap block, and a gun firing ten bullets a second must not touch the heap. It behaves as
+  // the routine would: it ends at the first frame whose game time reaches it, and switching
+  // the bullet off cancels it.
+  bool lifetimeRunning_ = false;
+  double lifetimeEnd_ = 0;  // [Units: s] scaled game time
+};
+
+}  // namespace evac

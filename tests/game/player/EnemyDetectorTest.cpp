@@ -1,0 +1,71 @@
+#include "game/player/EnemyDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/Guard.h"
+#include "game/core/Events.h"
+#include "game/economy/PlayerInteractions.h"
+#include "game/enemies/EnemyPatrolState.h"
+#include "tests/game/player/PlayerTestWorld.h"
+
+namespace evac {
+namespace {
+
+using test::Arena;
+using test::PlayerWorld;
+
+std::vector<EnemyStateMachine*> Chasers(const EnemyDetector& detector) {
+  std::vector<EnemyStateMachine*> out;
+  for (const Ref<EnemyStateMachine>& z : detector.chasingZombies) out.push_back(z.Get());
+  return out;
+}
+
+bool Chasing(const EnemyStateMachine& z) { return std::string(z.currentStateName()) == "EnemyChasingState"; }
+
+TEST(EnemyDetector, RecruitsOnlyTheCharactersPhaseFromTheEndOfTheQueryUpToTheCap) {
+  PlayerWorld game(Arena::Gun);
+  EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+  ASSERT_EQ(detector.maximumNumberOfChasers, 3);
+
+  // Right next to the character but belonging to the phase over there: never recruited.
+  EnemyStateMachine& stranger = game.SpawnZombie({1, 0, -1}, "PhaseB");
+  game.Run(5);
+  EXPECT_TRUE(detector.chasingZombies.empty());
+
+  std::vector<EnemyStateMachine*> z;
+  for (int i = 0; i < 5; ++i) z.push_back(&game.SpawnZombie({static_cast<float>(i) - 2, 0, 3}));
+  game.Run();
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[3], z[2]}));
+  EXPECT_TRUE(Chasing(*z[4]) && Chasing(*z[3]) && Chasing(*z[2]));
+  EXPECT_FALSE(Chasing(*z[1]) || Chasing(*z[0]) || Chasing(stranger));
+
+  // A chaser that stopped chasing for another reason keeps its place and is left alone.
+  Guarded(z[4], "test", [&] { z[4]->SwitchEnemyState(*z[4]->EnemyPatrolState); });
+  game.Run(3);
+  EXPECT_FALSE(Chasing(*z[4]));
+  EXPECT_EQ(detector.chasingZombies.size(), 3u);
+
+  // A dead chaser frees its slot; the next frame fills it from the end of the query again.
+  z[3]->gameObject().SetActive(false);  // its body is gone from the queries
+  Events::onEnemyIsDead.Raise(z[3]);
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[2]}));
+  game.Run();
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[2], z[1]}));
+  EXPECT_TRUE(Chasing(*z[1]));
+
+  // The safe area empties the list (PlayerInteractions does that) and stops recruiting.
+  PlayerInteractions& zones = game.OnPlayer<PlayerInteractions>();
+  zones.isOnSafeArea = true;
+  detector.chasingZombies.clear();
+  game.Run(3);
+  EXPECT_TRUE(detector.chasingZombies.empty());
+  zones.isOnSafeArea = false;
+  game.Run();
+  EXPECT_EQ(detector.chasingZombies.size(), 3u);
+  EXPECT_FALSE(Chasing(stranger));
+}
+
+}  // namespace
+}  // namespace evac
