@@ -105,7 +105,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& apply) {
     return;
   }
   // Hierarchy order, this one first; inactive effects are left alone.
-  for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>()) apply(*p);
+  gameObject().ForEachComponentInChildren<ParticleSystem>(false, apply);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -151,9 +151,11 @@ void ParticleSystem::Emit(int count) {
 bool ParticleSystem::IsAlive(bool withChildren) const {
   if (count_ > 0 || state_ != State::Stopped) return true;
   if (!withChildren) return false;
-  for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>())
-    if (p != this && (p->count_ > 0 || p->state_ != State::Stopped)) return true;
-  return false;
+  bool alive = false;
+  gameObject().ForEachComponentInChildren<ParticleSystem>(false, [&](const ParticleSystem& p) {
+    alive = alive || (&p != this && (p.count_ > 0 || p.state_ != State::Stopped));
+  });
+  return alive;
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <array>
+
 #include <algorithm>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -299,21 +301,22 @@ void PhysicsSystem::Impl::SyncAll() {
 
 void PhysicsSystem::Impl::RefreshBodies() {
   // Only the subtrees where a body came or went: bullets with a Rigidbody spawn every frame.
-  std::vector<ObjectId> changed;
-  changed.swap(bodyChanges);
-  for (ObjectId id : changed) {
+  // The two lists trade places so neither gives up its room.
+  refreshing.swap(bodyChanges);
+  for (ObjectId id : refreshing) {
     auto* owner = static_cast<GameObject*>(ObjectTable::Find(id));
     if (!owner) continue;  // destroyed: its colliders went with it
-    for (Collider* c : owner->GetComponentsInChildren<Collider>(true)) {
-      if (c->system_ == nullptr || c->slot_ < 0) continue;
-      Entry& e = entries[static_cast<size_t>(c->slot_)];
+    owner->ForEachComponentInChildren<Collider>(true, [&](Collider& c) {
+      if (c.system_ == nullptr || c.slot_ < 0) return;
+      Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
       if (boxes[static_cast<size_t>(e.slot)].body != e.body) {
         boxes[static_cast<size_t>(e.slot)].body = e.body;
         GridUpdate(e);
       }
-    }
+    });
   }
+  refreshing.clear();
 }
 
 // --- Impl: trigger events ------------------------------------------------------------------
@@ -463,18 +466,24 @@ void PhysicsSystem::Impl::DeliverSide(EventKind kind, const Event& ev, bool loSi
   Collider* self = loSide ? ev.lo : ev.hi;
   Collider* other = loSide ? ev.hi : ev.lo;
   // Ids first: a callback may add components (the list can move) or disable its neighbours.
-  std::vector<ObjectId> targets;
+  // A handful of listeners is the rule; the stack holds them, the heap only a crowd.
+  std::array<ObjectId, 16> inPlace;
+  size_t count = 0;
+  std::vector<ObjectId> crowd;
   auto collect = [&](const GameObject& go) {
-    for (const auto& c : go.components())
-      if (c->type().callbacks & kCallsTriggers) targets.push_back(c->id());
+    for (const auto& c : go.components()) {
+      if (!(c->type().callbacks & kCallsTriggers)) continue;
+      if (count < inPlace.size()) inPlace[count++] = c->id();
+      else crowd.push_back(c->id());
+    }
   };
   const GameObject& own = self->gameObject();
   collect(own);
   const ObjectId bodyId = loSide ? ev.bodyLo : ev.bodyHi;
   if (bodyId != ObjectId{} && bodyId != own.id())
     if (auto* bodyGo = static_cast<const GameObject*>(ObjectTable::Find(bodyId))) collect(*bodyGo);
-  for (ObjectId id : targets) {
-    auto* b = static_cast<Behaviour*>(ObjectTable::Find(id));
+  for (size_t k = 0; k < count + crowd.size(); ++k) {
+    auto* b = static_cast<Behaviour*>(ObjectTable::Find(k < count ? inPlace[k] : crowd[k - count]));
     // An object being deactivated is already inactive while its behaviours are still being
     // disabled one by one: none of them hears anything more.
     if (!b || !b->isActiveAndEnabled() || !b->gameObject().activeInHierarchy()) continue;

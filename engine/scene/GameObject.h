@@ -44,6 +44,9 @@ class GameObject final : public Object {
   template <class T> std::vector<T*> GetComponents() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same components in the same order, handed to `visit` without building a list (for
+  // per-frame paths). `visit` must not add or remove objects or components.
+  template <class T, class F> void ForEachComponentInChildren(bool includeInactive, F&& visit) const;
   template <class T> T* GetComponentInParent() const;
   Component* GetComponent(const TypeInfo& type) const;
 
@@ -120,6 +123,15 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return true;
   });
   return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponentInChildren(bool includeInactive, F&& visit) const {
+  ForEachInHierarchy(includeInactive, [&](const GameObject& go) {
+    for (const auto& c : go.components_)
+      if (auto* hit = dynamic_cast<T*>(c.get())) visit(*hit);
+    return true;
+  });
 }
 
 template <class T>

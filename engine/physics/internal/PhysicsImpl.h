@@ -208,6 +208,7 @@ struct PhysicsSystem::Impl {
   std::vector<Entry> entries;
   std::vector<int32_t> freeSlots;
   size_t liveCount = 0;
+  std::vector<ObjectId> refreshing;   // bodyChanges being worked through
   std::vector<ObjectId> bodyChanges;  // objects whose Rigidbody / controller came or went
 
   std::vector<GridBox> boxes;  // by slot
