@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <map>
+
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
@@ -81,28 +83,59 @@ bool Walk(GameObject& go, F& visit) {
 }
 }  // namespace
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-  GameObject* found = nullptr;
-  auto visit = [&](GameObject& go) {
-    if (go.activeInHierarchy() && go.CompareTag(tag)) {
-      found = &go;
-      return false;
-    }
-    return true;
-  };
-  World::Current().ForEachRoot([&](GameObject& root) {
-    if (!found) Walk(root, visit);
-  });
-  return found;
+void GameObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  if (World* world = World::TryCurrent()) world->TouchHierarchy();
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-  std::vector<GameObject*> out;
+void GameObject::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+  out.clear();
   auto visit = [&](GameObject& go) {
     if (go.activeInHierarchy() && go.CompareTag(tag)) out.push_back(&go);
     return true;
   };
   World::Current().ForEachRoot([&](GameObject& root) { Walk(root, visit); });
+}
+
+namespace {
+// What lookups by tag found, remembered until the hierarchy next changes: a scene of
+// thousands of zombies that each look up the character when they wake walks the scene once.
+struct TagLookups {
+  struct Entry {
+    uint64_t version = 0;
+    std::vector<ObjectId> found;
+  };
+  std::map<std::string, Entry, std::less<>> byTag;
+  std::vector<GameObject*> scratch;
+
+  // The entry for the tag, brought up to date.
+  const std::vector<ObjectId>& Find(World& world, std::string_view tag) {
+    auto it = byTag.find(tag);
+    if (it == byTag.end()) it = byTag.emplace(std::string(tag), Entry{}).first;
+    Entry& e = it->second;
+    if (e.version != world.hierarchyVersion()) {
+      GameObject::FindAllWithTag(tag, scratch);
+      e.found.clear();
+      for (GameObject* go : scratch) e.found.push_back(go->id());
+      e.version = world.hierarchyVersion();
+    }
+    return e.found;
+  }
+};
+}  // namespace
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  World& world = World::Current();
+  for (ObjectId id : world.Local<TagLookups>().Find(world, tag))
+    if (auto* go = static_cast<GameObject*>(ObjectTable::Find(id))) return go;
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  World& world = World::Current();
+  std::vector<GameObject*> out;
+  for (ObjectId id : world.Local<TagLookups>().Find(world, tag))
+    if (auto* go = static_cast<GameObject*>(ObjectTable::Find(id))) out.push_back(go);
   return out;
 }
 

@@ -22,7 +22,7 @@ class GameObject final : public Object {
 
   std::string name;
   const std::string& tag() const noexcept { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
   int layer = 0;
 
@@ -54,6 +54,8 @@ class GameObject final : public Object {
   std::string Path() const;
 
   // Finding, in hierarchy order (persistent objects first, then the active scene).
+  // Walks the scene every time (FindWithTag remembers results until the hierarchy changes).
+  static void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   static GameObject* Find(std::string_view path);
