@@ -67,7 +67,7 @@ PhysicsSystem::Impl::Impl(World& w)
       dispatcher(&config),
       broadphase(&noPairs),
       bullet(&dispatcher, &broadphase, &config),
-      levels{std::vector<Bucket>(size_t{1} << kBucketBits)} {
+      levels{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)} {
 }
 
 PhysicsSystem::Impl::~Impl() {
@@ -139,11 +139,17 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   RankErase(slot);
 
   // Exits for the contacts the partner heard an enter for; the rest just go.
-  std::vector<Event> leaving;
-  const std::vector<Link> partners = e.partners;
+  if (removeDepth == removeScratch.size()) removeScratch.emplace_back();
+  auto& [leaving, partners] = removeScratch[removeDepth++];
+  struct Release {
+    size_t& depth;
+    ~Release() { --depth; }
+  } release{removeDepth};
+  leaving.clear();
+  partners.assign(e.partners.begin(), e.partners.end());
   for (const Link& link : partners) {
     const uint64_t key = Key(slot, link.other);
-    if (contacts[link.contact].entered) leaving.push_back(MakeEvent(key));
+    if (contacts[link.contact].entered) leaving.push_back(MakeEvent(key, link.contact));
     EraseContact(key);
   }
   e.partners.clear();
@@ -349,13 +355,13 @@ bool PhysicsSystem::Impl::Overlapping(const Entry& a, const Entry& b) const {
   return result.m_hasResult && result.m_distance <= 1e-4f;
 }
 
-PhysicsSystem::Impl::Event PhysicsSystem::Impl::MakeEvent(uint64_t key) const {
+PhysicsSystem::Impl::Event PhysicsSystem::Impl::MakeEvent(uint64_t key, uint32_t contact) const {
   const Entry& lo = entries[static_cast<size_t>(KeyLo(key))];
   const Entry& hi = entries[static_cast<size_t>(KeyHi(key))];
   // Creation order decides which collider is "lo" so events come out in a stable order.
   if (lo.order <= hi.order)
-    return {key, lo.order, hi.order, lo.collider, hi.collider, lo.id, hi.id, lo.bodyObject, hi.bodyObject};
-  return {key, hi.order, lo.order, hi.collider, lo.collider, hi.id, lo.id, hi.bodyObject, lo.bodyObject};
+    return {key, lo.order, hi.order, lo.collider, hi.collider, lo.id, hi.id, lo.bodyObject, hi.bodyObject, contact};
+  return {key, hi.order, lo.order, hi.collider, lo.collider, hi.id, lo.id, hi.bodyObject, lo.bodyObject, contact};
 }
 
 void PhysicsSystem::Impl::EraseContact(uint64_t key) {
@@ -431,9 +437,9 @@ void PhysicsSystem::Impl::Step() {
         contact.key = key;
         contact.live = true;
         contact.entered = !heard;  // nobody to tell: later listeners just get stays
-        if (heard) enters.push_back(MakeEvent(key));
+        if (heard) enters.push_back(MakeEvent(key, index));
       } else if (contact.entered && heard) {
-        stays.push_back(MakeEvent(key));
+        stays.push_back(MakeEvent(key, index));
       }
     });
   }
@@ -442,7 +448,8 @@ void PhysicsSystem::Impl::Step() {
     const Contact& contact = contacts[i];
     if (!contact.live || contact.lastStep == stepIndex) continue;
     const uint64_t key = contact.key;
-    if (contact.entered && (Listens(KeyLo(key)) || Listens(KeyHi(key)))) exits.push_back(MakeEvent(key));
+    if (contact.entered && (Listens(KeyLo(key)) || Listens(KeyHi(key))))
+      exits.push_back(MakeEvent(key, static_cast<uint32_t>(i)));
     EraseContact(key);
   }
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
@@ -455,8 +462,8 @@ bool PhysicsSystem::Impl::StillValid(EventKind kind, const Event& ev) const {
   // disabled one (its exit has then gone out already) or re-enabled it in a new slot.
   if (ObjectTable::Find(ev.idLo) != ev.lo || ObjectTable::Find(ev.idHi) != ev.hi) return false;
   if (kind == EventKind::Exit) return true;
-  const Contact* contact = FindContact(ev.key);
-  if (!contact) return false;
+  const Contact* contact = &contacts[ev.contact];
+  if (!contact->live || contact->key != ev.key) return false;
   const int32_t sa = KeyLo(ev.key), sb = KeyHi(ev.key);
   return ev.lo->slot_ >= 0 && ev.hi->slot_ >= 0 && (ev.lo->slot_ == sa || ev.lo->slot_ == sb) &&
          (ev.hi->slot_ == sa || ev.hi->slot_ == sb) && (kind == EventKind::Enter || contact->entered);
@@ -504,7 +511,7 @@ void PhysicsSystem::Impl::Deliver(EventKind kind, std::vector<Event>& events) {
   for (size_t i = 0; i < events.size(); ++i) {
     const Event ev = events[i];
     if (!StillValid(kind, ev)) continue;
-    if (kind == EventKind::Enter) FindContact(ev.key)->entered = true;
+    if (kind == EventKind::Enter) contacts[ev.contact].entered = true;
     DeliverSide(kind, ev, true);
     DeliverSide(kind, ev, false);
   }

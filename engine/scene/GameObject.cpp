@@ -1,5 +1,6 @@
 #include "engine/scene/GameObject.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/reflect/TypeInfo.h"
@@ -83,9 +84,74 @@ bool Walk(GameObject& go, F& visit) {
 }
 }  // namespace
 
+namespace {
+// Every object by its tag ("Untagged" is not listed), so a lookup by tag looks at the few
+// objects that carry it instead of walking the scene: thousands of zombies that each look up
+// the character when they wake would otherwise make loading quadratic.
+struct TagIndex {
+  std::map<std::string, std::vector<ObjectId>, std::less<>> byTag;
+  std::vector<GameObject*> found;  // the latest lookup's result
+
+  // The live objects with the tag that are active in the hierarchy, in lookup order.
+  const std::vector<GameObject*>& Lookup(std::string_view tag) {
+    found.clear();
+    auto it = byTag.find(tag);
+    if (it == byTag.end()) return found;
+    std::vector<ObjectId>& ids = it->second;
+    size_t kept = 0;
+    for (ObjectId id : ids) {
+      auto* go = static_cast<GameObject*>(ObjectTable::Find(id));
+      if (!go) continue;  // destroyed: dropped from the list here
+      ids[kept++] = id;
+      if (go->activeInHierarchy()) found.push_back(go);
+    }
+    ids.resize(kept);
+    if (found.size() > 1) std::sort(found.begin(), found.end(), &GameObject::ComesBefore);
+    return found;
+  }
+};
+
+int Depth(const Transform* t) {
+  int depth = 0;
+  for (; t->parent(); t = t->parent()) ++depth;
+  return depth;
+}
+
+template <class List, class T>
+size_t IndexIn(const List& list, const T* item) {
+  return static_cast<size_t>(std::find(list.begin(), list.end(), item) - list.begin());
+}
+}  // namespace
+
 void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  if (World* world = World::TryCurrent()) {
+    TagIndex& index = world->Local<TagIndex>();
+    if (tag_ != "Untagged") {
+      auto it = index.byTag.find(tag_);
+      if (it != index.byTag.end()) std::erase(it->second, id());
+    }
+    if (tag != "Untagged") index.byTag[tag].push_back(id());
+  }
   tag_ = std::move(tag);
-  if (World* world = World::TryCurrent()) world->TouchHierarchy();
+}
+
+bool GameObject::ComesBefore(const GameObject* a, const GameObject* b) {
+  if (a->persistent_ != b->persistent_) return a->persistent_;
+  const Transform* ta = a->transform_;
+  const Transform* tb = b->transform_;
+  int da = Depth(ta), db = Depth(tb);
+  for (; da > db; --da) ta = ta->parent();
+  for (; db > da; --db) tb = tb->parent();
+  if (ta == tb) return Depth(a->transform_) < Depth(b->transform_);  // an ancestor comes first
+  while (ta->parent() != tb->parent()) {
+    ta = ta->parent();
+    tb = tb->parent();
+  }
+  if (const Transform* parent = ta->parent()) return IndexIn(parent->children(), ta) < IndexIn(parent->children(), tb);
+  const Scene* scene = ta->gameObject().scene_;
+  if (!scene) return false;
+  return IndexIn(scene->roots, &ta->gameObject()) < IndexIn(scene->roots, &tb->gameObject());
 }
 
 void GameObject::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) {
@@ -97,45 +163,27 @@ void GameObject::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& 
   World::Current().ForEachRoot([&](GameObject& root) { Walk(root, visit); });
 }
 
-namespace {
-// What lookups by tag found, remembered until the hierarchy next changes: a scene of
-// thousands of zombies that each look up the character when they wake walks the scene once.
-struct TagLookups {
-  struct Entry {
-    uint64_t version = 0;
-    std::vector<ObjectId> found;
-  };
-  std::map<std::string, Entry, std::less<>> byTag;
-  std::vector<GameObject*> scratch;
-
-  // The entry for the tag, brought up to date.
-  const std::vector<ObjectId>& Find(World& world, std::string_view tag) {
-    auto it = byTag.find(tag);
-    if (it == byTag.end()) it = byTag.emplace(std::string(tag), Entry{}).first;
-    Entry& e = it->second;
-    if (e.version != world.hierarchyVersion()) {
-      GameObject::FindAllWithTag(tag, scratch);
-      e.found.clear();
-      for (GameObject* go : scratch) e.found.push_back(go->id());
-      e.version = world.hierarchyVersion();
-    }
-    return e.found;
-  }
-};
-}  // namespace
-
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  World& world = World::Current();
-  for (ObjectId id : world.Local<TagLookups>().Find(world, tag))
-    if (auto* go = static_cast<GameObject*>(ObjectTable::Find(id))) return go;
-  return nullptr;
+  if (tag == "Untagged") {
+    GameObject* found = nullptr;
+    World::Current().ForEachRoot([&](GameObject& root) {
+      if (found) return;
+      auto visit = [&](GameObject& go) {
+        if (go.activeInHierarchy() && go.CompareTag(tag)) found = &go;
+        return found == nullptr;
+      };
+      Walk(root, visit);
+    });
+    return found;
+  }
+  const std::vector<GameObject*>& found = World::Current().Local<TagIndex>().Lookup(tag);
+  return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-  World& world = World::Current();
   std::vector<GameObject*> out;
-  for (ObjectId id : world.Local<TagLookups>().Find(world, tag))
-    if (auto* go = static_cast<GameObject*>(ObjectTable::Find(id))) out.push_back(go);
+  if (tag == "Untagged") FindAllWithTag(tag, out);
+  else out = World::Current().Local<TagIndex>().Lookup(tag);
   return out;
 }
 

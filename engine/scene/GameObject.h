@@ -54,8 +54,10 @@ class GameObject final : public Object {
   std::string Path() const;
 
   // Finding, in hierarchy order (persistent objects first, then the active scene).
-  // Walks the scene every time (FindWithTag remembers results until the hierarchy changes).
+  // Walks the whole scene (FindWithTag looks only at the objects carrying the tag).
   static void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out);
+  // Lookup order: persistent objects first, then hierarchy order.
+  static bool ComesBefore(const GameObject* a, const GameObject* b);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   static GameObject* Find(std::string_view path);

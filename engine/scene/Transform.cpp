@@ -129,7 +129,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Scene* scene = go.scene_;
   parent_ = newParent;
-  if (world) world->TouchHierarchy();
   if (newParent) {
     newParent->children_.push_back(this);
     // The whole subtree moves scene: a child that kept a stale (or no) scene would ignore
@@ -174,7 +173,6 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
-  if (World* world = World::TryCurrent()) world->TouchHierarchy();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -101,7 +101,6 @@ void World::AddRoot(GameObject& object, bool persistent) {
   };
   mark(object);
   scene.roots.push_back(&object);
-  TouchHierarchy();
 }
 
 void World::RemoveRoot(GameObject& object) {
@@ -110,8 +109,7 @@ void World::RemoveRoot(GameObject& object) {
     auto it = std::find(roots.begin(), roots.end(), &object);
     if (it != roots.end()) {
       roots.erase(it);
-      TouchHierarchy();
-      return;
+          return;
     }
   }
 }
@@ -201,7 +199,6 @@ void World::ActivateTree(GameObject& root) {
 }
 
 void World::ActivateTrees(std::span<GameObject* const> roots) {
-  TouchHierarchy();
   Scratch<ObjectId> scratch(activateScratch_);
   std::vector<ObjectId>& ids = scratch.list();
   // Marks the objects that become active in the hierarchy, in hierarchy order, before waking any.
@@ -232,7 +229,6 @@ void World::ActivateTrees(std::span<GameObject* const> roots) {
 }
 
 void World::DeactivateTree(GameObject& root) {
-  TouchHierarchy();
   Scratch<GameObject*> scratch(deactivateScratch_);
   std::vector<GameObject*>& objects = scratch.list();
   auto collect = [&](auto& self, GameObject& go) -> void {
@@ -293,7 +289,6 @@ void World::RunPendingStarts() {
 // --- destruction -----------------------------------------------------------------------
 
 void World::DestroyNow(GameObject& object) {
-  TouchHierarchy();
   if (object.activeInHierarchy_) DeactivateTree(object);
   std::vector<GameObject*> all;
   std::function<void(GameObject&)> collect = [&](GameObject& g) {

@@ -124,10 +124,6 @@ class World {
   size_t objectCount() const noexcept { return objectCount_; }
 
   // --- used by GameObject / Behaviour / the loader ---------------------------------------
-  // Bumped by every change that can change what a lookup by tag finds (activation, parents,
-  // roots, sibling order, tags), so such lookups can be remembered between changes.
-  void TouchHierarchy() noexcept { ++hierarchyVersion_; }
-  uint64_t hierarchyVersion() const noexcept { return hierarchyVersion_; }
   void OnBehaviourEnabled(Behaviour& b);
   void OnBehaviourDisabled(Behaviour& b);
   void ActivateTree(GameObject& root);    // root just became active in hierarchy
@@ -151,7 +147,6 @@ class World {
   };
   template <class T>
   class Scratch;
-  uint64_t hierarchyVersion_ = 1;
   ScratchStack<ObjectId> activateScratch_;
   ScratchStack<GameObject*> deactivateScratch_;
   void ProcessSceneLoad();

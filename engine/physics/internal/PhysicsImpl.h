@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,8 +37,10 @@ struct PhysicsSystem::Impl {
   // Loose grids on x and z: each entry sits in the one cell holding its centre, and a cell
   // remembers how far its members reach past its edges, so a search looks only at cells whose
   // reach touches it and never meets an entry twice. Levels of finer and coarser cells can be
-  // added (kLevels); measured on the benchmarks, one 4 m level beat a 2 m + 8 m pair. Anything
-  // wider than the last level's limit (floors, long walls) lives in a list every search checks.
+  // added (kLevels); measured on the benchmarks, one 4 m level beat a 2 m + 8 m pair for small
+  // volumes. A coarse 32 m level holds room-sized volumes (a level's phase areas, zones), which
+  // would otherwise be checked by every search; anything wider than 16 m half width (floors,
+  // long walls) lives in a list every search checks.
   struct Cell {
     int x = 0, z = 0;
     int level = 0;
@@ -45,9 +48,9 @@ struct PhysicsSystem::Impl {
     bool placed = false;
   };
   struct Bucket;
-  static constexpr int kLevels = 1;
-  static constexpr float kCellSize[kLevels] = {4.0f};  // [Units: m]
-  static constexpr float kLoose[kLevels] = {2.0f};     // [Units: m] largest half width per level
+  static constexpr int kLevels = 2;
+  static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
+  static constexpr float kLoose[kLevels] = {2.0f, 16.0f};     // [Units: m] largest half width per level
   static constexpr int kBucketBits = 12;  // 64 x 64 buckets per level, wrapping every 64 cells
 
   // What searches read first. Each grid cell holds copies of these, so a search scans
@@ -104,6 +107,7 @@ struct PhysicsSystem::Impl {
     Collider* hi;
     ObjectId idLo, idHi;
     ObjectId bodyLo, bodyHi;  // the objects owning each side's body, also told
+    uint32_t contact;         // index in contacts (checked against key: records are reused)
   };
 
   explicit Impl(World& w);
@@ -123,7 +127,7 @@ struct PhysicsSystem::Impl {
   void DeliverSide(EventKind kind, const Event& ev, bool loSide);
   bool StillValid(EventKind kind, const Event& ev) const;
   bool Overlapping(const Entry& a, const Entry& b) const;
-  Event MakeEvent(uint64_t key) const;
+  Event MakeEvent(uint64_t key, uint32_t contact) const;
   void EraseContact(uint64_t key);
   // The live contact of the pair, or null.
   const Contact* FindContact(uint64_t key) const {
@@ -209,6 +213,9 @@ struct PhysicsSystem::Impl {
   std::vector<int32_t> freeSlots;
   size_t liveCount = 0;
   std::vector<ObjectId> refreshing;   // bodyChanges being worked through
+  // Lists for Remove, one per nesting level (an exit callback may disable another collider).
+  std::deque<std::pair<std::vector<Event>, std::vector<Link>>> removeScratch;
+  size_t removeDepth = 0;
   std::vector<ObjectId> bodyChanges;  // objects whose Rigidbody / controller came or went
 
   std::vector<GridBox> boxes;  // by slot
