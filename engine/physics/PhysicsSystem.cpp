@@ -327,18 +327,22 @@ void PhysicsSystem::Impl::RefreshBodies() {
 
 // --- Impl: trigger events ------------------------------------------------------------------
 
-bool PhysicsSystem::Impl::HasListeners(const Entry& e) const {
-  auto listens = [](const GameObject& go) {
-    for (const auto& c : go.components())
-      if ((c->type().callbacks & kCallsTriggers) && static_cast<const Behaviour*>(c.get())->isActiveAndEnabled())
-        return true;
-    return false;
+uint8_t PhysicsSystem::Impl::HasListeners(const Entry& e) const {
+  auto hears = [](const GameObject& go) {
+    uint8_t mask = 0;
+    for (const auto& c : go.components()) {
+      const uint32_t calls = c->type().callbacks;
+      if (!(calls & kCallsTriggers) || !static_cast<const Behaviour*>(c.get())->isActiveAndEnabled()) continue;
+      mask |= kHearsEvents;
+      if (calls & kCallsTriggerStay) mask |= kHearsStays;
+    }
+    return mask;
   };
   const GameObject& own = e.collider->gameObject();
-  if (listens(own)) return true;
-  if (e.bodyObject == own.id() || e.bodyObject == ObjectId{}) return false;
-  auto* bodyGo = static_cast<const GameObject*>(ObjectTable::Find(e.bodyObject));
-  return bodyGo && listens(*bodyGo);
+  uint8_t mask = hears(own);
+  if (e.bodyObject == own.id() || e.bodyObject == ObjectId{}) return mask;
+  if (auto* bodyGo = static_cast<const GameObject*>(ObjectTable::Find(e.bodyObject))) mask |= hears(*bodyGo);
+  return mask;
 }
 
 bool PhysicsSystem::Impl::Overlapping(const Entry& a, const Entry& b) const {
@@ -438,7 +442,7 @@ void PhysicsSystem::Impl::Step() {
         contact.live = true;
         contact.entered = !heard;  // nobody to tell: later listeners just get stays
         if (heard) enters.push_back(MakeEvent(key, index));
-      } else if (contact.entered && heard) {
+      } else if (contact.entered && (ListensToStays(sa) || ListensToStays(sb))) {
         stays.push_back(MakeEvent(key, index));
       }
     });
@@ -479,7 +483,7 @@ void PhysicsSystem::Impl::DeliverSide(EventKind kind, const Event& ev, bool loSi
   std::vector<ObjectId> crowd;
   auto collect = [&](const GameObject& go) {
     for (const auto& c : go.components()) {
-      if (!(c->type().callbacks & kCallsTriggers)) continue;
+      if (!(c->type().callbacks & (kind == EventKind::Stay ? kCallsTriggerStay : kCallsTriggers))) continue;
       if (count < inPlace.size()) inPlace[count++] = c->id();
       else crowd.push_back(c->id());
     }

@@ -146,7 +146,7 @@ uint32_t CallbackMask() {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= kCallsFixedUpdate;
     if (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>) mask |= kCallsStart;
     if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)>) mask |= kCallsTriggers;
-    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>) mask |= kCallsTriggers;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>) mask |= kCallsTriggers | kCallsTriggerStay;
     if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider&)>) mask |= kCallsTriggers;
   }
   return mask;

@@ -98,7 +98,8 @@ enum CallbackBits : uint32_t {
   kCallsLateUpdate = 1u << 1,
   kCallsFixedUpdate = 1u << 2,
   kCallsStart = 1u << 3,
-  kCallsTriggers = 1u << 4,
+  kCallsTriggers = 1u << 4,       // any of enter, stay, exit
+  kCallsTriggerStay = 1u << 5,
 };
 
 struct TypeInfo {

@@ -121,7 +121,7 @@ struct PhysicsSystem::Impl {
   void ApplyShape(Entry& e, const ColliderShape& s);
   void RefreshBodies();
   bool ComputeBody(Entry& e) const;
-  bool HasListeners(const Entry& e) const;
+  uint8_t HasListeners(const Entry& e) const;
   void Step();
   void Deliver(EventKind kind, std::vector<Event>& events);
   void DeliverSide(EventKind kind, const Event& ev, bool loSide);
@@ -224,14 +224,19 @@ struct PhysicsSystem::Impl {
   // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
   std::vector<uint32_t> listenStep;
   std::vector<uint8_t> listens;
-  bool Listens(int32_t slot) {
+  // Whether enabled behaviours on the collider's object or its body hear trigger events, and
+  // stays in particular (most only care about enters); asked once per step.
+  enum : uint8_t { kHearsEvents = 1, kHearsStays = 2 };
+  uint8_t Hears(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
     if (listenStep[i] != stepIndex) {
       listenStep[i] = stepIndex;
       listens[i] = HasListeners(entries[i]);
     }
-    return listens[i] != 0;
+    return listens[i];
   }
+  bool Listens(int32_t slot) { return Hears(slot) & kHearsEvents; }
+  bool ListensToStays(int32_t slot) { return Hears(slot) & kHearsStays; }
   struct Bucket {
     std::vector<GridBox> items;
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
