@@ -91,7 +91,8 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     boxes.resize(entries.size());
     gridIndex.resize(entries.size(), 0);
     probes.resize(entries.size());
-    listenStep.resize(entries.size(), 0);
+    listenOwnEpoch.resize(entries.size(), 0);
+    listenBodyEpoch.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
     colliderOf.resize(entries.size(), nullptr);
     orderOf.resize(entries.size(), 0);
@@ -100,7 +101,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   colliderOf[static_cast<size_t>(slot)] = &c;
   orderOf[static_cast<size_t>(slot)] = c.creationOrder();
   RankInsert(slot);
-  listenStep[static_cast<size_t>(slot)] = 0;
+  listenOwnEpoch[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
   e.slot = slot;
   e.collider = &c;
@@ -316,6 +317,7 @@ void PhysicsSystem::Impl::RefreshBodies() {
       if (c.system_ == nullptr || c.slot_ < 0) return;
       Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
+      listenOwnEpoch[static_cast<size_t>(e.slot)] = 0;  // the body object may be another one now
       if (boxes[static_cast<size_t>(e.slot)].body != e.body) {
         boxes[static_cast<size_t>(e.slot)].body = e.body;
         GridUpdate(e);
@@ -347,6 +349,13 @@ uint8_t PhysicsSystem::Impl::HasListeners(const Entry& e) const {
 
 bool PhysicsSystem::Impl::Overlapping(const Entry& a, const Entry& b) const {
   if (!a.bounds.Intersects(b.bounds)) return false;
+  // Inside an unturned box (a zone, a level area): no shape test needed.
+  auto inside = [](const Entry& inner, const Entry& outer) {
+    return outer.world.kind == ColliderShape::Kind::Box && outer.world.rotation.x == 0 &&
+           outer.world.rotation.y == 0 && outer.world.rotation.z == 0 &&
+           outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
+  };
+  if (inside(a, b) || inside(b, a)) return true;
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;

@@ -29,6 +29,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
+  TouchBehaviours();
   component->gameObject_ = this;
   component->type_ = &type;
   components_.push_back(std::move(component));

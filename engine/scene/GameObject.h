@@ -28,6 +28,10 @@ class GameObject final : public Object {
 
   bool activeSelf() const noexcept { return activeSelf_; }
   bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  // Changes whenever a component is added or removed or a behaviour on this object is enabled
+  // or disabled, so systems can remember what they worked out from the components.
+  uint32_t behaviourEpoch() const noexcept { return behaviourEpoch_; }
+  void TouchBehaviours() noexcept { ++behaviourEpoch_; }
   // Runs OnEnable/OnDisable on the affected behaviours; deactivation stops their routines.
   void SetActive(bool value);
 
@@ -71,6 +75,7 @@ class GameObject final : public Object {
 
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  uint32_t behaviourEpoch_ = 1;
   bool activeInHierarchy_ = false;  // true once the object is live in a scene
   bool persistent_ = false;
   bool destroyQueued_ = false;

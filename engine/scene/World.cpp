@@ -250,6 +250,7 @@ void World::DeactivateTree(GameObject& root) {
 }
 
 void World::OnBehaviourEnabled(Behaviour& b) {
+  b.gameObject().TouchBehaviours();
   b.live_ = true;
   const uint32_t calls = b.type().callbacks;
   if (calls & kCallsUpdate) update_->Add(b);
@@ -263,6 +264,7 @@ void World::OnBehaviourEnabled(Behaviour& b) {
 }
 
 void World::OnBehaviourDisabled(Behaviour& b) {
+  b.gameObject().TouchBehaviours();
   b.live_ = false;
   update_->Remove(b);
   lateUpdate_->Remove(b);
@@ -314,6 +316,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::DestroyComponentNow(Component& component) {
+  component.gameObject().TouchBehaviours();
   GameObject& go = component.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     b->StopAllCoroutines();

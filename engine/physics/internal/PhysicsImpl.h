@@ -222,16 +222,23 @@ struct PhysicsSystem::Impl {
   std::vector<uint32_t> gridIndex;  // by slot: where the slot's copy sits in its cell (or oversize)
   std::vector<overlap::Probe> probes;  // by slot
   // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
-  std::vector<uint32_t> listenStep;
+  std::vector<uint32_t> listenOwnEpoch, listenBodyEpoch;  // 0: not worked out yet
   std::vector<uint8_t> listens;
   // Whether enabled behaviours on the collider's object or its body hear trigger events, and
   // stays in particular (most only care about enters); asked once per step.
   enum : uint8_t { kHearsEvents = 1, kHearsStays = 2 };
+  // Worked out again only when the components of the collider's object or its body changed.
   uint8_t Hears(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
-    if (listenStep[i] != stepIndex) {
-      listenStep[i] = stepIndex;
-      listens[i] = HasListeners(entries[i]);
+    const Entry& e = entries[i];
+    const uint32_t own = e.collider->gameObject().behaviourEpoch();
+    uint32_t body = 0;
+    if (e.bodyObject != ObjectId{})
+      if (auto* go = static_cast<const GameObject*>(ObjectTable::Find(e.bodyObject))) body = go->behaviourEpoch();
+    if (listenOwnEpoch[i] != own || listenBodyEpoch[i] != body) {
+      listenOwnEpoch[i] = own;
+      listenBodyEpoch[i] = body;
+      listens[i] = HasListeners(e);
     }
     return listens[i];
   }
