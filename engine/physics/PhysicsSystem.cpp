@@ -421,6 +421,9 @@ void PhysicsSystem::Impl::Step() {
       if (sb == sa || (box.body && sb < sa) || (!aTrigger && !box.trigger)) return;
       const Entry& a = entries[i];
       const Entry& b = entries[static_cast<size_t>(sb)];
+      // The volumes of one body never touch each other: a zombie's own colliders overlap
+      // all the time and nobody wants to hear it.
+      if (box.body && a.bodyObject == b.bodyObject) return;
       if (!Overlapping(a, b)) return;
       const uint64_t key = Key(sa, sb);
       std::vector<Link>& links = entries[static_cast<size_t>(sa)].partners;
