@@ -132,6 +132,9 @@ void Joystick::SetKeyboardAxis(Vector2 value) {
 }
 
 void Joystick::Awake() {
+  // The newest joystick takes over; a copy that removes itself right away (a persistent
+  // interface loaded twice) hands the role back to the one before it.
+  awake_.push_back(this);
   instance = this;
   // The joystick's own pictures must never catch the presses it lives on.
   for (Graphic* g : GetComponentsInChildren<Graphic>(true)) g->raycastTarget = false;
@@ -147,7 +150,8 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  std::erase(awake_, this);
+  if (instance == this) instance = awake_.empty() ? nullptr : awake_.back();
 }
 
 void Joystick::Reflect(TypeBuilder<Joystick>& t) {

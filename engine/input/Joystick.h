@@ -10,6 +10,8 @@
 // raises onPointerDown when the joystick becomes held and onPointerUp when it is let go.
 #pragma once
 
+#include <vector>
+
 #include "engine/event/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Behaviour.h"
@@ -80,6 +82,7 @@ class Joystick : public Behaviour {
   static void Reflect(TypeBuilder<Joystick>& t);
 
  private:
+  static inline std::vector<Joystick*> awake_;  // woken and not destroyed, oldest first
   static constexpr int kNoPointer = -1000000;
   Vector2 Process(Vector2 raw) const;
   float Snap(float value, AxisOptions axis) const;

@@ -100,6 +100,17 @@ TEST(JoystickValues, FingerOffsetOverRadius) {
   }
 }
 
+TEST(JoystickInstance, ACopyThatRemovesItselfHandsTheRoleBack) {
+  JoystickWorld w;
+  ASSERT_EQ(Joystick::instance, w.joystick);
+  GameObject* copy = w.ui.world.CreateGameObject("Copy");
+  copy->AddComponent<Joystick>();
+  EXPECT_NE(Joystick::instance, w.joystick) << "the newest joystick takes over";
+  w.ui.world.Destroy(copy);
+  w.ui.world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Joystick::instance, w.joystick);
+}
+
 TEST(JoystickHold, ScenarioAndKeyboardHoldRaiseTheHooksOnce) {
   JoystickWorld w;
   Joystick& j = *w.joystick;
