@@ -46,7 +46,7 @@ void WeaponController::Start() { WeaponValuesUpgraded(); }
 void WeaponController::AssessFireFunction() {
   fireAction.RemoveAllListeners();
   // Bound once per gun: invoking a std::function holding only `this` allocates nothing.
-  switch (gunType) {
+  switch (type) {
     case GunEffectTypes::SHOTGUN:
       fireAction.AddListener([this](Quaternion rotation) { ShotgunAction(rotation); });
       break;
@@ -158,7 +158,7 @@ void WeaponController::Reflect(TypeBuilder<WeaponController>& t) {
   t.Field("upgradeValues", &WeaponController::upgradeValues);
   t.Field("bulletSpawningPoint", &WeaponController::bulletSpawningPoint);
   t.Field("muzzleFlash", &WeaponController::muzzleFlash);
-  t.Field("gunType", &WeaponController::gunType);
+  t.Field("type", &WeaponController::type);
   t.Field("poolTag", &WeaponController::poolTag);
   t.Field("shotgunArea", &WeaponController::shotgunArea);
   t.Field("spawnPosition", &WeaponController::spawnPosition);

@@ -62,7 +62,7 @@ class WeaponController : public Behaviour {
   std::vector<std::string> upgradeValues;  // damage, fire-rate and range keys, in that order
   Ref<Transform> bulletSpawningPoint;      // the muzzle
   Ref<ParticleSystem> muzzleFlash;         // optional
-  GunEffectTypes gunType = GunEffectTypes::PISTOL;  // the fire pattern ("type" is the loader's key)
+  GunEffectTypes type = GunEffectTypes::PISTOL;  // the fire pattern (authored with {"component": "WeaponController"})
   std::string poolTag;                     // pool of this gun's bullets
   Ref<BoxCollider> shotgunArea;            // SHOTGUN: the pellets aim into this volume
   Vector3 spawnPosition;                   // local pose of the character's copy under its holder
