@@ -19,7 +19,18 @@ void EnemyMaterialActions::OnEnable() {
   Events::onEnemyIsDead.Subscribe(this, &EnemyMaterialActions::CharacterIsDead);
 }
 
-void EnemyMaterialActions::Start() { _originalMaterial = _meshRenderer->material; }
+void EnemyMaterialActions::Start() {
+  _originalMaterial = _meshRenderer->material;
+  _bodyParts.clear();
+  gameObject().ForEachComponentInChildren<MeshRenderer>(false, [&](MeshRenderer& part) {
+    if (part.material == _originalMaterial) _bodyParts.emplace_back(part);
+  });
+}
+
+void EnemyMaterialActions::SetBodyMaterial(const Material& material) {
+  for (const Ref<MeshRenderer>& part : _bodyParts)
+    if (MeshRenderer* renderer = part.Get()) renderer->SetMaterial(material);
+}
 
 void EnemyMaterialActions::OnDisable() {
   Events::onSwordHitEnemy.Unsubscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
@@ -34,13 +45,13 @@ void EnemyMaterialActions::CharacterHitEnemy(EnemyStateMachine* stateMachine) {
 
 void EnemyMaterialActions::CharacterIsDead(EnemyStateMachine* stateMachine) {
   if (stateMachine != _stateMachine.Get()) return;
-  _meshRenderer->SetMaterial(_greyMaterial);
+  SetBodyMaterial(_greyMaterial);
 }
 
 Routine EnemyMaterialActions::Blink() {
-  _meshRenderer->SetMaterial(_whiteMaterial);
+  SetBodyMaterial(_whiteMaterial);
   co_await WaitForSeconds(kBlinkSeconds);
-  _meshRenderer->SetMaterial(_originalMaterial);
+  SetBodyMaterial(_originalMaterial);
 }
 
 void EnemyMaterialActions::Reflect(TypeBuilder<EnemyMaterialActions>& t) {

@@ -2,6 +2,8 @@
 // grey once it is dead. The body's renderer is the first one among the zombie's children.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/Material.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
@@ -21,6 +23,9 @@ class EnemyMaterialActions : public Behaviour {
   Material _originalMaterial;  // the body's material when the zombie starts
   Material _greyMaterial;      // after death
   Ref<MeshRenderer> _meshRenderer;
+  // Our zombies are built from parts: every part drawn with the body's material when the
+  // zombie starts flashes and greys with it (the first renderer alone would be the torso).
+  std::vector<Ref<MeshRenderer>> _bodyParts;
   Material _whiteMaterial;     // the flash
   Ref<EnemyStateMachine> _stateMachine;
 
@@ -32,6 +37,8 @@ class EnemyMaterialActions : public Behaviour {
   void CharacterHitEnemy(EnemyStateMachine* stateMachine);
   void CharacterIsDead(EnemyStateMachine* stateMachine);
   Routine Blink();
+
+  void SetBodyMaterial(const Material& material);
 
   static void Reflect(TypeBuilder<EnemyMaterialActions>& t);
 };
