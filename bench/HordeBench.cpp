@@ -3,6 +3,9 @@
 // chasers as it goes. Zombies keep a constant density (one per 25 m², 25 per 25 x 25 m phase
 // tile), so the cost per zombie should not depend on how many there are. Headless at 1/60 s.
 //
+// BM_HordeFiring is the same horde with the character holding the fastest gun (the uzi),
+// equipped the way a level's gun is, firing at its chasers from the pool of bullets.
+//
 // Counters: ms per frame (whole World::RunFrame: engine and game), us per zombie, the chasers
 // at the end, and heap allocations per measured frame (the target is zero once loaded).
 #include <benchmark/benchmark.h>
@@ -22,7 +25,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "engine/assets/AssetDatabase.h"
 #include "game/player/EnemyDetector.h"
+#include "game/player/PlayerStateMachine.h"
+#include "game/weapons/WeaponController.h"
 
 namespace evac {
 namespace {
@@ -41,7 +47,8 @@ json Box(const std::string& name, const std::string& tag, Vector3 position, Vect
 }
 
 // Writes the horde scene and its build file under the temp directory; returns the build file.
-std::string WriteHordeScene(int zombies, const std::string& playerTemplate, const std::string& zombieTemplate) {
+std::string WriteHordeScene(int zombies, const std::string& playerTemplate, const std::string& zombieTemplate,
+                            bool firing) {
   const int tiles = (zombies + kZombiesPerTile - 1) / kZombiesPerTile;
   const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tiles))));
   const int rows = (tiles + columns - 1) / columns;
@@ -80,25 +87,42 @@ std::string WriteHordeScene(int zombies, const std::string& playerTemplate, cons
                      {"transform", {{"position", {kTile / 2, 0, kTile / 2}}}},
                      {"overrides", {{"PlayerHealthSystem.health", 1e9}}}});
   objects.push_back({{"name", "Joystick"}, {"components", json::array({{{"type", "Joystick"}}})}});
+  // The game's manager hosts the melee blows and gates the haptic pulse of every shot; without
+  // its interface it does nothing else here.
+  objects.push_back({{"name", "UIManager"}, {"components", json::array({{{"type", "UIManager"}}})}});
+  if (firing)
+    objects.push_back({{"name", "PoolSystem"},
+                       {"components", json::array({{{"type", "PoolSystem"},
+                                                    {"pools", json::array({{{"tag", "Bullet"},
+                                                                            {"prefab", {{"template", "templates/bullet.json"}}},
+                                                                            {"size", 14}}})}}})}});
 
   const auto dir = std::filesystem::temp_directory_path() / "evac_horde_bench";
   std::filesystem::create_directories(dir);
-  const auto scene = dir / ("horde_" + std::to_string(zombies) + ".json");
+  const std::string name = (firing ? "firing_" : "horde_") + std::to_string(zombies);
+  const auto scene = dir / (name + ".json");
   std::ofstream(scene) << json{{"objects", objects}}.dump();
-  const auto build = dir / ("build_" + std::to_string(zombies) + ".json");
+  const auto build = dir / ("build_" + name + ".json");
   std::ofstream(build) << json{{"scenes", {scene.string()}}}.dump();
   return build.string();
 }
 
-void BM_Horde(benchmark::State& state) {
+void RunHorde(benchmark::State& state, bool firing) {
   RegisterGameTypes();
   const int zombies = static_cast<int>(state.range(0));
-  const std::string build = WriteHordeScene(zombies, "templates/player.json", "templates/zombie.json");
+  const std::string build = WriteHordeScene(zombies, "templates/player.json", "templates/zombie.json", firing);
   std::unique_ptr<World> world;
   try {
     world = std::make_unique<World>(World::Config{.buildFile = build});
     world->LoadScene(0);
-    world->RunFrame(kFrame);
+    // The manager loads the saved level (this scene again) when it starts: let that happen.
+    for (int i = 0; i < 3; ++i) world->RunFrame(kFrame);
+    if (firing) {
+      GameObject* player = GameObject::FindWithTag("Player");
+      if (!player) throw std::runtime_error("no character in the horde scene");
+      player->GetComponent<PlayerStateMachine>()->ChangeObject(world->assets().LoadTemplate("templates/uzi.json"));
+      world->RunFrame(kFrame);
+    }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -112,6 +136,13 @@ void BM_Horde(benchmark::State& state) {
   };
   for (int i = 0; i < 300; ++i) frame();  // 5 s: the patrols are spread, chasers recruited
 
+  auto flashes = [&]() -> long {
+    GameObject* player = GameObject::FindWithTag("Player");
+    auto* machine = player ? player->GetComponent<PlayerStateMachine>() : nullptr;
+    WeaponController* gun = machine ? machine->currentEquippedObject.Get() : nullptr;
+    return gun ? static_cast<long>(gun->muzzleFlashPlays) : 0;
+  };
+  const long flashesBefore = flashes();
   double seconds = 0;
   long frames = 0;
   const uint64_t allocationsBefore = bench::AllocationCount();
@@ -125,12 +156,20 @@ void BM_Horde(benchmark::State& state) {
   const double ms = frames ? seconds * 1e3 / static_cast<double>(frames) : 0;
   state.counters["ms_per_frame"] = ms;
   state.counters["us_per_zombie"] = ms * 1e3 / zombies;
+  if (firing)
+    if (GameObject* player = GameObject::FindWithTag("Player"))
+      state.SetLabel(player->GetComponent<PlayerStateMachine>()->currentStateName());
+  if (firing && frames) state.counters["shots_per_s"] = static_cast<double>(flashes() - flashesBefore) / (frames * kFrame);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-  if (GameObject* player = GameObject::FindWithTag("Player"))
+  if (GameObject* player = GameObject::FindWithTag("Player")) {
     if (auto* detector = player->GetComponent<EnemyDetector>())
       state.counters["chasers"] = static_cast<double>(detector->chasingZombies.size());
+  }
 }
+void BM_Horde(benchmark::State& state) { RunHorde(state, false); }
+void BM_HordeFiring(benchmark::State& state) { RunHorde(state, true); }
 BENCHMARK(BM_Horde)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HordeFiring)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace evac
