@@ -71,9 +71,10 @@ bool InputSystem::ClickButton(World& world, const std::string& objectPath) {
 void InputSystem::Step(float) {
   ui_.Layout();
   // Handlers may queue more input (tests, tools): those wait for the next frame.
-  std::vector<Queued> events;
-  events.swap(queue_);
-  for (const Queued& e : events) Dispatch(e);
+  // The two lists trade places each frame, so neither gives up its room.
+  dispatching_.swap(queue_);
+  for (const Queued& e : dispatching_) Dispatch(e);
+  dispatching_.clear();
   if (Joystick* j = LiveJoystick()) j->SetKeyboardAxis(keyboardAxis_);
 }
 

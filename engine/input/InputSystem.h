@@ -58,6 +58,7 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   World& world_;
   UiSystem ui_;
   std::vector<Queued> queue_;
+  std::vector<Queued> dispatching_;  // this frame's events while they are handled
   std::map<int, Owner> owners_;
   Vector2 keyboardAxis_;
 };

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <type_traits>
 
@@ -12,10 +13,16 @@
 
 namespace evac {
 
-class MissingReference : public std::runtime_error {
+// Thrown where a reference is empty; the engine's guard ends the operation there. It carries
+// a static message only, so ending an operation never allocates.
+class MissingReference : public std::exception {
  public:
-  MissingReference() : std::runtime_error("missing reference") {}
-  explicit MissingReference(const char* what) : std::runtime_error(what) {}
+  MissingReference() = default;
+  explicit MissingReference(const char* what) noexcept : what_(what) {}
+  const char* what() const noexcept override { return what_; }
+
+ private:
+  const char* what_ = "missing reference";
 };
 
 template <class T>
