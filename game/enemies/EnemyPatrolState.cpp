@@ -20,19 +20,6 @@ namespace {
 
 constexpr int kRunId = Animator::StringToHash("Run");
 
-// The game's rotate-towards step. Written out rather than Quaternion::RotateTowards because
-// the game snaps to the target below a fixed dot-product threshold (about 0.16 degrees) and
-// measures the angle with acos; the engine's variant steps on below that.
-Quaternion TurnTowards(Quaternion from, Quaternion to, float maxDegrees) {
-  float c = std::fabs(Quaternion::Dot(from, to));
-  if (c > 1.0f) c = 1.0f;
-  if (c > 0.99999899f) return to;
-  const float angle = 2.0f * std::acos(c) * 57.29578f;
-  if (angle == 0.0f) return to;
-  const float t = maxDegrees / angle;
-  return Quaternion::SlerpUnclamped(from, to, t < 1.0f ? t : 1.0f);
-}
-
 }  // namespace
 
 EnemyPatrolState::~EnemyPatrolState() { Unsubscribe(); }
@@ -59,7 +46,7 @@ void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
   }
   const Vector3 next = Vector3::MoveTowards(position, randomPatrolPos, kStep);
   const Quaternion look = Quaternion::LookRotation(randomPatrolPos - next);
-  self.SetPositionAndRotation(next, TurnTowards(self.rotation(), look, kTurnRate * Time::deltaTime()));
+  self.SetPositionAndRotation(next, Quaternion::RotateTowards(self.rotation(), look, kTurnRate * Time::deltaTime()));
 }
 
 void EnemyPatrolState::NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine) {

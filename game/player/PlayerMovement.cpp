@@ -19,8 +19,6 @@ namespace evac {
 namespace {
 constexpr int kVertical = Animator::StringToHash("vertical");
 constexpr int kHorizontal = Animator::StringToHash("horizontal");
-// Below this |dot| two rotations count as the same and the turn lands (1 - 1e-6 as a float).
-constexpr float kSameRotationDot = 0.99999899f;
 }  // namespace
 
 int PlayerMovement::RUN = Animator::StringToHash("Run");
@@ -31,15 +29,6 @@ Vector3 PlayerMovement::MoveDirection(const PlayerStateMachine& stateMachine) {
   return {joystick.Horizontal() * s, 0, joystick.Vertical() * s};
 }
 
-Quaternion PlayerMovement::TurnTowards(Quaternion current, Quaternion target, float degreesPerSecond,
-                                       float deltaTime) {
-  const float c = Mathf::Min(Mathf::Abs(Quaternion::Dot(current, target)), 1.0f);
-  if (c > kSameRotationDot) return target;
-  const float angle = 2.0f * std::acos(c) * 57.29578f;
-  if (angle == 0.0f) return target;
-  return Quaternion::SlerpUnclamped(current, target, Mathf::Min(1.0f, degreesPerSecond * deltaTime / angle));
-}
-
 void PlayerMovement::RunStep(PlayerStateMachine& stateMachine, float height) {
   const bool moving = stateMachine._playerMovement->isMoving;
   stateMachine._animator->SetBool(RUN, moving);
@@ -48,7 +37,7 @@ void PlayerMovement::RunStep(PlayerStateMachine& stateMachine, float height) {
   const float dt = Time::deltaTime();
   stateMachine._characterController->Move(d * (dt * stateMachine.playerSpeed));
   Transform& self = stateMachine.transform();
-  self.SetRotation(TurnTowards(self.rotation(), Quaternion::LookRotation(d), kRunTurnRate, dt));
+  self.SetRotation(Quaternion::RotateTowards(self.rotation(), Quaternion::LookRotation(d), kRunTurnRate * dt));
   const Vector3 p = self.position();
   self.SetPosition({p.x, height, p.z});
 }
@@ -90,14 +79,14 @@ void PlayerMovement::Update() {
     const Vector3 target = machine.currentTarget->transform().position();
     const Vector3 p = self.position();
     const Quaternion look = Quaternion::LookRotation({target.x - p.x, 0, target.z - p.z});
-    self.SetRotation(TurnTowards(self.rotation(), look, kFireTurnRate, dt));
+    self.SetRotation(Quaternion::RotateTowards(self.rotation(), look, kFireTurnRate * dt));
   } else {
     rotationVector = d;
     animator.SetLayerWeight(ProjectTags::ANIMATOR_FULL_BODY, 1);
     animator.SetLayerWeight(ProjectTags::ANIMATOR_GUN_TOP, 0);
     animator.SetLayerWeight(ProjectTags::ANIMATOR_GUN_BOTTOM, 0);
     if (playerMovementValues->isMoving)
-      self.SetRotation(TurnTowards(self.rotation(), Quaternion::LookRotation(rotationVector), kRunTurnRate, dt));
+      self.SetRotation(Quaternion::RotateTowards(self.rotation(), Quaternion::LookRotation(rotationVector), kRunTurnRate * dt));
   }
   // Slopes and steps the controller climbed are undone: the character runs at one height.
   const Vector3 p = self.position();

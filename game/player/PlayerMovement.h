@@ -33,9 +33,6 @@ class PlayerMovement : public Behaviour {
   // The joystick direction in world axes, scaled by the machine's speed factor:
   // (H * speed, 0, V * speed). Throws MissingReference when there is no joystick.
   static Vector3 MoveDirection(const PlayerStateMachine& stateMachine);
-  // One frame's turn from `current` towards `target` at `degreesPerSecond`, along the shorter
-  // arc; lands on the target once it is within the step or all but equal to it.
-  static Quaternion TurnTowards(Quaternion current, Quaternion target, float degreesPerSecond, float deltaTime);
   // The melee-mode run step (sword run and melee states): nothing while the stick is released;
   // otherwise move, face the run direction and hold the given height.
   static void RunStep(PlayerStateMachine& stateMachine, float height);

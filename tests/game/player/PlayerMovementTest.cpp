@@ -28,7 +28,7 @@ TEST(PlayerTurn, StepsAtMostTheRateAndLandsOnTheTarget) {
       {30, 720, 0, 30},
   };
   for (const Case& c : cases) {
-    const Quaternion result = PlayerMovement::TurnTowards(Yaw(c.fromYaw), Quaternion::identity(), c.rate, c.dt);
+    const Quaternion result = Quaternion::RotateTowards(Yaw(c.fromYaw), Quaternion::identity(), c.rate * c.dt);
     EXPECT_NEAR(Quaternion::Angle(result, Quaternion::identity()), c.expectedAngleLeft, 0.02f) << c.fromYaw;
     // The turn stays about the vertical and on the shorter side.
     EXPECT_NEAR(Quaternion::Angle(result, Yaw(c.fromYaw)) + c.expectedAngleLeft, Mathf::Abs(c.fromYaw), 0.02f);
