@@ -1,17 +1,8 @@
 #include "game/enemies/GetShotState.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/physics/Collider.h"
-#include "engine/time/Time.h"
 #include "game/core/Events.h"
-#include "game/enemies/DeadState.h"
-#include "game/enemies/EnemyChasingState.h"
-#include "game/enemies/EnemyHealthSystem.h"
-#include "game/enemies/EnemyPatrolState.h"
 #include "game/enemies/EnemyStateMachine.h"
-#include "game/enemies/IEnemyComponentSender.h"
 
 namespace evac {
 
@@ -21,27 +12,7 @@ void GetShotState::EnterState(EnemyStateMachine& stateMachine) {
 }
 
 void GetShotState::UpdateState(EnemyStateMachine& stateMachine) {
-  IEnemyComponentSender& sender = Deref(_enemyComponentSender);
-  NavMeshAgent& agent = Deref(sender.GetNavmesh());
-  if (agent.enabled()) agent.SetIsStopped(true);
-  Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
-  if (!healthDecreased) {
-    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, nullptr);
-    healthDecreased = true;
-  }
-  if (stateMachine.healthSystem->health <= 0) {
-    stateMachine.bodyCollider().isTrigger = true;
-    stateMachine.SwitchEnemyState(*stateMachine.DeadState);
-    return;
-  }
-  if (Events::onGunHitEnemy.HasSubscribers()) Events::onGunHitEnemy.Raise(&stateMachine);
-  timer += Time::deltaTime();
-  if (timer < kSeconds) return;
-  // The agent is left stopped: chasing restarts it and patrol switches it off.
-  healthDecreased = false;
-  timer = 0;
-  if (stateMachine.isBoss) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
-  else stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
+  if (Advance(stateMachine, Events::onGunHitEnemy)) Recover(stateMachine);
 }
 
 }  // namespace evac

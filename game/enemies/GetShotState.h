@@ -1,21 +1,13 @@
-// A zombie's reaction to a bullet: the hit effect plays, damage is taken once, and after 0.1 s the zombie goes back to patrol (a boss to chasing).
+// A zombie's reaction to a bullet: the hit effect plays on every entry; the agent stays stopped
+// at the end (chasing restarts it, patrol switches it off).
 #pragma once
 
-#include "engine/scene/Ref.h"
-#include "game/enemies/EnemyBaseState.h"
+#include "game/enemies/HitReactionState.h"
 
 namespace evac {
 
-class IEnemyComponentSender;
-
-class GetShotState : public EnemyBaseState {
+class GetShotState : public HitReactionState {
  public:
-  static constexpr float kSeconds = 0.1f;
-
-  float timer = 0;  // [Units: s] time spent in the current reaction
-  IEnemyComponentSender* _enemyComponentSender = nullptr;
-  bool healthDecreased = false;  // the current reaction has applied its damage
-
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
 };

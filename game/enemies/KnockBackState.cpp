@@ -1,14 +1,8 @@
 #include "game/enemies/KnockBackState.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/time/Time.h"
 #include "game/core/Events.h"
-#include "game/enemies/DeadState.h"
-#include "game/enemies/EnemyChasingState.h"
-#include "game/enemies/EnemyHealthSystem.h"
-#include "game/enemies/EnemyPatrolState.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/IEnemyComponentSender.h"
 
@@ -21,27 +15,10 @@ void KnockBackState::EnterState(EnemyStateMachine& stateMachine) {
 }
 
 void KnockBackState::UpdateState(EnemyStateMachine& stateMachine) {
-  IEnemyComponentSender& sender = Deref(_enemyComponentSender);
-  NavMeshAgent& agent = Deref(sender.GetNavmesh());
-  if (agent.enabled()) agent.SetIsStopped(true);
-  Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
-  if (!healthDecreased) {
-    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, nullptr);
-    healthDecreased = true;
-  }
-  if (stateMachine.healthSystem->health <= 0) {
-    stateMachine.bodyCollider().isTrigger = true;
-    stateMachine.SwitchEnemyState(*stateMachine.DeadState);
-    return;
-  }
-  if (Events::onSwordHitEnemy.HasSubscribers()) Events::onSwordHitEnemy.Raise(&stateMachine);
-  timer += Time::deltaTime();
-  if (timer < kSeconds) return;
+  if (!Advance(stateMachine, Events::onSwordHitEnemy)) return;
+  NavMeshAgent& agent = Deref(Deref(_enemyComponentSender).GetNavmesh());
   if (agent.enabled()) agent.SetIsStopped(false);
-  timer = 0;
-  healthDecreased = false;
-  if (stateMachine.isBoss) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
-  else stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
+  Recover(stateMachine);
 }
 
 }  // namespace evac

@@ -1,21 +1,13 @@
-// A zombie's reaction to a melee blow: the body collider turns solid, damage is taken once, and after 0.1 s the zombie goes back to patrol (a boss to chasing).
+// A zombie's reaction to a melee blow: its body collider turns solid (the blow's only physical
+// effect) and the navigation agent is let go again when the reaction ends.
 #pragma once
 
-#include "engine/scene/Ref.h"
-#include "game/enemies/EnemyBaseState.h"
+#include "game/enemies/HitReactionState.h"
 
 namespace evac {
 
-class IEnemyComponentSender;
-
-class KnockBackState : public EnemyBaseState {
+class KnockBackState : public HitReactionState {
  public:
-  static constexpr float kSeconds = 0.1f;
-
-  float timer = 0;  // [Units: s] time spent in the current reaction
-  IEnemyComponentSender* _enemyComponentSender = nullptr;
-  bool healthDecreased = false;  // the current reaction has applied its damage
-
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
 };

@@ -1,0 +1,43 @@
+#include "game/enemies/HitReactionState.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+#include "game/core/Events.h"
+#include "game/enemies/DeadState.h"
+#include "game/enemies/EnemyChasingState.h"
+#include "game/enemies/EnemyHealthSystem.h"
+#include "game/enemies/EnemyPatrolState.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/IEnemyComponentSender.h"
+
+namespace evac {
+
+bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent) {
+  IEnemyComponentSender& sender = Deref(_enemyComponentSender);
+  NavMeshAgent& agent = Deref(sender.GetNavmesh());
+  if (agent.enabled()) agent.SetIsStopped(true);
+  Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
+  if (!healthDecreased) {
+    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, nullptr);
+    healthDecreased = true;
+  }
+  if (stateMachine.healthSystem->health <= 0) {
+    stateMachine.bodyCollider().isTrigger = true;
+    stateMachine.SwitchEnemyState(*stateMachine.DeadState);
+    return false;
+  }
+  if (hitEvent.HasSubscribers()) hitEvent.Raise(&stateMachine);
+  timer += Time::deltaTime();
+  return timer >= kSeconds;
+}
+
+void HitReactionState::Recover(EnemyStateMachine& stateMachine) {
+  timer = 0;
+  healthDecreased = false;
+  if (stateMachine.isBoss) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
+  else stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
+}
+
+}  // namespace evac
