@@ -134,7 +134,7 @@ void RunHorde(benchmark::State& state, bool firing) {
     InputSystem::HoldJoystick(*world, Vector2{std::cos(t), std::sin(t)});
     world->RunFrame(kFrame);
   };
-  for (int i = 0; i < 300; ++i) frame();  // 5 s: the patrols are spread, chasers recruited
+  for (int i = 0; i < 1200; ++i) frame();  // 20 s: the patrols are spread, chasers recruited, lists grown
 
   auto flashes = [&]() -> long {
     GameObject* player = GameObject::FindWithTag("Player");
