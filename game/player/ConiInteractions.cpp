@@ -28,15 +28,17 @@ void ConiInteractions::CheckConicArea() {
   stillCollidingWithEnemies = count > 0;
 }
 
-std::vector<Ref<EnemyStateMachine>> ConiInteractions::GetNearbyEnemiesToHit() {
-  std::vector<Ref<EnemyStateMachine>> enemies;
-  for (const Collider* hit : Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers)) {
+void ConiInteractions::GetNearbyEnemiesToHit(std::vector<Ref<EnemyStateMachine>>& enemies) {
+  // Filled into the caller's list (the melee state keeps one), so a blow does not allocate.
+  enemies.clear();
+  Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers, hits_);
+  for (const Collider* hit : hits_) {
     if (!hit->CompareTag(Tags::kZombie)) continue;
     // Content gives every zombie collider a machine on its object or above; one without is
     // kept as an empty entry, so the blow ends where it reaches it.
     enemies.emplace_back(hit->GetComponentInParent<EnemyStateMachine>());
   }
-  return enemies;
+  hits_.clear();
 }
 
 void ConiInteractions::Reflect(TypeBuilder<ConiInteractions>& t) {

@@ -26,7 +26,7 @@ class ConiInteractions : public Behaviour {
   void CheckConicArea();
   // One entry per "Zombie" collider within reach, in query order (an enemy with two such
   // colliders is listed twice).
-  std::vector<Ref<EnemyStateMachine>> GetNearbyEnemiesToHit();
+  void GetNearbyEnemiesToHit(std::vector<Ref<EnemyStateMachine>>& enemies);
 
   static void Reflect(TypeBuilder<ConiInteractions>& t);
 

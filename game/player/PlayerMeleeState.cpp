@@ -58,7 +58,7 @@ Routine PlayerMeleeState::AxeSwang(Ref<PlayerStateMachine> owner) {
   self->_coniInteractions = Deref(GameObject::FindWithTag(Tags::kConi)).GetComponent<ConiInteractions>();
   self->_stateMachine = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerStateMachine>();
   self->coroutineRunning = true;
-  self->_enemyStateMachines = self->_coniInteractions->GetNearbyEnemiesToHit();
+  self->_coniInteractions->GetNearbyEnemiesToHit(self->_enemyStateMachines);
   if (!self->_enemyStateMachines.empty()) UIManager::Instance->Vibrate(kBlowVibrationMs);
   // An enemy listed once per collider in reach is knocked back once per collider.
   for (const Ref<EnemyStateMachine>& enemy : self->_enemyStateMachines)
