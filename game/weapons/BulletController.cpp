@@ -4,17 +4,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/GetShotState.h"
 
 namespace evac {
-
-namespace {
-double GameTime() { return World::Current().time().time(); }
-}  // namespace
 
 void BulletController::Awake() {
   boxCollider = GetComponent<BoxCollider>();
@@ -26,11 +21,6 @@ void BulletController::Awake() {
 
 void BulletController::OnEnable() { GoForward(); }
 
-void BulletController::OnDisable() {
-  // Switching the bullet off ends its lifetime, as it would end a routine it hosted.
-  lifetimeRunning_ = false;
-}
-
 void BulletController::GoForward() {
   rb->isKinematic = false;
   boxCollider->SetEnabled(true);
@@ -39,21 +29,16 @@ void BulletController::GoForward() {
   // The last hit's impact would otherwise come along (and replay, if it plays on waking).
   if (ParticleSystem* impact = onDestroyVfx.Get()) impact->gameObject().SetActive(false);
   movementEnabled = true;
-  DisableObjectAfterGivenSeconds(kLifetime);
+  StartCoroutine(DisableObjectAfterGivenSeconds(kLifetime));
 }
 
-void BulletController::DisableObjectAfterGivenSeconds(float seconds) {
-  if (lifetimeRunning_) return;
-  lifetimeRunning_ = true;
-  lifetimeEnd_ = GameTime() + seconds;
+Routine BulletController::DisableObjectAfterGivenSeconds(float seconds) {
+  co_await WaitForSeconds(seconds);
+  gameObject().SetActive(false);
 }
 
 void BulletController::Update() {
   if (movementEnabled) transform().Translate(Vector3::forward() * (kSpeed * Time::deltaTime()), Space::Self);
-  if (lifetimeRunning_ && GameTime() >= lifetimeEnd_) {
-    lifetimeRunning_ = false;
-    gameObject().SetActive(false);
-  }
 }
 
 void BulletController::OnTriggerEnter(Collider& other) {
@@ -67,7 +52,7 @@ void BulletController::OnTriggerEnter(Collider& other) {
   onDestroyVfx->gameObject().SetActive(true);
   onDestroyVfx->Play();
   if (ParticleSystem* trail = bulletTrailVfx.Get()) trail->Stop();
-  DisableObjectAfterGivenSeconds(kLifetime);
+  StartCoroutine(DisableObjectAfterGivenSeconds(kLifetime));
 }
 
 void BulletController::Reflect(TypeBuilder<BulletController>& t) {
@@ -78,7 +63,6 @@ void BulletController::Reflect(TypeBuilder<BulletController>& t) {
   t.Field("boxCollider", &BulletController::boxCollider).State();
   t.Field("rb", &BulletController::rb).State();
   t.Field("movementEnabled", &BulletController::movementEnabled).State();
-  t.ReadOnly<bool>("lifetimeRunning", &BulletController::lifetimeRunning);
 }
 
 }  // namespace evac

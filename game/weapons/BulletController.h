@@ -4,6 +4,7 @@
 // It carries no damage: the shot reaction applies the character's equipped gun's.
 #pragma once
 
+#include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -33,28 +34,15 @@ class BulletController : public Behaviour {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
   void GoForward();
-  // Switches the bullet off `seconds` of game time from now. A lifetime already running is
-  // kept: it started first, so it ends first, and a later one would never be reached.
-  void DisableObjectAfterGivenSeconds(float seconds);
-
-  // Whether a lifetime is running, and the game time it ends at (for tests and probes).
-  bool lifetimeRunning() const noexcept { return lifetimeRunning_; }
-  double lifetimeEnd() const noexcept { return lifetimeEnd_; }
+  // The lifetime routine: switches the bullet off `seconds` of game time from now. The one
+  // started at the launch always ends first; switching the bullet off stops both.
+  Routine DisableObjectAfterGivenSeconds(float seconds);
 
   static void Reflect(TypeBuilder<BulletController>& t);
-
- private:
-  // The lifetime is a deadline checked each frame rather than a routine: a routine's frame is
-  // a heap block, and a gun firing ten bullets a second must not touch the heap. It behaves as
-  // the routine would: it ends at the first frame whose game time reaches it, and switching
-  // the bullet off cancels it.
-  bool lifetimeRunning_ = false;
-  double lifetimeEnd_ = 0;  // [Units: s] scaled game time
 };
 
 }  // namespace evac

@@ -4,7 +4,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "game/core/Events.h"
 #include "game/core/PoolSystem.h"
@@ -14,8 +13,6 @@
 namespace evac {
 
 namespace {
-// The routine scheduler's clock, so a burst keeps time as a routine's waits would.
-double GameTime() { return World::Current().time().time(); }
 // Level 1..3 of an upgrade; no upgrade system, or no element with the key, ends the caller.
 float LevelOf(const std::string& key) {
   return static_cast<float>(Deref(UpgradeSystem::Instance->GetUpgradeValue(key)).value);
@@ -37,8 +34,8 @@ void WeaponController::OnEnable() {
 void WeaponController::OnDisable() {
   Events::onWeaponsUpgraded.Unsubscribe(this, &WeaponController::WeaponValuesUpgraded);
   Events::onDroneUpgraded.Unsubscribe(this, &WeaponController::DroneValuesUpgraded);
-  // A burst ends with its gun, as a routine hosted by the gun would.
-  bursts_.fill(Burst{});
+  // A burst ends with its gun.
+  StopAllCoroutines();
 }
 
 void WeaponController::Start() { WeaponValuesUpgraded(); }
@@ -104,36 +101,28 @@ Transform* WeaponController::AimHolder() const {
 
 void WeaponController::BurstBulletAction(Quaternion rotation) {
   LaunchBullet(rotation);
-  Burst* slot = &bursts_[0];
-  for (Burst& b : bursts_) {
-    if (b.bulletsLeft < slot->bulletsLeft) slot = &b;
-    if (b.bulletsLeft == 0) break;
-  }
-  slot->bulletsLeft = kBurstBullets - 1;
-  slot->nextBulletTime = GameTime() + kBurstSpacing;
   // Kept relative to the holder, so the later bullets follow the holder's turning: for the
   // character the offset is none and they leave along its rotation at that moment.
   const Transform* holder = AimHolder();
-  slot->aimOffset = holder ? Quaternion::Inverse(holder->rotation()) * rotation : rotation;
+  StartCoroutine(BurstRest(holder ? Quaternion::Inverse(holder->rotation()) * rotation : rotation));
 }
 
-void WeaponController::Update() {
-  const double now = GameTime();
-  for (Burst& b : bursts_) {
-    if (b.bulletsLeft == 0 || now < b.nextBulletTime) continue;
-    --b.bulletsLeft;
-    b.nextBulletTime = now + kBurstSpacing;
+Routine WeaponController::BurstRest(Quaternion aimOffset) {
+  // Counts what this burst still owes; whatever ends it (the last bullet, an empty pool, the
+  // gun switched off) settles the count.
+  struct Owed {
+    int& total;
+    int left;
+    ~Owed() { total -= left; }
+  } owed{owedBurstBullets_, kBurstBullets - 1};
+  owedBurstBullets_ += owed.left;
+  while (owed.left > 0) {
+    co_await WaitForSeconds(kBurstSpacing);
+    --owed.left;
+    --owedBurstBullets_;
     const Transform* holder = AimHolder();
-    const Quaternion aim = holder ? holder->rotation() * b.aimOffset : b.aimOffset;
-    // A bullet the pool cannot give ends that burst only, as it would end its routine.
-    if (!Guarded(this, "BurstBulletAction", [&] { LaunchBullet(aim); })) b.bulletsLeft = 0;
+    LaunchBullet(holder ? holder->rotation() * aimOffset : aimOffset);
   }
-}
-
-int WeaponController::pendingBurstBullets() const noexcept {
-  int left = 0;
-  for (const Burst& b : bursts_) left += b.bulletsLeft;
-  return left;
 }
 
 void WeaponController::WeaponValuesUpgraded() {

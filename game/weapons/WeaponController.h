@@ -11,6 +11,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -49,9 +50,6 @@ class WeaponController : public Behaviour {
   static constexpr int kShotgunPellets = 6;
   static constexpr int kBurstBullets = 3;
   static constexpr float kBurstSpacing = 0.08f;  // [Units: s] between two bullets of a burst
-  // Bursts that may overlap when the time between shots is below a burst's length; a shot
-  // arriving with every slot busy takes over the slot closest to its end.
-  static constexpr int kBurstSlots = 4;
 
   float fireRate = 0.5f;          // [Units: s] between two shots
   float baseFireRate = 0.5f;      // [Units: s] [Limit: > 0] at upgrade level 1
@@ -77,7 +75,6 @@ class WeaponController : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  void Update() override;
 
   void AssessFireFunction();
   void ShotgunAction(Quaternion rotation);
@@ -86,25 +83,23 @@ class WeaponController : public Behaviour {
   void WeaponValuesUpgraded();
   void DroneValuesUpgraded();
 
-  // Bursts still owed bullets (for tests and probes).
-  int pendingBurstBullets() const noexcept;
+  // Bullets the running bursts still owe (for tests and probes).
+  int pendingBurstBullets() const noexcept { return owedBurstBullets_; }
 
   static void Reflect(TypeBuilder<WeaponController>& t);
 
  private:
-  struct Burst {
-    int bulletsLeft = 0;
-    double nextBulletTime = 0;  // [Units: s] scaled game time
-    Quaternion aimOffset;       // the first bullet's aim relative to the holder's rotation
-  };
   // Takes a bullet from the pool and sends it from the muzzle along `rotation`. A pool that
   // has none ends the caller.
   void LaunchBullet(Quaternion rotation);
   void PlayMuzzleFlash();
   // The transform whose turning the burst's later bullets follow.
   Transform* AimHolder() const;
+  // A burst's later bullets, 0.08 s apart, along the holder's aim of the moment; `aimOffset` is
+  // the first bullet's aim relative to the holder's rotation.
+  Routine BurstRest(Quaternion aimOffset);
 
-  std::array<Burst, kBurstSlots> bursts_{};
+  int owedBurstBullets_ = 0;
 };
 
 }  // namespace evac
