@@ -12,46 +12,23 @@
 namespace evac {
 
 AnimationSystem::~AnimationSystem() {
-  for (Animator* a : animators_)
+  for (Animator* a : animators_.items())
     if (a) a->system_ = nullptr;
 }
 
 void AnimationSystem::Add(Animator& animator) {
   animator.system_ = this;
-  animator.systemSlot_ = static_cast<uint32_t>(animators_.size());
-  animators_.push_back(&animator);
+  animators_.Add(animator);
 }
 
 void AnimationSystem::Remove(Animator& animator) {
-  const uint32_t slot = animator.systemSlot_;
   animator.system_ = nullptr;
-  if (slot >= animators_.size() || animators_[slot] != &animator) return;
-  animators_[slot] = nullptr;
-  ++removed_;
-  if (!stepping_) Compact();
-}
-
-// Keeps enable order, so a run steps animators in the same order every time.
-void AnimationSystem::Compact() {
-  if (removed_ == 0) return;
-  size_t out = 0;
-  for (Animator* a : animators_) {
-    if (!a) continue;
-    a->systemSlot_ = static_cast<uint32_t>(out);
-    animators_[out++] = a;
-  }
-  animators_.resize(out);
-  removed_ = 0;
+  animators_.Remove(animator);
 }
 
 void AnimationSystem::Step(float deltaTime) {
-  stepping_ = true;
   // Animators enabled by an event handler during this step wait for the next one.
-  const size_t count = animators_.size();
-  for (size_t i = 0; i < count; ++i)
-    if (Animator* a = animators_[i]) a->Advance(deltaTime);
-  stepping_ = false;
-  Compact();
+  animators_.Step([&](Animator& a) { a.Advance(deltaTime); });
 }
 
 std::shared_ptr<const RuntimeAnimatorController> AnimationSystem::LoadController(std::string_view path) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/SteppedList.h"
 #include "engine/scene/World.h"
 
 namespace evac {
@@ -25,18 +26,14 @@ class AnimationSystem final : public EngineSystem {
 
   // A controller or override-set file (one with a "base" key), parsed once. Throws LoadError.
   std::shared_ptr<const RuntimeAnimatorController> LoadController(std::string_view path);
-  size_t animatorCount() const noexcept { return animators_.size() - removed_; }
+  size_t animatorCount() const noexcept { return animators_.count(); }
 
   void Add(Animator& animator);
   void Remove(Animator& animator);
 
  private:
-  void Compact();
-
   World& world_;
-  std::vector<Animator*> animators_;  // null where one was removed during a step
-  size_t removed_ = 0;
-  bool stepping_ = false;
+  SteppedList<Animator> animators_;
   std::map<std::string, std::shared_ptr<const RuntimeAnimatorController>, std::less<>> cache_;
 };
 

@@ -131,6 +131,7 @@ class Animator final : public Behaviour {
   AnimationSystem* system_ = nullptr;
   friend class AnimationSystem;
   uint32_t systemSlot_ = 0;
+  friend uint32_t& SteppedListSlot(Animator& a) { return a.systemSlot_; }
 };
 
 }  // namespace evac

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/scene/SteppedList.h"
 #include "engine/scene/World.h"
 
 namespace evac {
@@ -18,22 +19,18 @@ class ParticleSimulation final : public EngineSystem {
   ~ParticleSimulation() override;
 
   void Step(float deltaTime) override;
-  size_t systemCount() const noexcept { return systems_.size() - removed_; }
+  size_t systemCount() const noexcept { return systems_.count(); }
 
   // Every registered effect in enable order, for the renderer. An entry is null where an effect
   // was removed during the current step (the list is compacted after the step), so skip nulls.
-  const std::vector<ParticleSystem*>& systems() const noexcept { return systems_; }
+  const std::vector<ParticleSystem*>& systems() const noexcept { return systems_.items(); }
 
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);
 
  private:
-  void Compact();
-
   World& world_;
-  std::vector<ParticleSystem*> systems_;  // null where one was removed during a step
-  size_t removed_ = 0;
-  bool stepping_ = false;
+  SteppedList<ParticleSystem> systems_;
 };
 
 }  // namespace evac
