@@ -11,13 +11,14 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/RenderList.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/tween/IColorTarget.h"
 
 namespace evac {
 
 template <class T>
 class TypeBuilder;
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public Behaviour, public IColorTarget {
  public:
   Color color = Color::white();  // tint, multiplies the sprite's own colours
   Vector2 size{1, 1};            // [Units: m] [Limit: > 0] before the object's scale
@@ -28,6 +29,10 @@ class SpriteRenderer : public Behaviour {
   // Throws ValueError for a name the sprite registry does not have.
   void SetSprite(const std::string& name);
   Bounds bounds() const;
+
+  // Colour tweens (DOColor, DOFade) drive the tint.
+  Color GetColor() const override { return color; }
+  void SetColor(Color value) override { color = value; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -38,10 +38,7 @@ void PlayerMoneyPositioner::Start() {
   SpriteRenderer& sprite = *maxUiRenderer;
   Color faded = sprite.color;
   faded.a = kMaxUiBlinkAlpha;
-  Ref<SpriteRenderer> target = sprite;
-  tween::DOColor([target] { return target->color; }, [target](Color c) { target->color = c; }, faded,
-                 kMaxUiBlinkSeconds)
-      .SetTarget(sprite)
+  tween::DOColor(sprite, faded, kMaxUiBlinkSeconds)
       .SetLoops(-1, LoopType::Yoyo)
       .SetDelay(kMaxUiBlinkSeconds);
 }
