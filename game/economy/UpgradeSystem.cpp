@@ -1,6 +1,7 @@
 #include "game/economy/UpgradeSystem.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -62,10 +63,15 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
   UIManager& ui = *UIManager::Instance;
   // A balance equal to the price is enough.
   if (ui.score < element->calculatedValue) return;
-  // The unrounded price is charged, whatever the label shows.
-  ui.ScoreAdd(-element->calculatedValue);
-  element->value += 1;
-  SaveSceneValues();
+  {
+    // The charge and the new level are one save: a kill between them must not take the money
+    // and lose the level.
+    PlayerPrefsScope save;
+    // The unrounded price is charged, whatever the label shows.
+    ui.ScoreAdd(-element->calculatedValue);
+    element->value += 1;
+    SaveSceneValues();
+  }
   SetUpgradeValue(*element);
 }
 
