@@ -174,7 +174,9 @@ void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float 
 void UIManager::HidePanel(const Ref<GameObject>& panel) {
   // A grow tween that outlived the shrink would put the panel back, its next-level button
   // with it, in the level that follows; a tap there would skip that level.
-  for (Transform* child : panel->transform().children()) tween::DOKill(*child);
+  // A missing panel ends only the fade routine, as before: the reload after it must still run.
+  if (GameObject* shown = panel.Get())
+    for (Transform* child : shown->transform().children()) tween::DOKill(*child);
   StartFade(0.0f, panel, fadeInOutDuration);
 }
 
