@@ -215,8 +215,7 @@ void UIManager::LevelCompleted() {
 
 void UIManager::SaveLevelWeapon() {
   // Scenes without the keeper (tests, tools) simply carry no gun memory.
-  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
-    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get()) keeper->SaveLevelWeapon();
 }
 
 void UIManager::LevelFailed() {
