@@ -66,6 +66,10 @@ void HostageStateMachine::Reflect(TypeBuilder<HostageStateMachine>& t) {
   t.Field("getInHeliPoint", &HostageStateMachine::getInHeliPoint);
   // Scenario and inspector view of the follow state's spot.
   t.ReadOnly<Ref<Transform>>("queueSpot", [](const HostageStateMachine& m) { return m.FollowPlayerState->queueSpot; });
+  // The animator's bools as the states last set them.
+  t.ReadOnly<bool>("Fear", [](const HostageStateMachine& m) { return m.animator->GetBool(FEAR); });
+  t.ReadOnly<bool>("Run", [](const HostageStateMachine& m) { return m.animator->GetBool(RUN); });
+  t.ReadOnly<bool>("Idle", [](const HostageStateMachine& m) { return m.animator->GetBool(IDLE); });
 }
 
 }  // namespace evac
