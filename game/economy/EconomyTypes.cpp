@@ -6,8 +6,6 @@
 #include "game/economy/UpgradeElement.h"
 #include "game/economy/UpgradePanels.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/hostages/DoorController.h"
-#include "game/hostages/LevelOperations.h"
 
 namespace evac {
 
@@ -20,10 +18,6 @@ void RegisterEconomyTypes() {
   RegisterComponent<MoneyController, Behaviour>("MoneyController");
   RegisterComponent<PlayerMoneyPositioner, Behaviour>("PlayerMoneyPositioner");
   RegisterComponent<PlayerInteractions, Behaviour>("PlayerInteractions");
-  // the hostage folder's pieces the money and the zones need; registered here until the
-  // rescue work brings its own registration
-  RegisterComponent<DoorController, Behaviour>("DoorController");
-  RegisterComponent<LevelOperations, Behaviour>("LevelOperations");
 }
 
 }  // namespace evac
