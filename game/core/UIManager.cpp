@@ -24,6 +24,7 @@
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
 #include "game/weapons/LevelWeaponDetector.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 namespace {
@@ -210,6 +211,7 @@ void UIManager::SaveLevelWeapon() {
 }
 
 void UIManager::LevelFailed() {
+  GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);

@@ -8,6 +8,7 @@
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/UIManager.h"
 
 namespace evac {
@@ -61,9 +62,13 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
   if (element->value > kMaxLevel - 1) return;
   UIManager& ui = *UIManager::Instance;
   // A balance equal to the price is enough.
-  if (ui.score < element->calculatedValue) return;
+  if (ui.score < element->calculatedValue) {
+    GameSounds::Play(SoundEffect::Refused);
+    return;
+  }
   // The unrounded price is charged, whatever the label shows.
   ui.ScoreAdd(-element->calculatedValue);
+  GameSounds::Play(SoundEffect::Purchase);
   element->value += 1;
   SaveSceneValues();
   SetUpgradeValue(*element);

@@ -9,6 +9,7 @@
 #include "game/core/PoolSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/player/IGunUser.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 
@@ -67,6 +68,7 @@ void WeaponController::LaunchBullet(Quaternion rotation) {
   // The pool activates the bullet, which launches itself; it is then put at the muzzle.
   GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
   PlayMuzzleFlash();
+  GameSounds::Play(SoundEffect::Shot);
   // At the muzzle along the aim, left at the scene's root: the pose a brief stay under the
   // muzzle would give, without moving the bullet in and out of the root list per shot.
   bullet.transform().SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
@@ -85,6 +87,7 @@ void WeaponController::ShotgunAction(Quaternion rotation) {
     const float z = Random::Range(lo.z, hi.z);
     GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
     PlayMuzzleFlash();
+    GameSounds::Play(SoundEffect::Shot);
     Transform& t = bullet.transform();
     t.SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
     t.LookAt(Vector3(x, y, z));
