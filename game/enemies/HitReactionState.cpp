@@ -14,13 +14,14 @@
 
 namespace evac {
 
-bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent) {
+bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent,
+                               DroneStateMachine* drone) {
   IEnemyComponentSender& sender = Deref(_enemyComponentSender);
   NavMeshAgent& agent = Deref(sender.GetNavmesh());
   if (agent.enabled()) agent.SetIsStopped(true);
   Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
   if (!healthDecreased) {
-    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, nullptr);
+    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, drone);
     healthDecreased = true;
   }
   if (stateMachine.healthSystem->health <= 0) {
