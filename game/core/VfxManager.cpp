@@ -2,6 +2,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIParticle.h"
 #include "game/core/Events.h"
@@ -10,7 +11,23 @@
 
 namespace evac {
 
-void VfxManager::OnEnable() { Events::SpawnVFXForUIEvent.Subscribe(this, &VfxManager::SpawnVFXForUI); }
+void VfxManager::Awake() {
+  if (Instance) {
+    World::Current().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  World::Current().DontDestroyOnLoad(gameObject());
+}
+
+void VfxManager::OnDestroy() {
+  if (IsLive()) Instance = nullptr;
+}
+
+void VfxManager::OnEnable() {
+  // A copy on its way out must not play every effect twice.
+  if (IsLive()) Events::SpawnVFXForUIEvent.Subscribe(this, &VfxManager::SpawnVFXForUI);
+}
 
 void VfxManager::OnDisable() { Events::SpawnVFXForUIEvent.Unsubscribe(this, &VfxManager::SpawnVFXForUI); }
 
