@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/SpriteRenderer.h"
@@ -66,9 +67,13 @@ void PlayerMoneyPositioner::ReleaseAllTheMoney() {
   // The whole credit is booked now, before any bill moves; an empty stack allocates nothing.
   std::vector<Ref<GameObject>> copyList;
   copyList.reserve(moneyList.size());
-  for (const Ref<GameObject>& bill : moneyList) {
-    copyList.push_back(bill);
-    UIManager::Instance->ScoreAdd(moneyValue);
+  {
+    // One save for the whole stack: a kill mid-way keeps all the bills' value or none of it.
+    PlayerPrefsScope save;
+    for (const Ref<GameObject>& bill : moneyList) {
+      copyList.push_back(bill);
+      UIManager::Instance->ScoreAdd(moneyValue);
+    }
   }
   moneyList.clear();
   StartCoroutine(MoneyTweening(std::move(copyList)));

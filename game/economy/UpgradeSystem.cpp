@@ -1,6 +1,7 @@
 #include "game/economy/UpgradeSystem.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -67,11 +68,16 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
     element->ShakePrice();
     return;
   }
-  // The unrounded price is charged, whatever the label shows.
-  ui.ScoreAdd(-element->calculatedValue);
+  {
+    // The charge and the new level are one save: a kill between them must not take the money
+    // and lose the level.
+    PlayerPrefsScope save;
+    // The unrounded price is charged, whatever the label shows.
+    ui.ScoreAdd(-element->calculatedValue);
+    element->value += 1;
+    SaveSceneValues();
+  }
   GameSounds::Play(SoundEffect::Purchase);
-  element->value += 1;
-  SaveSceneValues();
   SetUpgradeValue(*element);
 }
 
