@@ -92,8 +92,9 @@ void main() {
     if (fragColor.a < 0.004) discard;
   } else {
     float d = length(vUv - vec2(0.5)) * 2.0;
-    float a = 1.0 - smoothstep(0.15, 1.0, d);
-    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+    // A solid core with a soft rim: dark enough to read under a body on bright ground.
+    float a = 1.0 - smoothstep(0.45, 1.0, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
   }
 }
 )";
@@ -521,7 +522,10 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
       sh.model[6] = size;  // the quad's y runs along world z
       sh.model[9] = 1;
       sh.model[12] = b.center.x;
-      sh.model[13] = b.min().y + 0.02f;
+      // On the ground the object's hierarchy stands on (a character's root is at its feet), so
+      // a body's blob lies under it rather than at its waist; never above the object itself.
+      const float ground = std::min(b.min().y, r->transform().root().position().y);
+      sh.model[13] = ground + 0.02f;
       sh.model[14] = b.center.z;
       sh.model[15] = 1;
       SetColor(sh.color, Color{0, 0, 0, shadowStrength});
