@@ -206,6 +206,19 @@ struct GlRendererState {
 
   RenderStats stats;
   std::string overlay;
+  // Anti-aliasing: the window's own multisampling when the driver gave it, otherwise a
+  // multisampled frame of our own resolved into the window each frame, otherwise none.
+  int windowSamples = 0;
+  int offscreenSamples = 0;  // 0: no offscreen frame is used
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  int msaaWidth = 0, msaaHeight = 0;
+  std::string antiAliasing = "none";
+
+  void ChooseAntiAliasing();
+  // Binds the frame to draw into (the multisampled one, sized to `width` x `height`, when used).
+  void BeginFrame(int width, int height);
+  void EndFrame();
+  void FreeOffscreen();
   bool debugView = false;
   // Set while a world-space canvas is drawn: text is laid out in the rect's own plane then.
   bool worldUi = false;
@@ -439,10 +452,72 @@ GlRenderer::GlRenderer() : s_(std::make_unique<GlRendererState>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  s.ChooseAntiAliasing();
+}
+
+void GlRendererState::ChooseAntiAliasing() {
+  constexpr int kWantedSamples = 4;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint buffers = 0, samples = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (buffers > 0 && samples > 1) {
+    windowSamples = samples;
+    antiAliasing = std::to_string(samples) + "x MSAA (window)";
+    return;
+  }
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  offscreenSamples = std::min<int>(kWantedSamples, most);
+  if (offscreenSamples < 2) offscreenSamples = 0;
+  antiAliasing = offscreenSamples ? std::to_string(offscreenSamples) + "x MSAA (offscreen)" : "none";
+}
+
+void GlRendererState::FreeOffscreen() {
+  if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+  if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+  if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+  msaaFbo = msaaColor = msaaDepth = 0;
+  msaaWidth = msaaHeight = 0;
+}
+
+void GlRendererState::BeginFrame(int width, int height) {
+  if (offscreenSamples && (width != msaaWidth || height != msaaHeight) && width > 0 && height > 0) {
+    FreeOffscreen();
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // The driver named a sample count it cannot build: draw straight to the window.
+      FreeOffscreen();
+      offscreenSamples = 0;
+      antiAliasing = "none";
+    } else {
+      msaaWidth = width;
+      msaaHeight = height;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreenSamples ? msaaFbo : 0);
+}
+
+void GlRendererState::EndFrame() {
+  if (!offscreenSamples || !msaaFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, msaaWidth, msaaHeight, 0, 0, msaaWidth, msaaHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlRenderer::~GlRenderer() {
   GlRendererState& s = *s_;
+  s.FreeOffscreen();
   for (auto& m : s.meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -470,6 +545,7 @@ void GlRenderer::Draw(World& world, const RenderView& view) {
   GlRendererState& s = *s_;
   s.stats = {};
   const Vector2 screen = view.screenSize();
+  s.BeginFrame(static_cast<int>(screen.x), static_cast<int>(screen.y));
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
   Camera* camera = Camera::main();
   const Color clear = camera ? camera->backgroundColor : Color{0.12f, 0.13f, 0.16f, 1};
@@ -478,7 +554,10 @@ void GlRenderer::Draw(World& world, const RenderView& view) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) s.DrawScene(world, view, *camera);
   s.DrawUi(world, screen);
+  s.EndFrame();
 }
+
+std::string GlRenderer::antiAliasing() const { return s_->antiAliasing; }
 
 void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& camera) {
   const Matrix4x4 viewMatrix = camera.worldToCameraMatrix();
