@@ -72,11 +72,12 @@ struct Platform {
       return;
     }
     const RenderStats s = renderer.stats();
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu",
+                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu\n"
+                  "anti-aliasing %s",
                   frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, s.drawCalls, s.meshObjects, s.spriteObjects,
-                  s.lineObjects, s.uiElements, world.objectCount());
+                  s.lineObjects, s.uiElements, world.objectCount(), renderer.antiAliasing().c_str());
     renderer.SetOverlayText(text);
   }
 
@@ -117,7 +118,8 @@ struct Platform {
   void PrintStats() {
     const RenderStats s = renderer.stats();
     std::cout << "evac: last frame: " << s.drawCalls << " draw calls, " << s.meshObjects << " meshes, "
-              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements\n";
+              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements; "
+              << "anti-aliasing " << renderer.antiAliasing() << "\n";
   }
 };
 

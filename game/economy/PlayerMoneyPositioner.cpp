@@ -15,6 +15,7 @@
 #include "game/core/UIManager.h"
 #include "game/economy/MoneyController.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 
@@ -52,6 +53,7 @@ void PlayerMoneyPositioner::CollectObject(GameObject& obj) {
   bill.SetLocalScale(moneyLocalScale);
   bill.SetLocalRotation(Quaternion::identity());
   moneyList.emplace_back(obj);
+  GameSounds::Play(SoundEffect::Coin);
   const int n = static_cast<int>(moneyList.size());
   const Vector3 target{0, startPosY + incramentValue * static_cast<float>(n), kStackLocalZ};
   StartCoroutine(Helper::MovetoPointWithRisingLocally(obj, target, kRiseSeconds));
@@ -90,6 +92,8 @@ Routine PlayerMoneyPositioner::MoneyTweening(std::vector<Ref<GameObject>> copyLi
         .Append(tween::DOLocalMove(t, playerCenter, 0.3f))
         .SetTarget(t);
     StartCoroutine(DestroyMoney(bill));
+    // One tick per bill as it leaves the stack, so the count is heard.
+    GameSounds::Play(SoundEffect::CashIn);
     co_await WaitForSeconds(kReleaseGapSeconds);
   }
 }

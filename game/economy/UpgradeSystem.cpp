@@ -9,6 +9,7 @@
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/UIManager.h"
 
 namespace evac {
@@ -62,7 +63,11 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
   if (element->value > kMaxLevel - 1) return;
   UIManager& ui = *UIManager::Instance;
   // A balance equal to the price is enough.
-  if (ui.score < element->calculatedValue) return;
+  if (ui.score < element->calculatedValue) {
+    GameSounds::Play(SoundEffect::Refused);
+    element->ShakePrice();
+    return;
+  }
   {
     // The charge and the new level are one save: a kill between them must not take the money
     // and lose the level.
@@ -72,6 +77,7 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
     element->value += 1;
     SaveSceneValues();
   }
+  GameSounds::Play(SoundEffect::Purchase);
   SetUpgradeValue(*element);
 }
 
