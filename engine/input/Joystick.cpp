@@ -106,6 +106,8 @@ void Joystick::PointerUp(int pointerId) {
 }
 
 void Joystick::SetHeld(Vector2 value) {
+  // Switched off (a menu owns the input): a script is refused like a finger would be.
+  if (!isActiveAndEnabled()) return;
   pointerId_ = kNoPointer;
   scripted_ = true;
   input_ = Process(value);

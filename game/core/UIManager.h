@@ -67,6 +67,7 @@ class UIManager : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -84,6 +85,10 @@ class UIManager : public Behaviour {
   void DisableOrEnableSound();
   void DisableOrEnableVibration();
   void ReplaceSoundAndVibrationButton();
+  // True while the start menu or an end-of-level panel is up: the joystick and the keys belong
+  // to the menu then, and the character stands still.
+  bool MenusOwnInput() const;
+
   // The haptic gate: every vibration the game asks for goes through here, so the switch
   // silences all of them. [Units: ms] [Limit: >= 0]
   void Vibrate(int milliseconds);
@@ -99,6 +104,10 @@ class UIManager : public Behaviour {
   Routine StartGame();
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+  // Switches the joystick off while a menu owns the input and on again after, so presses,
+  // keys and a finger still down all let go of the character together.
+  void SyncJoystick() const;
+  bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
 };
 
 }  // namespace evac
