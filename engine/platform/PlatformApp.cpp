@@ -123,6 +123,7 @@ struct Platform {
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
+  world->debugTools = p.options.debugTools;
   p.Attach(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -190,6 +191,7 @@ int RunScreenshot(Platform& p) {
     World* current = nullptr;
     run.onWorldCreated = [&](World& world) {
       current = &world;
+      world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
     };
     run.afterFrame = afterFrame;
@@ -200,6 +202,7 @@ int RunScreenshot(Platform& p) {
   } else {
     auto world = OpenSession(o.session, std::cerr);
     if (o.level) world->launchLevel = *o.level;
+    world->debugTools = o.debugTools;
     p.Attach(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);

@@ -19,6 +19,7 @@ struct PlatformOptions {
   WindowOptions window;
   SessionOptions session;
   std::optional<int> level;              // the level to launch into (World::launchLevel)
+  bool debugTools = false;               // World::debugTools (the debug level button)
   std::optional<std::string> screenshot;  // PNG path: screenshot mode
   int frames = 60;                       // [Limit: > 0] frames before the screenshot
   int exitAfterFrames = 0;               // windowed play quits after this many frames; 0 = never
