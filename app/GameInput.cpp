@@ -44,6 +44,7 @@ ScenarioInput GameScenarioInput() {
   input.pointer = &ScenarioPointerAt;
   input.keys = &ScenarioKeysDown;
   input.screenSize = &ScenarioScreenSize;
+  input.floatPrefs = {"Score", "PrizeSpritePercentage"};
   return input;
 }
 

@@ -14,6 +14,7 @@ void RegisterGameTypes() {
   RegisterEnemyTypes();
   RegisterWeaponTypes();
   RegisterEconomyTypes();
+  RegisterHostageTypes();
 }
 
 }  // namespace evac

@@ -478,4 +478,23 @@ std::vector<std::string> Prefs::Keys() const {
 
 const std::filesystem::path& Prefs::path() const { return filePath; }
 
+void Prefs::BeginScope() {
+  if (scopeDepth == 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail("begin a save in");
+  ++scopeDepth;
+}
+
+void Prefs::EndScope(bool mayThrow) {
+  if (scopeDepth == 0 || --scopeDepth > 0)
+    return;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return;
+  const std::string reason = sqlite3_errmsg(db);
+  // A failed write may have ended the transaction already; then there is nothing to undo.
+  if (!sqlite3_get_autocommit(db))
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (mayThrow)
+    throw PrefsError("cannot save to " + Describe(filePath) + ": " + reason);
+}
+
 } // namespace evac

@@ -118,6 +118,9 @@ struct ScenarioInput {
   std::function<void(World&, ScenarioKeys)> keys;
   // A headless run lays its screen out at the scenario's "size".
   std::function<void(World&, Vector2 windowSize)> screenSize;
+  // Saved keys the game reads as floats: a whole number preset for one ("Score": 100) is
+  // stored as a float, or the game would read its default.
+  std::vector<std::string> floatPrefs;
 };
 
 struct ScenarioRunOptions {

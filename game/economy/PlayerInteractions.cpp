@@ -62,6 +62,9 @@ void PlayerInteractions::OnTriggerEnter(Collider& other) {
   } else if (IsPurchaseZone(other)) {
     Deref(other.GetComponentInParent<IPurchasable>()).MakeOpeningAction();
   } else if (other.CompareTag(Tags::kSafeArea)) {
+    // Inside from the enter contact on: were it left to the first stay step, the frame in
+    // between would recruit chasers that then turn back to patrol and hold their slots.
+    isOnSafeArea = true;
     additionHealth = 0;
     _playerMoneyPositioner->ReleaseAllTheMoney();
     // Every chaser is forgotten; the list keeps its storage for the next recruits.

@@ -13,7 +13,8 @@ namespace evac {
 
 void UpgradeElement::SaveElementToPrefs() { PlayerPrefs::SetInt(tag, value); }
 
-void UpgradeElement::GetValueFromPrefs() { value = PlayerPrefs::HasKey(tag) ? PlayerPrefs::GetInt(tag) : 1; }
+// A saved level outside 1..3 (written by something else, or damaged) reads as the nearest one.
+void UpgradeElement::GetValueFromPrefs() { value = PlayerPrefs::HasKey(tag) ? std::clamp(PlayerPrefs::GetInt(tag), 1, 3) : 1; }
 
 void UpgradeElement::DeleteValueFromPrefs() {
   if (PlayerPrefs::HasKey(tag)) PlayerPrefs::DeleteKey(tag);

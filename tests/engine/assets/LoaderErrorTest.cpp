@@ -23,7 +23,7 @@ const BrokenCase kBroken[] = {
     {"unknown_layer.json", {"broken/unknown_layer.json: Root: layer: unknown layer \"NotALayer\""}},
     {"invalid_json.json", {"broken/invalid_json.json: not valid JSON"}},
     {"template_cycle.json", {"broken/template_cycle.json: Loop: template:", "the template instantiates itself",
-                             "templates/loop_b.json -> tests/assets/core/templates/loop_a.json -> tests/assets/core/templates/loop_b.json"}},
+                             "templates/loop_a.json -> tests/assets/core/templates/loop_b.json -> tests/assets/core/templates/loop_a.json"}},
     {"template_self.json", {"broken/template_self.json: Mirror: template:", "templates/self.json: the template instantiates itself"}},
     {"template_override.json", {"broken/template_override.json: Crate1/Lid: CoreProbe.speed: must be greater than 0"}},
     {"template_bad_field.json", {"broken/template_bad_field.json: Holder: template:", "templates/bad_field.json: Bad/Part: CoreProbe.value: expected a whole number"}},
