@@ -138,6 +138,7 @@ int RunInteractive(Platform& p) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    if (p.options.beforeFrame && !p.options.beforeFrame(*world, framesRun)) break;
     if (!p.Pump(*world, focused, true)) break;
     if (!focused) continue;
     const Uint64 start = SDL_GetPerformanceCounter();
