@@ -27,7 +27,8 @@ class DebugController : public Behaviour {
 
   // Shows the menu in place of the debug button.
   void OpenDebug();
-  // Shows the debug button again (with the developer tools on), hides the menu and destroys every entry under its content.
+  // Shows the debug button again (with the developer tools on), hides the menu and destroys
+  // every entry under its content.
   void CloseDebug();
   void AddList(GameObject& item);
   // Destroys the recorded entries; the list keeps its (now empty) handles.
