@@ -35,6 +35,8 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   // WASD / arrows / a gamepad's left stick, each axis in [-1, 1]; (0, 0) lets go.
   void SetKeyboardAxis(float x, float y);
   Vector2 keyboardAxis() const noexcept { return keyboardAxis_; }
+  // Where the last pointer event of any pointer was handled (screen pixels, origin bottom-left).
+  Vector2 pointerPosition() const noexcept { return pointerPosition_; }
 
   // A point in window coordinates (origin top-left, y down, in units of `windowSize`: SDL's
   // window points, a touch's 0..1, a scenario's pixels) to the screen pixels the UI and the
@@ -72,6 +74,7 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   std::vector<Queued> dispatching_;  // this frame's events while they are handled
   std::map<int, Owner> owners_;
   Vector2 keyboardAxis_;
+  Vector2 pointerPosition_;
 };
 
 }  // namespace evac

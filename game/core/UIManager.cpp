@@ -21,6 +21,7 @@
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
@@ -202,6 +203,15 @@ void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float 
   StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
 }
 
+void UIManager::HidePanel(const Ref<GameObject>& panel) {
+  // A grow tween that outlived the shrink would put the panel back, its next-level button
+  // with it, in the level that follows; a tap there would skip that level.
+  // A missing panel ends only the fade routine, as before: the reload after it must still run.
+  if (GameObject* shown = panel.Get())
+    for (Transform* child : shown->transform().children()) tween::DOKill(*child);
+  StartFade(0.0f, panel, fadeInOutDuration);
+}
+
 void UIManager::GameStart() { StartCoroutine(StartGame()); }
 
 Routine UIManager::StartGame() {
@@ -243,8 +253,7 @@ void UIManager::LevelCompleted() {
 
 void UIManager::SaveLevelWeapon() {
   // Scenes without the keeper (tests, tools) simply carry no gun memory.
-  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
-    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get()) keeper->SaveLevelWeapon();
 }
 
 void UIManager::LevelFailed() {
@@ -259,8 +268,8 @@ void UIManager::LevelFailed() {
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
   endPanelUp_ = false;
   SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
@@ -270,8 +279,8 @@ void UIManager::RestartLevel() {
 
 void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
   endPanelUp_ = false;
   SyncJoystick();
 
