@@ -148,6 +148,9 @@ void Joystick::OnDisable() {
   pointerId_ = kNoPointer;
   scripted_ = keyboard_ = false;
   input_ = Vector2::zero();
+  // Switched off under a finger (a menu came up): the base must not stay frozen on screen.
+  PlaceVisuals();
+  ShowBase(false);
   if (held) SyncHeld();
 }
 
