@@ -56,11 +56,15 @@ void InputSystem::Dispatch(const Queued& e) {
   }
 }
 
-void InputSystem::HoldJoystick(World&, std::optional<Vector2> value) {
+bool InputSystem::HoldJoystick(World&, std::optional<Vector2> value) {
   Joystick* j = Joystick::instance;
-  if (!j) return;
-  if (value) j->SetHeld(*value);
-  else j->Release();
+  if (!j) return false;
+  if (!value) {
+    j->Release();
+    return true;
+  }
+  j->SetHeld(*value);
+  return j->isHeld();
 }
 
 bool InputSystem::ClickButton(World& world, const std::string& objectPath) {

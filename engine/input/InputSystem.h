@@ -49,9 +49,10 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   // input made up in the input phase after it (scenario taps) uses it to count in that frame.
   void DispatchPending();
 
-  // Headless scenario steps: hold the joystick at a value (or release it with nullopt), and
-  // click the button at an object path (false when there is none or it is not interactable).
-  static void HoldJoystick(World& world, std::optional<Vector2> value);
+  // Headless scenario steps: hold the joystick at a value or release it with nullopt (false
+  // when there is no joystick, or it is switched off and refuses the hold), and click the
+  // button at an object path (false when there is none or it is not interactable).
+  static bool HoldJoystick(World& world, std::optional<Vector2> value);
   static bool ClickButton(World& world, const std::string& objectPath);
 
   void Step(float deltaTime) override;

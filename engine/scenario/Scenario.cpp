@@ -367,7 +367,8 @@ class Runner {
       }
       if (st->hasJoystick) {
         if (!o_.input.joystick) throw ScenarioError(s_.file + ": this build has no joystick to hold");
-        o_.input.joystick(*world_, st->joystick);
+        if (!o_.input.joystick(*world_, st->joystick) && st->joystick)
+          out_ << "note frame " << frame_ << ": the joystick was not held (missing, or switched off while a menu is up)\n";
       }
       if (!st->click.empty()) {
         if (!o_.input.click) throw ScenarioError(s_.file + ": this build has no buttons to click");

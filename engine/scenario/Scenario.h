@@ -15,8 +15,8 @@
 //                { "frame": 140, "expect": { "UIManager.hudScore.text": "16" }, "tolerance": 1e-4 },
 //                { "wait_until": { "scene:index": 1 }, "within": 600 } ] }
 //
-// "joystick" and "click" reach straight into the joystick and the button (no hit testing, no
-// menu in the way). "tap", "drag" and "key" act like a player at the window instead: they go
+// "joystick" and "click" reach straight into the joystick and the button (no hit testing; a
+// joystick a menu has switched off refuses the hold, with a note). "tap", "drag" and "key" act like a player at the window instead: they go
 // through the pointer and keyboard path the window feeds, so what covers a button, what is
 // hidden and what a menu refuses all count.
 //   - Positions are window pixels from the TOP-left (as a screenshot or xdotool counts them) of
@@ -110,7 +110,9 @@ struct ScenarioKeys {
 
 // Hooks the input and UI modules provide to the runner (set once at start-up).
 struct ScenarioInput {
-  std::function<void(World&, std::optional<Vector2>)> joystick;  // hold a value, or release
+  // Hold a value, or release; false when there is no joystick that takes it (none, or a menu
+  // has it switched off).
+  std::function<bool(World&, std::optional<Vector2>)> joystick;
   std::function<bool(World&, const std::string& objectPath)> click;  // false: nothing to click
   // The mouse at a window pixel (top-left origin) of a window of `windowSize`, handled at once.
   std::function<void(World&, ScenarioPointer, Vector2 windowPixel, Vector2 windowSize)> pointer;
