@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -98,7 +99,13 @@ class UIManager : public Behaviour {
   void SceneLoaded(const Scene& scene);
   Routine StartGame();
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
+  // Ends the panel's running fade and hides every child at once.
+  void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+
+  // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden
+  // again (restart straight after a defeat) is not grown back by the first.
+  std::vector<std::pair<Ref<GameObject>, RoutineHandle>> fades_;
 };
 
 }  // namespace evac
