@@ -15,6 +15,7 @@ void RegisterGameTypes() {
   RegisterWeaponTypes();
   RegisterEconomyTypes();
   RegisterHostageTypes();
+  RegisterTutorialTypes();
 }
 
 }  // namespace evac

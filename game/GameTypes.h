@@ -12,5 +12,6 @@ void RegisterEnemyTypes();
 void RegisterWeaponTypes();
 void RegisterEconomyTypes();
 void RegisterHostageTypes();
+void RegisterTutorialTypes();
 
 }  // namespace evac

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/particles/ParticleSimulation.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIParticle.h"
 #include "engine/ui/UiSystem.h"
 
 namespace evac {
@@ -360,6 +362,7 @@ struct GlRendererState {
   void DrawUi(World& world, Vector2 screen);
   void DrawUiNode(const Transform& t);
   void DrawImage(const Image& image);
+  void DrawUIParticles(const UIParticle& effect);
   // Where laid-out text goes: a point (x, y) of the layout lands at origin + x * right + y * up.
   struct TextPlane {
     Vector3 origin{0, 0, 0}, right{1, 0, 0}, up{0, 1, 0};
@@ -839,7 +842,30 @@ void GlRendererState::DrawUiNode(const Transform& t) {
   if (!go.activeInHierarchy()) return;
   if (const Image* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled()) DrawImage(*image);
   if (const Text* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) DrawTextComponent(*text);
+  if (const UIParticle* effect = go.GetComponent<UIParticle>(); effect && effect->isActiveAndEnabled())
+    DrawUIParticles(*effect);
   for (const Transform* child : t.children()) DrawUiNode(*child);
+}
+
+void GlRendererState::DrawUIParticles(const UIParticle& effect) {
+  if (effect.particles().empty()) return;
+  ++stats.uiElements;
+  // Particles live in the element's local space (canvas units): each is a spun square there,
+  // taken to the screen through the element's transform.
+  const Transform& t = effect.transform();
+  const GLuint tex = SpriteTexture(effect.sprite);
+  for (const UIParticle::Particle& p : effect.particles()) {
+    const Color color = effect.ColorOf(p);
+    if (color.a <= 0) continue;
+    const float half = p.size * 0.5f;
+    const float radians = p.rotation * Mathf::Deg2Rad;
+    const Vector2 u{std::cos(radians) * half, std::sin(radians) * half};
+    const Vector2 v{-u.y, u.x};
+    auto corner = [&](float su, float sv) {
+      return t.TransformPoint({p.position.x + u.x * su + v.x * sv, p.position.y + u.y * su + v.y * sv, 0});
+    };
+    Quad(corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1), 0, 0, 1, 1, color, tex, 1);
+  }
 }
 
 void GlRendererState::DrawImage(const Image& image) {

@@ -226,6 +226,11 @@ int RunScreenshot(Platform& p) {
 }  // namespace
 
 int RunPlatform(const PlatformOptions& options) {
+  // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
+  // the process (its D-Bus connection among it), on every way out.
+  struct QuitSdl {
+    ~QuitSdl() { SDL_Quit(); }
+  } quit;
   Platform platform(options);
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
 }

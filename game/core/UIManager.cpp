@@ -20,6 +20,7 @@
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
@@ -197,7 +198,19 @@ void UIManager::HideNow(const Ref<GameObject>& panel) {
   auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
   if (running != fades_.end()) StopCoroutine(running->second);
   if (GameObject* go = panel.Get())
-    for (Transform* child : go->transform().children()) child->SetLocalScale(Vector3::zero());
+    for (Transform* child : go->transform().children()) {
+      tween::DOKill(*child);
+      child->SetLocalScale(Vector3::zero());
+    }
+}
+
+void UIManager::HidePanel(const Ref<GameObject>& panel) {
+  // A grow tween that outlived the shrink would put the panel back, its next-level button
+  // with it, in the level that follows; a tap there would skip that level.
+  // A missing panel ends only the fade routine, as before: the reload after it must still run.
+  if (GameObject* shown = panel.Get())
+    for (Transform* child : shown->transform().children()) tween::DOKill(*child);
+  StartFade(0.0f, panel, fadeInOutDuration);
 }
 
 void UIManager::GameStart() { StartCoroutine(StartGame()); }
@@ -238,8 +251,7 @@ void UIManager::LevelCompleted() {
 
 void UIManager::SaveLevelWeapon() {
   // Scenes without the keeper (tests, tools) simply carry no gun memory.
-  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
-    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get()) keeper->SaveLevelWeapon();
 }
 
 void UIManager::LevelFailed() {
@@ -252,8 +264,8 @@ void UIManager::LevelFailed() {
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
   SaveLevelWeapon();
@@ -261,8 +273,8 @@ void UIManager::RestartLevel() {
 
 void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
 
   const int n = SceneManager::sceneCount();
   const int c = SceneManager::activeSceneIndex();

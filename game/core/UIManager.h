@@ -99,7 +99,9 @@ class UIManager : public Behaviour {
   void SceneLoaded(const Scene& scene);
   Routine StartGame();
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
-  // Ends the panel's running fade and hides every child at once.
+  // Shrinks an end panel away, first killing the grow tweens still running on its children.
+  void HidePanel(const Ref<GameObject>& panel);
+  // Ends the panel's running fade and tweens and hides every child at once.
   void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
 
