@@ -14,6 +14,7 @@ void RegisterGameTypes() {
   RegisterEnemyTypes();
   RegisterWeaponTypes();
   RegisterEconomyTypes();
+  RegisterRewardsTypes();
 }
 
 }  // namespace evac

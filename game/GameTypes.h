@@ -11,5 +11,6 @@ void RegisterPlayerTypes();
 void RegisterEnemyTypes();
 void RegisterWeaponTypes();
 void RegisterEconomyTypes();
+void RegisterRewardsTypes();
 
 }  // namespace evac

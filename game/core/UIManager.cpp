@@ -23,6 +23,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 
 namespace evac {
@@ -185,6 +186,11 @@ void UIManager::ScoreAdd(float a) {
   PlayerPrefs::SetFloat(kScoreKey, score);
 }
 
+void UIManager::CashIn(float a) {
+  ScoreAdd(a);
+  inGameScore = inGameScore + a;
+}
+
 void UIManager::LevelCompleted() {
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
@@ -271,9 +277,10 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
+  // No floor here: the board shows any position below 1 as the top.
   currentLevelRank = rank - climb;
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
-  // The leaderboard is told the new rank here once it exists.
+  leaderBoardManager->ChangeTheRankOfUser(currentLevelRank);
 }
 
 // --- switches ------------------------------------------------------------------------------
@@ -349,10 +356,12 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
   t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardManager", &UIManager::leaderBoardManager);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 
   t.Method("GameStart", &UIManager::GameStart);
   t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("CashIn", &UIManager::CashIn);
   t.Method("LevelCompleted", &UIManager::LevelCompleted);
   t.Method("LevelFailed", &UIManager::LevelFailed);
   t.Method("RestartLevel", &UIManager::RestartLevel);

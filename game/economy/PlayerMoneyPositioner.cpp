@@ -66,7 +66,7 @@ void PlayerMoneyPositioner::ReleaseAllTheMoney() {
   copyList.reserve(moneyList.size());
   for (const Ref<GameObject>& bill : moneyList) {
     copyList.push_back(bill);
-    UIManager::Instance->ScoreAdd(moneyValue);
+    UIManager::Instance->CashIn(moneyValue);
   }
   moneyList.clear();
   StartCoroutine(MoneyTweening(std::move(copyList)));
