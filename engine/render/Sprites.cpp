@@ -472,7 +472,7 @@ Color PrizeHelicopter(float x, float y) {
 template <ShapeFn fn>
 Color Silhouette(float x, float y) {
   const Color c = fn(x, y);
-  return c.a > 0 ? Color{0.16f, 0.18f, 0.26f, c.a} : kNone;
+  return c.a > 0 ? Color{0.34f, 0.38f, 0.52f, c.a} : kNone;
 }
 
 struct Shape {

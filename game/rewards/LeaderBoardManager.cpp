@@ -83,24 +83,29 @@ NamesAndScores& LeaderBoardManager::TakeRow() {
   rowSource_ = pool;
   Ref<GameObject> row(pool->SpawnFromPool(kRowTag, &parent->transform()));
   if (std::find(rowsTaken_.begin(), rowsTaken_.end(), row) == rowsTaken_.end()) rowsTaken_.push_back(row);
+  // The pool keeps world values when it re-parents; in the list a row is drawn at the list's
+  // own scale (the list may still be shrunk to nothing while its panel is hidden).
+  row->transform().SetLocalScale(Vector3::one());
   Ref<NamesAndScores> names(row->GetComponent<NamesAndScores>());
   return *names;
 }
 
-void LeaderBoardManager::FillRow(NamesAndScores& row, int rank, int score, bool newFlag) {
+void LeaderBoardManager::FillRow(NamesAndScores& row, int rank, int score) {
   row.rank->text = Hash(rank);
   row.name->text = std::string(randomNameGenerator());
   row.score->text = std::to_string(score);
-  if (newFlag && !countryImages.empty()) {
+  // Every row gets a fresh flag: a row from a new level's pool has shown none yet, and a board
+  // of one flag throughout reads as broken.
+  if (!countryImages.empty()) {
     const std::string& flag = countryImages[static_cast<size_t>(Random::Range(0, static_cast<int>(countryImages.size())))];
     row.countryImage->SetSprite(flag);
   }
 }
 
 void LeaderBoardManager::InitializeAllTheCharaters() {
-  for (int i = 4001; i - 4000 < totalListCount; ++i) FillRow(TakeRow(), i, i - 3900, true);
+  for (int i = 4001; i - 4000 < totalListCount; ++i) FillRow(TakeRow(), i, i - 3900);
   myScrollRect->SetVerticalNormalizedPosition(0);
-  for (int i = totalListCount; i <= totalListCount + 9; ++i) FillRow(TakeRow(), i + 4000, i + 100, true);
+  for (int i = totalListCount; i <= totalListCount + 9; ++i) FillRow(TakeRow(), i + 4000, i + 100);
 }
 
 void LeaderBoardManager::ClearChildren() {
@@ -116,7 +121,7 @@ void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
   const int band = RankBand(r);
   for (int p = 1; p < r; ++p) {
     NamesAndScores& row = TakeRow();
-    FillRow(row, band + p, totalListCount - p + 100, false);
+    FillRow(row, band + p, totalListCount - p + 100);
     row.transform().SetSiblingIndex(p - 1);
   }
 
@@ -144,7 +149,7 @@ void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
 
   for (int p = r + 1; p < totalListCount; ++p) {
     NamesAndScores& row = TakeRow();
-    FillRow(row, band + p, totalListCount + 100 - p, false);
+    FillRow(row, band + p, totalListCount + 100 - p);
     row.transform().SetSiblingIndex(p - 1);
   }
 

@@ -52,7 +52,7 @@ class LeaderBoardManager : public Behaviour {
   NamesAndScores& TakeRow();
   // Rows of a pool whose scene has gone belong to nobody now: they are removed for good.
   void DropRowsOfGonePool();
-  void FillRow(NamesAndScores& row, int rank, int score, bool newFlag);
+  void FillRow(NamesAndScores& row, int rank, int score);
   Routine TextChangerForRank(Ref<NamesAndScores> youTxt, int newRank, int newScore);
 
   // Rows handed out by a pool outlive it when the pool's scene goes (they hang under the
