@@ -11,6 +11,8 @@ void RegisterPlayerTypes();
 void RegisterEnemyTypes();
 void RegisterWeaponTypes();
 void RegisterEconomyTypes();
+void RegisterHostageTypes();
+void RegisterTutorialTypes();
 void RegisterRewardsTypes();
 
 }  // namespace evac

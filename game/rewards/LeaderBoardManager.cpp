@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/TemplateCodec.h"
 #include "engine/random/Random.h"
@@ -33,10 +34,10 @@ constexpr std::array<std::string_view, 20> kNames = {
     "Maya",  "Oskar", "Lena",  "Rafael", "Ingrid", "Tomas", "Priya", "Kofi",   "Elena", "Jonas",
     "Aiko",  "Mateo", "Freya", "Samir",  "Nadia",  "Leon",  "Zara",  "Viktor", "Ines",  "Sandra"};
 
-std::string Hash(long long n) { return "#" + std::to_string(n); }
+std::string Hash(int64_t n) { return "#" + std::to_string(n); }
 
 // "F0": fixed point, no decimals, halves away from zero.
-long long FixedNoDecimals(float value) { return static_cast<long long>(std::round(static_cast<double>(value))); }
+int64_t FixedNoDecimals(double value) { return static_cast<int64_t>(std::round(value)); }
 
 }  // namespace
 
@@ -90,7 +91,7 @@ NamesAndScores& LeaderBoardManager::TakeRow() {
   return *names;
 }
 
-void LeaderBoardManager::FillRow(NamesAndScores& row, int rank, int score) {
+void LeaderBoardManager::FillRow(NamesAndScores& row, int64_t rank, int64_t score) {
   row.rank->text = Hash(rank);
   row.name->text = std::string(randomNameGenerator());
   row.score->text = std::to_string(score);
@@ -116,13 +117,17 @@ void LeaderBoardManager::ClearChildren() {
 
 void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
   // The stored rank has no floor; a board can only show the player at the top or below it.
-  const int r = std::max(userNewRank, 1);
+  const int64_t r = std::max(userNewRank, 1);
   ClearChildren();
-  const int band = RankBand(r);
-  for (int p = 1; p < r; ++p) {
+  const int64_t band = RankBand(static_cast<int>(r));
+  const int64_t total = totalListCount;
+  // Rows are handed out in rotation, so of the rows above the player only the last pool-full
+  // can show; the ones before would be overwritten (and a corrupt huge rank would never end).
+  const int64_t firstAbove = std::max<int64_t>(1, r - static_cast<int64_t>(RowPoolSize()));
+  for (int64_t p = firstAbove; p < r; ++p) {
     NamesAndScores& row = TakeRow();
-    FillRow(row, band + p, totalListCount - p + 100);
-    row.transform().SetSiblingIndex(p - 1);
+    FillRow(row, band + p, total - p + 100);
+    row.transform().SetSiblingIndex(static_cast<int>(p - 1));
   }
 
   // Only the newest "You" row is ever shown; the last one goes rather than piling up.
@@ -141,30 +146,37 @@ void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
   NamesAndScores& sliding = *youButSliding;
   sliding.rank->text = Hash(band + r);
   sliding.name->text = "You";
-  sliding.score->text = std::to_string(totalListCount + 100 - r);
-  you->transform().SetSiblingIndex(r - 1);
+  sliding.score->text = std::to_string(total + 100 - r);
+  you->transform().SetSiblingIndex(static_cast<int>(r - 1));
   RectTransform* slidingRect = sliding.GetComponent<RectTransform>();
   if (slidingRect && r == 2) slidingRect->SetAnchoredPosition(Vector2(-10, 100));
   if (slidingRect && r == 1) slidingRect->SetAnchoredPosition(Vector2(-10, 200));
 
-  for (int p = r + 1; p < totalListCount; ++p) {
+  for (int64_t p = r + 1; p < total; ++p) {
     NamesAndScores& row = TakeRow();
-    FillRow(row, band + p, totalListCount + 100 - p);
-    row.transform().SetSiblingIndex(p - 1);
+    FillRow(row, band + p, total + 100 - p);
+    row.transform().SetSiblingIndex(static_cast<int>(p - 1));
   }
 
   Ref<RectTransform> youRect(you->GetComponent<RectTransform>());
   myScrollRect->FocusOn(*youRect, kFocusSpeed);
-  sliding.StartCoroutine(TextChangerForRank(youButSliding, band + r, totalListCount + 100 - r));
+  sliding.StartCoroutine(TextChangerForRank(youButSliding, band + r, total + 100 - r));
 }
 
-Routine LeaderBoardManager::TextChangerForRank(Ref<NamesAndScores> youTxt, int newRank, int newScore) {
-  const float from = static_cast<float>(newRank + kCountSpan), to = static_cast<float>(newRank);
-  const float scoreFrom = static_cast<float>(newScore - kCountSpan), scoreTo = static_cast<float>(newScore);
+size_t LeaderBoardManager::RowPoolSize() const {
+  PoolSystem* pool = PoolSystem::instance.Get();
+  if (!pool) return 0;
+  auto it = pool->poolDictionary.find(kRowTag);
+  return it == pool->poolDictionary.end() ? 0 : it->second.size();
+}
+
+Routine LeaderBoardManager::TextChangerForRank(Ref<NamesAndScores> youTxt, int64_t newRank, int64_t newScore) {
+  const double from = static_cast<double>(newRank + kCountSpan), to = static_cast<double>(newRank);
+  const double scoreFrom = static_cast<double>(newScore - kCountSpan), scoreTo = static_cast<double>(newScore);
   float elapsed = 0;
   while (elapsed < kCountSeconds) {
     elapsed += Time::deltaTime();
-    const float t = std::clamp(elapsed / kCountSeconds, 0.0f, 1.0f);
+    const double t = std::clamp(elapsed / kCountSeconds, 0.0f, 1.0f);
     youTxt->rank->text = Hash(FixedNoDecimals(from + (to - from) * t));
     youTxt->score->text = std::to_string(FixedNoDecimals(scoreFrom + (scoreTo - scoreFrom) * t));
     co_await NextFrame();

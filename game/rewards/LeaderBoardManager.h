@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,8 +53,9 @@ class LeaderBoardManager : public Behaviour {
   NamesAndScores& TakeRow();
   // Rows of a pool whose scene has gone belong to nobody now: they are removed for good.
   void DropRowsOfGonePool();
-  void FillRow(NamesAndScores& row, int rank, int score);
-  Routine TextChangerForRank(Ref<NamesAndScores> youTxt, int newRank, int newScore);
+  void FillRow(NamesAndScores& row, int64_t rank, int64_t score);
+  size_t RowPoolSize() const;  // copies in the "leaderboard" pool
+  Routine TextChangerForRank(Ref<NamesAndScores> youTxt, int64_t newRank, int64_t newScore);
 
   // Rows handed out by a pool outlive it when the pool's scene goes (they hang under the
   // persistent list); they are removed at the next board instead of piling up.
