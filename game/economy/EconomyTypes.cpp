@@ -11,8 +11,6 @@
 #include "game/economy/UpgradeElement.h"
 #include "game/economy/UpgradePanels.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/hostages/DoorController.h"
-#include "game/hostages/LevelOperations.h"
 
 namespace evac {
 
@@ -31,10 +29,6 @@ void RegisterEconomyTypes() {
   RegisterComponent<DroneWingRotater, Behaviour>("DroneWingRotater");
   RegisterComponent<PetStateMachine, Behaviour>("PetStateMachine");
   RegisterComponent<PetPurchasingSystem, Behaviour>("PetPurchasingSystem");
-  // the hostage folder's pieces the money and the zones need; registered here until the
-  // rescue work brings its own registration
-  RegisterComponent<DoorController, Behaviour>("DoorController");
-  RegisterComponent<LevelOperations, Behaviour>("LevelOperations");
 }
 
 }  // namespace evac

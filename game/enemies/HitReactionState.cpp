@@ -37,7 +37,7 @@ bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyState
 void HitReactionState::Recover(EnemyStateMachine& stateMachine) {
   timer = 0;
   healthDecreased = false;
-  if (stateMachine.isBoss) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
+  if (stateMachine.isBoss || stateMachine.isChasingPlayer) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
   else stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
 }
 

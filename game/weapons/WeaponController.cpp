@@ -9,6 +9,7 @@
 #include "game/core/PoolSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/player/IGunUser.h"
+#include "game/core/GameSounds.h"
 #include "game/weapons/BulletController.h"
 
 namespace evac {
@@ -69,6 +70,7 @@ void WeaponController::LaunchBullet(Quaternion rotation) {
   GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
   MarkShooter(bullet);
   PlayMuzzleFlash();
+  GameSounds::Play(SoundEffect::Shot);
   // At the muzzle along the aim, left at the scene's root: the pose a brief stay under the
   // muzzle would give, without moving the bullet in and out of the root list per shot.
   bullet.transform().SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
@@ -92,6 +94,7 @@ void WeaponController::ShotgunAction(Quaternion rotation) {
     GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
     MarkShooter(bullet);
     PlayMuzzleFlash();
+    GameSounds::Play(SoundEffect::Shot);
     Transform& t = bullet.transform();
     t.SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
     t.LookAt(Vector3(x, y, z));
