@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/DOTween.h"
@@ -62,6 +63,35 @@ TEST(DroneFollow, AnUnboughtDroneStaysWhereTheSceneLeftIt) {
   for (int i = 0; i < 30; ++i) level.world->RunFrame(1.0 / 60);
   EXPECT_EQ(level.drone->currentStateName(), "DroneUnpurchasedState");
   EXPECT_EQ(level.drone->transform().position(), rest);
+}
+
+// Two frames hold at least one physics step, which moves the colliders to their objects.
+void Settle(DroneLevel& level) {
+  level.world->RunFrame(1.0 / 60);
+  level.world->RunFrame(1.0 / 60);
+}
+
+TEST(DroneFollow, TheSearchKeepsTheLastZombieFoundAndNeverClearsItsTarget) {
+  DroneLevel level;
+  DroneStateMachine& drone = *level.drone;
+  Transform& phase = GameObject::Find("Phases/Phase1")->transform();
+  GameObject& first = *GameObject::Find("Phases/Phase1/Zombie");
+  GameObject& second = *level.world->Instantiate(level.world->assets().LoadTemplate("templates/zombie.json"), &phase);
+  const Vector3 at = drone.transform().position();
+  auto place = [&](Vector3 firstAt, Vector3 secondAt) {
+    first.transform().SetPosition(at + firstAt);
+    second.transform().SetPosition(at + secondAt);
+    Settle(level);
+    drone.SearchTarget();
+  };
+  place({2, -0.4f, 0}, {-50, 0, 0});
+  EXPECT_EQ(drone.currentTarget.Get(), first.GetComponent<EnemyStateMachine>());
+  // Both in reach, the first nearer: the one made later comes later in the query and wins.
+  place({2, -0.4f, 0}, {-3, -0.4f, 0});
+  EXPECT_EQ(drone.currentTarget.Get(), second.GetComponent<EnemyStateMachine>());
+  place({50, 0, 0}, {-50, 0, 0});
+  ASSERT_EQ(Physics::OverlapSphereCount(at, drone.attackRadius, drone.enemyLayer), 0);
+  EXPECT_EQ(drone.currentTarget.Get(), second.GetComponent<EnemyStateMachine>());
 }
 
 TEST(DroneWingRotater, TakingOffTwiceStartsEachRotorsSpinOnce) {
