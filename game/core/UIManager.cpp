@@ -28,6 +28,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 #include "game/core/GameSounds.h"
 
@@ -175,6 +176,10 @@ void UIManager::SceneLoaded(const Scene&) {
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
+    // The end panels of the level just left are gone before the new one shows, not still
+    // shrinking over it.
+    HideNow(levelCompleted);
+    HideNow(levelFailed);
     _debugController->CloseDebug();
     MainListener().SetEnabled(isSoundEnabled);
     ReplaceSoundAndVibrationButton();
@@ -184,7 +189,20 @@ void UIManager::SceneLoaded(const Scene&) {
 // --- play ----------------------------------------------------------------------------------
 
 void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float duration) {
-  StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running == fades_.end()) running = fades_.insert(fades_.end(), {panel, RoutineHandle{}});
+  StopCoroutine(running->second);
+  running->second = StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+}
+
+void UIManager::HideNow(const Ref<GameObject>& panel) {
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running != fades_.end()) StopCoroutine(running->second);
+  if (GameObject* go = panel.Get())
+    for (Transform* child : go->transform().children()) {
+      tween::DOKill(*child);
+      child->SetLocalScale(Vector3::zero());
+    }
 }
 
 void UIManager::HidePanel(const Ref<GameObject>& panel) {
@@ -209,6 +227,11 @@ void UIManager::ScoreAdd(float a) {
   score = FiniteBalance(score + a);
   hudScore->text = std::to_string(Mathf::RoundToInt(score));
   PlayerPrefs::SetFloat(kScoreKey, score);
+}
+
+void UIManager::CashIn(float a) {
+  ScoreAdd(a);
+  inGameScore = inGameScore + a;
 }
 
 void UIManager::LevelCompleted() {
@@ -303,10 +326,11 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
+  // No floor at 1: the board shows any position below 1 as the top.
   // A saved rank near the bottom of the int range stays there instead of wrapping round.
   currentLevelRank = static_cast<int>(std::max<int64_t>(int64_t{rank} - climb, std::numeric_limits<int>::min()));
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
-  // The leaderboard is told the new rank here once it exists.
+  leaderBoardManager->ChangeTheRankOfUser(currentLevelRank);
 }
 
 // --- switches ------------------------------------------------------------------------------
@@ -382,10 +406,12 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
   t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardManager", &UIManager::leaderBoardManager);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 
   t.Method("GameStart", &UIManager::GameStart);
   t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("CashIn", &UIManager::CashIn);
   t.Method("LevelCompleted", &UIManager::LevelCompleted);
   t.Method("LevelFailed", &UIManager::LevelFailed);
   t.Method("RestartLevel", &UIManager::RestartLevel);
