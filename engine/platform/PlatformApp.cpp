@@ -1,6 +1,7 @@
 #include "engine/platform/PlatformApp.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -125,6 +126,7 @@ struct Platform {
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
+  world->debugTools = p.options.debugTools;
   p.Attach(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -139,6 +141,7 @@ int RunInteractive(Platform& p) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    if (p.options.beforeFrame && !p.options.beforeFrame(*world, framesRun)) break;
     if (!p.Pump(*world, focused, true)) break;
     if (!focused) continue;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -192,6 +195,7 @@ int RunScreenshot(Platform& p) {
     World* current = nullptr;
     run.onWorldCreated = [&](World& world) {
       current = &world;
+      world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
     };
     run.afterFrame = afterFrame;
@@ -202,6 +206,7 @@ int RunScreenshot(Platform& p) {
   } else {
     auto world = OpenSession(o.session, std::cerr);
     if (o.level) world->launchLevel = *o.level;
+    world->debugTools = o.debugTools;
     p.Attach(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);
@@ -227,9 +232,17 @@ int RunScreenshot(Platform& p) {
 
 int RunPlatform(const PlatformOptions& options) {
   // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
-  // the process (its D-Bus connection among it), on every way out.
+  // the process, on every way out. SDL closes its D-Bus connections but leaves the library's
+  // global state to the program (another user could still need it); we are the only user, so
+  // it is released too, and a leak checker sees a clean exit.
   struct QuitSdl {
-    ~QuitSdl() { SDL_Quit(); }
+    ~QuitSdl() {
+      SDL_Quit();
+      if (void* dbus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD)) {
+        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(dbus, "dbus_shutdown"))) shutdown();
+        dlclose(dbus);
+      }
+    }
   } quit;
   Platform platform(options);
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
