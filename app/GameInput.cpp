@@ -8,6 +8,7 @@ ScenarioInput GameScenarioInput() {
   ScenarioInput input;
   input.joystick = &InputSystem::HoldJoystick;
   input.click = &InputSystem::ClickButton;
+  input.floatPrefs = {"Score", "PrizeSpritePercentage"};
   return input;
 }
 

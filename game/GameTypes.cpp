@@ -14,6 +14,8 @@ void RegisterGameTypes() {
   RegisterEnemyTypes();
   RegisterWeaponTypes();
   RegisterEconomyTypes();
+  RegisterHostageTypes();
+  RegisterTutorialTypes();
 }
 
 }  // namespace evac

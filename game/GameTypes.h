@@ -11,5 +11,7 @@ void RegisterPlayerTypes();
 void RegisterEnemyTypes();
 void RegisterWeaponTypes();
 void RegisterEconomyTypes();
+void RegisterHostageTypes();
+void RegisterTutorialTypes();
 
 }  // namespace evac

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TemplateAsset.h"
@@ -41,12 +42,7 @@ const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
   if (!in) throw LoadError(std::string(assetPath) + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  auto parsed = std::make_unique<nlohmann::json>();
-  try {
-    *parsed = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw LoadError(std::string(assetPath) + ": not valid JSON (" + e.what() + ")");
-  }
+  auto parsed = std::make_unique<nlohmann::json>(JsonText::Parse(text.str(), std::string(assetPath)));
   auto& stored = json_[std::string(assetPath)];
   stored = std::move(parsed);
   return *stored;
@@ -55,23 +51,33 @@ const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
 TemplateRef AssetDatabase::LoadTemplate(std::string_view assetPath) {
   auto it = templates_.find(assetPath);
   if (it != templates_.end()) return TemplateRef{it->second};
+  // A template reached again while it is still being checked leads back to itself, through a
+  // child's "template" or through a template-valued field (a pool's prefab): copying it would
+  // never end, so the cycle is refused here, whichever way it closes.
+  for (size_t i = 0; i < loading_.size(); ++i)
+    if (loading_[i] == assetPath) {
+      std::string chain;
+      for (size_t k = i; k < loading_.size(); ++k) chain += loading_[k] + " -> ";
+      throw LoadError(std::string(assetPath) + ": the template instantiates itself (" + chain + std::string(assetPath) + ")");
+    }
   const nlohmann::json& json = LoadJson(assetPath);
   if (!json.is_object()) throw LoadError(std::string(assetPath) + ": a template is one object");
   auto asset = std::make_shared<TemplateAsset>();
   asset->path = std::string(assetPath);
   asset->json = &json;
-  templates_[asset->path] = asset;
-  // Check it once now; a template that refers to itself is checked by the outer pass.
-  asset->checking = true;
+  // Staged once now, so a broken template fails at load, not at spawn; only a sound one is
+  // kept.
+  loading_.push_back(asset->path);
   try {
     World& world = World::Current();
     GameObject* probe = SceneLoader::StageTemplate(world, TemplateRef{asset});
     world.DestroyDetached(probe);
   } catch (...) {
-    templates_.erase(asset->path);
+    loading_.pop_back();
     throw;
   }
-  asset->checking = false;
+  loading_.pop_back();
+  templates_[asset->path] = asset;
   return TemplateRef{asset};
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -45,6 +46,7 @@ class AssetDatabase {
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::shared_ptr<TemplateAsset>, std::less<>> templates_;
   std::unique_ptr<ProjectSettings> project_;
+  std::vector<std::string> loading_;  // templates being checked, outermost first
 };
 
 }  // namespace evac

@@ -6,6 +6,15 @@
 
 namespace evac {
 
+namespace {
+std::string Number(double v) {
+  std::string text = std::to_string(v);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+}  // namespace
+
 int ProjectSettings::LayerIndex(std::string_view name) const {
   for (size_t i = 0; i < layers.size(); ++i)
     if (!layers[i].empty() && layers[i] == name) return static_cast<int>(i);
@@ -50,15 +59,20 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
         s.tags.push_back(t.get<std::string>());
       }
     } else if (key == "fixedDeltaTime") {
-      if (!v.is_number() || v.get<double>() <= 0) fail(key, "expected a number of seconds > 0");
+      if (!v.is_number() || !(v.get<double>() >= kMinFixedDeltaTime && v.get<double>() <= kMaxFixedDeltaTime))
+        fail(key, "expected seconds from " + Number(kMinFixedDeltaTime) + " to " + Number(kMaxFixedDeltaTime) + ", got " + v.dump());
       s.fixedDeltaTime = v.get<double>();
     } else if (key == "targetFrameRate") {
-      if (!v.is_number_integer()) fail(key, "expected a whole number");
-      s.targetFrameRate = v.get<int>();
+      if (!v.is_number_integer() || !(v.get<int64_t>() == -1 || (v.get<int64_t>() >= 1 && v.get<int64_t>() <= kMaxFrameRate)))
+        fail(key, "expected -1 (as fast as the display allows) or frames per second from 1 to " +
+                      std::to_string(kMaxFrameRate) + ", got " + v.dump());
+      s.targetFrameRate = static_cast<int>(v.get<int64_t>());
     } else if (key == "referenceResolution" || key == "windowSize") {
-      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() || v[0].get<double>() <= 0 ||
-          v[1].get<double>() <= 0)
-        fail(key, "expected [width, height] > 0");
+      auto side = [](const nlohmann::json& n) {
+        return n.is_number() && n.get<double>() >= 1 && n.get<double>() <= kMaxPixels;
+      };
+      if (!v.is_array() || v.size() != 2 || !side(v[0]) || !side(v[1]))
+        fail(key, "expected [width, height] in pixels from 1 to " + std::to_string(static_cast<int>(kMaxPixels)));
       Vector2 size{v[0].get<float>(), v[1].get<float>()};
       (key == "windowSize" ? s.windowSize : s.referenceResolution) = size;
     } else {

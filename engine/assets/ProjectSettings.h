@@ -17,10 +17,15 @@ namespace evac {
 struct ProjectSettings {
   std::array<std::string, 32> layers;  // index = layer number; empty = unused
   std::vector<std::string> tags;       // "Untagged" is always valid
-  double fixedDeltaTime = 0.02;        // [Units: s] [Limit: > 0]
-  int targetFrameRate = 60;
-  Vector2 referenceResolution{1080, 1920};
-  Vector2 windowSize{540, 960};
+  static constexpr double kMinFixedDeltaTime = 0.001;
+  static constexpr double kMaxFixedDeltaTime = 1.0;
+  static constexpr int kMaxFrameRate = 1000;
+  static constexpr double kMaxPixels = 16384;
+
+  double fixedDeltaTime = 0.02;             // [Units: s] [Limit: 0.001 to 1]
+  int targetFrameRate = 60;                 // [Units: frames/s] [Limit: -1, or 1 to 1000]
+  Vector2 referenceResolution{1080, 1920};  // [Units: px] [Limit: 1 to 16384]
+  Vector2 windowSize{540, 960};             // [Units: px] [Limit: 1 to 16384]
 
   // -1 when there is no such layer.
   int LayerIndex(std::string_view name) const;

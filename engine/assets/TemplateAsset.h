@@ -10,7 +10,6 @@ namespace evac {
 struct TemplateAsset {
   std::string path;
   const nlohmann::json* json = nullptr;  // owned by the AssetDatabase cache
-  bool checking = false;
 };
 
 }  // namespace evac

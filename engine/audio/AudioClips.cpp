@@ -121,6 +121,50 @@ void Synthesize(SoundEffect effect, std::vector<float>& out) {
         s = 0.7f * osc[0].Sine(2000) * Decay(t, 0.005f) + 0.3f * noise.Next() * Decay(t, 0.002f);
         break;
       }
+      case SoundEffect::Death: {
+        // A sagging groan under a soft thud: lower and longer than a hit.
+        double hz = 160 * (1.0 - 0.55 * std::min(1.0f, t / 0.45f)) + 4 * std::sin(kTwoPi * 7 * t);
+        lowpass += 0.12f * (noise.Next() - lowpass);
+        s = (0.7f * osc[0].Squarish(hz) * 0.5f + 0.5f * lowpass) * Attack(t, 0.01f) * Decay(t, 0.18f) +
+            0.6f * osc[1].Sine(60 + 60 * Decay(t, 0.03f)) * Decay(t, 0.08f);
+        break;
+      }
+      case SoundEffect::Purchase: {
+        // Register bell: two quick rising notes with a ringing top.
+        static constexpr Note notes[] = {{880.0f, 0.0f, 0.12f}, {1318.51f, 0.08f, 0.4f}};
+        s = 0.6f * Notes(notes, 2, t, osc, 0.15f);
+        break;
+      }
+      case SoundEffect::Refused: {
+        // Two low buzzes: a plain "no".
+        const bool on = t < 0.09f || (t > 0.13f && t < 0.22f);
+        const float local = t < 0.11f ? t : t - 0.13f;
+        s = on ? 0.5f * osc[0].Squarish(155) * Attack(local, 0.005f) * std::min(1.0f, (0.09f - local) / 0.01f) : 0.0f;
+        break;
+      }
+      case SoundEffect::Cage: {
+        // A metal latch: a sharp clank with inharmonic ringing partials.
+        lowpass += 0.5f * (noise.Next() - lowpass);
+        s = 0.5f * lowpass * Decay(t, 0.01f) +
+            (0.4f * osc[0].Sine(523) + 0.3f * osc[1].Sine(1187) + 0.2f * osc[2].Sine(2064)) * Attack(t, 0.002f) * Decay(t, 0.12f);
+        break;
+      }
+      case SoundEffect::Saved: {
+        // A bright three-note rise: one more person safe.
+        static constexpr Note notes[] = {{659.25f, 0.0f, 0.15f}, {830.61f, 0.09f, 0.15f}, {987.77f, 0.18f, 0.32f}};
+        s = 0.5f * Notes(notes, 3, t, osc, 0.2f);
+        break;
+      }
+      case SoundEffect::Helicopter: {
+        // Rotor blades: noise chopped at a rate that climbs as the engine spools up.
+        lowpass += 0.15f * (noise.Next() - lowpass);
+        const double rate = 9 + 9 * std::min(1.0f, t / 1.2f);
+        double chop = 0.5 + 0.5 * std::sin(kTwoPi * rate * t);
+        chop = chop * chop * chop;
+        const float swell = std::min(1.0f, t / 0.3f) * std::min(1.0f, (1.8f - t) / 0.5f);
+        s = swell * (1.4f * lowpass * static_cast<float>(chop) + 0.25f * osc[0].Sine(48 + 10 * t));
+        break;
+      }
     }
     out[i] = s;
   }
@@ -145,6 +189,12 @@ float AudioClips::Duration(SoundEffect effect) {
     case SoundEffect::LevelComplete: return 1.2f;
     case SoundEffect::LevelFailed: return 1.0f;
     case SoundEffect::Click: return 0.03f;
+    case SoundEffect::Death: return 0.5f;
+    case SoundEffect::Purchase: return 0.48f;
+    case SoundEffect::Refused: return 0.24f;
+    case SoundEffect::Cage: return 0.45f;
+    case SoundEffect::Saved: return 0.5f;
+    case SoundEffect::Helicopter: return 1.8f;
   }
   return 0;
 }

@@ -23,6 +23,7 @@ Joystick* InputSystem::LiveJoystick() const {
 
 void InputSystem::Dispatch(const Queued& e) {
   Owner& owner = owners_[e.pointerId];
+  if (e.kind != Kind::Exit) pointerPosition_ = e.position;
   switch (e.kind) {
     case Kind::Down:
       if (owner != Owner::None) break;  // a second down without an up: keep the first owner

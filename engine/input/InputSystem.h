@@ -35,6 +35,8 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   // WASD / arrows / a gamepad's left stick, each axis in [-1, 1]; (0, 0) lets go.
   void SetKeyboardAxis(float x, float y);
   Vector2 keyboardAxis() const noexcept { return keyboardAxis_; }
+  // Where the last pointer event of any pointer was handled (screen pixels, origin bottom-left).
+  Vector2 pointerPosition() const noexcept { return pointerPosition_; }
 
   // Headless scenario steps: hold the joystick at a value (or release it with nullopt), and
   // click the button at an object path (false when there is none or it is not interactable).
@@ -61,6 +63,7 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   std::vector<Queued> dispatching_;  // this frame's events while they are handled
   std::map<int, Owner> owners_;
   Vector2 keyboardAxis_;
+  Vector2 pointerPosition_;
 };
 
 }  // namespace evac

@@ -105,9 +105,17 @@ struct Mathf {
         if (fraction < 0.5f) return down;
         return std::fmod(down, 2.0f) == 0.0f ? down : down + 1.0f;
     }
-    static int RoundToInt(float v) { return static_cast<int>(Round(v)); }
-    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+    // Whole floats beyond the int range saturate and a NaN gives 0: converting them directly
+    // is undefined behaviour.
+    static int ToIntSaturated(float whole) {
+        if (whole != whole) return 0;
+        if (whole >= 2147483648.0f) return 2147483647;
+        if (whole < -2147483648.0f) return -2147483647 - 1;
+        return static_cast<int>(whole);
+    }
+    static int RoundToInt(float v) { return ToIntSaturated(Round(v)); }
+    static int FloorToInt(float v) { return ToIntSaturated(std::floor(v)); }
+    static int CeilToInt(float v) { return ToIntSaturated(std::ceil(v)); }
 
     // Hermite ease between from and to; t is clamped.
     static constexpr float SmoothStep(float from, float to, float t) {

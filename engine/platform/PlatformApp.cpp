@@ -71,11 +71,12 @@ struct Platform {
       return;
     }
     const RenderStats s = renderer.stats();
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu",
+                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu\n"
+                  "anti-aliasing %s",
                   frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, s.drawCalls, s.meshObjects, s.spriteObjects,
-                  s.lineObjects, s.uiElements, world.objectCount());
+                  s.lineObjects, s.uiElements, world.objectCount(), renderer.antiAliasing().c_str());
     renderer.SetOverlayText(text);
   }
 
@@ -116,7 +117,8 @@ struct Platform {
   void PrintStats() {
     const RenderStats s = renderer.stats();
     std::cout << "evac: last frame: " << s.drawCalls << " draw calls, " << s.meshObjects << " meshes, "
-              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements\n";
+              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements; "
+              << "anti-aliasing " << renderer.antiAliasing() << "\n";
   }
 };
 
@@ -224,6 +226,11 @@ int RunScreenshot(Platform& p) {
 }  // namespace
 
 int RunPlatform(const PlatformOptions& options) {
+  // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
+  // the process (its D-Bus connection among it), on every way out.
+  struct QuitSdl {
+    ~QuitSdl() { SDL_Quit(); }
+  } quit;
   Platform platform(options);
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
 }

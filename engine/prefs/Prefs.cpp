@@ -322,6 +322,14 @@ Prefs::OpenResult Prefs::OpenFile(const std::filesystem::path& path) {
                        path.string() + ": " + error.message());
   }
 
+  // A device, a directory or a pipe is no place for a store: SQLite would open some of them and
+  // leave its journal beside them (/dev/null-journal).
+  {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      throw PrefsError("cannot use " + path.string() + " as the preferences file: it is not a regular file");
+  }
   Attempt attempt = TryOpen(path, false);
   OpenResult result;
   if (!attempt.db) {
@@ -477,5 +485,24 @@ std::vector<std::string> Prefs::Keys() const {
 }
 
 const std::filesystem::path& Prefs::path() const { return filePath; }
+
+void Prefs::BeginScope() {
+  if (scopeDepth == 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail("begin a save in");
+  ++scopeDepth;
+}
+
+void Prefs::EndScope(bool mayThrow) {
+  if (scopeDepth == 0 || --scopeDepth > 0)
+    return;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return;
+  const std::string reason = sqlite3_errmsg(db);
+  // A failed write may have ended the transaction already; then there is nothing to undo.
+  if (!sqlite3_get_autocommit(db))
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (mayThrow)
+    throw PrefsError("cannot save to " + Describe(filePath) + ": " + reason);
+}
 
 } // namespace evac

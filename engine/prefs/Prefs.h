@@ -38,7 +38,8 @@ public:
 
   // A key stored as the other kind reads as `defaultValue`. Floats round-trip exactly, except
   // that -0.0 reads back as 0.0 and any NaN as the quiet NaN. Setters and DeleteX are committed
-  // when they return; they, and reads, throw PrefsError on an I/O failure.
+  // when they return (inside a PrefsScope: when the outermost scope ends); they, and reads,
+  // throw PrefsError on an I/O failure.
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   void SetInt(std::string_view key, int value);
@@ -50,7 +51,11 @@ public:
   const std::filesystem::path& path() const; // empty for in-memory
 
 private:
+  friend class PrefsScope;
   Prefs(sqlite3* db, std::filesystem::path path);
+  void BeginScope();
+  // Commits when the outermost scope ends; `mayThrow` false rolls back a failed commit quietly.
+  void EndScope(bool mayThrow);
   sqlite3_stmt* Prepare(const char* sql);
   void Close();
   [[noreturn]] void Fail(const char* what) const;
@@ -63,6 +68,7 @@ private:
   sqlite3_stmt* deleteStatement = nullptr;
   sqlite3_stmt* deleteAllStatement = nullptr;
   sqlite3_stmt* keysStatement = nullptr;
+  int scopeDepth = 0;
 };
 
 } // namespace evac

@@ -191,6 +191,19 @@ struct Codec<Ref<T>> {
     }
     if (!in.is_object() || !in.contains("ref") || !in["ref"].is_string())
       codec::Expected("{\"ref\": \"object/path\"} or null", in);
+    if (auto named = in.find("component"); named != in.end()) {
+      if (!named->is_string()) codec::Expected("a component type name in \"component\"", *named);
+      // The object and its transform are what these fields hold, whatever component is named.
+      if constexpr (std::is_same_v<T, GameObject>)
+        throw ValueError("a reference to an object names no component, got \"" + named->template get<std::string>() + "\"");
+      if constexpr (std::is_same_v<T, Transform>)
+        if (named->template get<std::string>() != "Transform")
+          throw ValueError("a Transform field refers to the Transform, got component \"" +
+                           named->template get<std::string>() + "\"");
+    }
+    for (auto it = in.begin(); it != in.end(); ++it)
+      if (it.key() != "ref" && it.key() != "component")
+        throw ValueError("unknown key \"" + it.key() + "\" in a reference (ref, component)");
     v = nullptr;
     Ref<T>* target = &v;
     Json ref = in;

@@ -1,7 +1,11 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/reflect/TypeBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "engine/render/MeshRenderer.h"
 
 #include "engine/render/RenderView.h"
 #include "engine/scene/World.h"
@@ -13,7 +17,13 @@ void VirtualCamera::UpdatePose(float deltaTime) {
   Vector3 position = self.position();
   // A target that is gone leaves the camera where it is rather than failing the whole brain.
   if (Transform* target = follow.Get()) {
-    Vector3 desired = target->position() + followOffset;
+    Vector3 point = target->position();
+    if (MeshRenderer* ground = confiner.Get()) {
+      const Vector2 screen = RenderView::Current().screenSize();
+      const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+      point = Confine(point, self.rotation(), aspect, ground->bounds());
+    }
+    Vector3 desired = point + followOffset;
     if (!hasPose_ || damping <= 0) position = desired;
     else position = Vector3::LerpUnclamped(position, desired, 1.0f - std::exp(-deltaTime / damping));
     self.SetPosition(position);
@@ -23,6 +33,34 @@ void VirtualCamera::UpdatePose(float deltaTime) {
     if (toTarget.sqrMagnitude() > 1e-8f) self.SetRotation(Quaternion::LookRotation(toTarget));
   }
   hasPose_ = true;
+}
+
+Vector3 VirtualCamera::Confine(Vector3 followPoint, Quaternion rotation, float aspect, const Bounds& area) const {
+  const float tanV = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float tanH = tanV * aspect;
+  const float height = followPoint.y + followOffset.y - area.max().y;  // above the ground
+  if (height <= 0) return followPoint;
+  // Where the picture's corners meet the ground, relative to the follow point.
+  float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+  bool allCornersOnGround = true;
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sy : {-1.0f, 1.0f}) {
+      const Vector3 ray = rotation * Vector3(sx * tanH, sy * tanV, 1.0f);
+      if (ray.y >= -1e-4f) {  // this corner sees the horizon: nothing to hold on that side
+        allCornersOnGround = false;
+        continue;
+      }
+      const Vector3 hit = followOffset + ray * (height / -ray.y);
+      minX = std::min(minX, hit.x), maxX = std::max(maxX, hit.x);
+      minZ = std::min(minZ, hit.z), maxZ = std::max(maxZ, hit.z);
+    }
+  }
+  // Within [lo, hi] when it fits; a view wider than the ground sits on its middle.
+  auto hold = [](float value, float lo, float hi) { return lo <= hi ? std::clamp(value, lo, hi) : 0.5f * (lo + hi); };
+  const Vector3 lo = area.min(), hi = area.max();
+  if (minX <= maxX) followPoint.x = hold(followPoint.x, lo.x - minX, hi.x - maxX);
+  if (allCornersOnGround) followPoint.z = hold(followPoint.z, lo.z - minZ, hi.z - maxZ);
+  return followPoint;
 }
 
 void VirtualCamera::OnEnable() {
@@ -41,6 +79,7 @@ void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
   t.Field("followOffset", &VirtualCamera::followOffset);
   t.Field("damping", &VirtualCamera::damping).Min(0);
   t.Field("fieldOfView", &VirtualCamera::fieldOfView).Positive().Max(179.9);
+  t.Field("confiner", &VirtualCamera::confiner);
 }
 
 }  // namespace evac

@@ -1,10 +1,15 @@
 #include "engine/scenario/Scenario.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/LoadError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/Selector.h"
@@ -20,8 +25,14 @@ using OrderedJson = nlohmann::ordered_json;
   throw ScenarioError(file + ": " + where + ": " + what);
 }
 
+// Frame counts stay far below where adding two of them could overflow (a billion frames is
+// half a year of play at 60 frames per second).
+constexpr int64_t kMaxFrames = 1'000'000'000;
+
 int64_t ReadCount(const Json& v, const std::string& file, const std::string& where) {
-  if (!v.is_number_integer() || v.get<int64_t>() < 0) Invalid(file, where, "expected a whole number >= 0");
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kMaxFrames)) ||
+      v.get<int64_t>() < 0 || v.get<int64_t>() > kMaxFrames)
+    Invalid(file, where, "expected a whole number >= 0 and <= " + std::to_string(kMaxFrames));
   return v.get<int64_t>();
 }
 
@@ -61,7 +72,8 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
       if (!v.is_string()) Invalid(file, key, "expected a build list path");
       s.build = v.get<std::string>();
     } else if (key == "seed") {
-      if (!v.is_number_integer()) Invalid(file, key, "expected a whole number");
+      if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<int64_t>() < 0))
+        Invalid(file, key, "expected a whole number >= 0");
       s.seed = v.get<uint64_t>();
     } else if (key == "dt") {
       if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1) Invalid(file, key, "expected seconds in (0, 1]");
@@ -70,8 +82,17 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
       s.frames = ReadCount(v, file, key);
     } else if (key == "prefs") {
       if (!v.is_object()) Invalid(file, key, "expected {\"Key\": number}");
-      for (auto p = v.begin(); p != v.end(); ++p)
+      for (auto p = v.begin(); p != v.end(); ++p) {
         if (!p.value().is_number()) Invalid(file, "prefs." + p.key(), "expected a number");
+        // The store keeps 32-bit integers and floats: a value that does not fit is refused, not
+        // wrapped or turned into infinity.
+        if (p.value().is_number_integer() &&
+            ((p.value().is_number_unsigned() && p.value().get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) ||
+             p.value().get<int64_t>() < INT32_MIN || p.value().get<int64_t>() > INT32_MAX))
+          Invalid(file, "prefs." + p.key(), "expected a whole number in the 32-bit range");
+        if (p.value().is_number_float() && std::fabs(p.value().get<double>()) > std::numeric_limits<float>::max())
+          Invalid(file, "prefs." + p.key(), "expected a number in the float range");
+      }
       s.prefs = OrderedJson::parse(v.dump());
     } else if (key == "steps") {
       if (!v.is_array()) Invalid(file, key, "expected a list of steps");
@@ -81,6 +102,7 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
     }
   }
   if (!json.contains("steps")) return s;
+  int64_t frame = 0;  // where each step falls, so the run never meets a frame past the limit
   const Json& steps = json["steps"];
   for (size_t i = 0; i < steps.size(); ++i) {
     const Json& st = steps[i];
@@ -98,9 +120,10 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
         step.hasJoystick = true;
         ++kinds;
         if (v.is_null()) step.joystick.reset();
-        else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+        else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                 std::fabs(v[0].get<double>()) <= 1 && std::fabs(v[1].get<double>()) <= 1)
           step.joystick = Vector2{v[0].get<float>(), v[1].get<float>()};
-        else Invalid(file, at, "expected [horizontal, vertical] or null");
+        else Invalid(file, at, "expected [horizontal, vertical] from -1 to 1, or null");
       } else if (key == "click" || key == "call" || key == "set") {
         if (!v.is_string() || v.get<std::string>().empty()) Invalid(file, at, "expected a non-empty string");
         (key == "click" ? step.click : key == "call" ? step.call : step.set) = v.get<std::string>();
@@ -129,6 +152,9 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
     }
     if (kinds == 0) Invalid(file, where, "a step needs an action, a probe, an expect or a wait_until");
     if (step.frame >= 0 && step.after >= 0) Invalid(file, where, "give frame or after, not both");
+    frame = (step.frame >= 0 ? std::max(frame, step.frame) : frame + std::max<int64_t>(step.after, 0)) + step.within;
+    if (frame > kMaxFrames)
+      Invalid(file, where, "falls after frame " + std::to_string(kMaxFrames) + ", the longest run there is");
     if (!step.set.empty() && !st.contains("value")) Invalid(file, where, "set needs a value");
     if (step.isWait() && step.within <= 0) Invalid(file, where, "wait_until needs within > 0 frames");
     if (!step.isWait() && st.contains("within")) Invalid(file, where, "within belongs to wait_until");
@@ -145,9 +171,9 @@ Scenario Scenario::Load(const std::filesystem::path& file) {
   text << in.rdbuf();
   Json json;
   try {
-    json = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    throw ScenarioError(file.string() + ": not valid JSON (" + e.what() + ")");
+    json = JsonText::Parse(text.str(), file.string());
+  } catch (const LoadError& e) {
+    throw ScenarioError(e.what());
   }
   return Parse(json, file.string());
 }
@@ -166,8 +192,10 @@ class Runner {
     config.seed = s_.seed;
     World world(std::move(config));
     world_ = &world;
+    const auto& floats = o_.input.floatPrefs;
     for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
-      if (it.value().is_number_integer()) world.prefs().SetInt(it.key(), it.value().get<int>());
+      const bool isFloat = std::find(floats.begin(), floats.end(), it.key()) != floats.end();
+      if (it.value().is_number_integer() && !isFloat) world.prefs().SetInt(it.key(), it.value().get<int>());
       else world.prefs().SetFloat(it.key(), it.value().get<float>());
     }
     if (world.sceneCount() == 0) throw ScenarioError(s_.file + ": build " + s_.build + " lists no scenes");

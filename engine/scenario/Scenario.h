@@ -74,6 +74,9 @@ struct Scenario {
 struct ScenarioInput {
   std::function<void(World&, std::optional<Vector2>)> joystick;  // hold a value, or release
   std::function<bool(World&, const std::string& objectPath)> click;  // false: nothing to click
+  // Saved keys the game reads as floats: a whole number preset for one ("Score": 100) is
+  // stored as a float, or the game would read its default.
+  std::vector<std::string> floatPrefs;
 };
 
 struct ScenarioRunOptions {

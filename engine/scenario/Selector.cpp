@@ -1,5 +1,7 @@
 #include "engine/scenario/Selector.h"
 
+#include <charconv>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -94,13 +96,23 @@ int ComponentIndex(const std::string& part) {
 
 bool IsIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
+// An index part as a number; one too large for any list reads as past every end.
+size_t IndexOf(const std::string& part) {
+  size_t index = 0;
+  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+  if (ec != std::errc() || end != part.data() + part.size()) return std::numeric_limits<size_t>::max();
+  return index;
+}
+
 // Walks the parts that remain after the owning field inside a JSON value.
 Json* JsonChild(Json& value, const std::string& part, const std::string& selector) {
   if (value.is_array()) {
     if (part == "length") return nullptr;
-    int i = IsIndex(part) ? std::stoi(part) : ComponentIndex(part);
-    if (i < 0 || static_cast<size_t>(i) >= value.size()) throw SelectorError(selector + ": no element " + part);
-    return &value[static_cast<size_t>(i)];
+    const int component = ComponentIndex(part);
+    const size_t i = IsIndex(part) ? IndexOf(part) : component < 0 ? std::numeric_limits<size_t>::max()
+                                                                    : static_cast<size_t>(component);
+    if (i >= value.size()) throw SelectorError(selector + ": no element " + part);
+    return &value[i];
   }
   if (value.is_object()) {
     auto it = value.find(part);
@@ -151,7 +163,7 @@ Target Resolve(World& world, std::string_view text) {
     // Step through lists and references while they lead to objects or structs.
     while (i < parts.size() && vt->element && IsIndex(parts[i]) && vt->elementType &&
            (vt->elementType->deref || vt->elementType->structType)) {
-      size_t index = std::stoul(parts[i]);
+      const size_t index = IndexOf(parts[i]);
       if (index >= vt->size(value)) throw SelectorError(selector + ": no element " + parts[i]);
       value = vt->element(value, index);
       vt = vt->elementType;

@@ -23,7 +23,12 @@ int TimeState::TakeFixedSteps() {
   int steps = 0;
   while (accumulator_ + epsilon >= fixedDeltaTime_) {
     accumulator_ -= fixedDeltaTime_;
-    ++steps;
+    // A frame owes at most this many steps; the time beyond is dropped, so a tiny step or a
+    // huge time scale slows the game down instead of never finishing the frame.
+    if (++steps == kMaxFixedStepsPerFrame) {
+      accumulator_ = 0;
+      break;
+    }
   }
   return steps;
 }

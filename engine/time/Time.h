@@ -9,6 +9,9 @@ namespace evac {
 class TimeState {
  public:
   static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
+  static constexpr int kMaxFixedStepsPerFrame = 1000;
+  static constexpr double kMinFixedDeltaTime = 0.0001;  // [Units: s]
+  static constexpr double kMaxTimeScale = 100;
 
   // Advances one frame by a real frame length; returns the scaled delta of that frame.
   void BeginFrame(double unscaledDelta);
@@ -25,8 +28,10 @@ class TimeState {
   int64_t frameCount() const noexcept { return frameCount_; }
   bool inFixedStep() const noexcept { return inFixedStep_; }
 
-  void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
-  void SetFixedDeltaTime(double step) { if (step > 0) fixedDeltaTime_ = step; }
+  // Clamped to 0..100 (a NaN stops time), so the accumulated time stays finite.
+  void SetTimeScale(double scale) { timeScale_ = scale > 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0; }
+  // Steps below 0.1 ms, and NaN, are ignored.
+  void SetFixedDeltaTime(double step) { if (step >= kMinFixedDeltaTime && step <= 1e9) fixedDeltaTime_ = step; }
 
   int targetFrameRate = -1;  // [Units: frames/s] -1 = as fast as the display allows
   int vSyncCount = 1;        // 0 = off

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace evac {
@@ -7,6 +8,8 @@ namespace evac {
 bool Button::Press() {
   if (!IsInteractable()) return false;
   onClick.Invoke(this, "onClick");
+  // After the calls, so the sound switch turned on answers with its own click.
+  if (clickVolume > 0) Audio::Play(SoundEffect::Click, clickVolume, 1.0f, false);
   return true;
 }
 
@@ -14,6 +17,7 @@ void Button::OnPointerClick(const PointerEventData&) { Press(); }
 
 void Button::Reflect(TypeBuilder<Button>& t) {
   t.Field("onClick", &Button::onClick);
+  t.Field("clickVolume", &Button::clickVolume).Range(0, 1);
   t.Method("Press", &Button::Press);
 }
 

@@ -162,6 +162,10 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 Vector2 RectTransform::WorldToLocal(Vector3 world) const { return XY(transform().InverseTransformPoint(world)); }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  // The inverse of a zero scale maps every point onto the pivot, which would put a shrunk-away
+  // panel under every press.
+  const Vector3 scale = transform().lossyScale();
+  if (scale.x == 0 || scale.y == 0) return false;
   return rect().Contains(WorldToLocal({screenPoint.x, screenPoint.y, 0}));
 }
 

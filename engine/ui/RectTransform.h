@@ -47,6 +47,7 @@ class RectTransform : public Component {
   // that is screen pixels (origin bottom-left, y up); for world-space canvases, metres.
   std::array<Vector3, 4> GetWorldCorners() const;
   // Screen-space hit test: is the screen point inside this rectangle (rotation and scale included)?
+  // A rectangle squashed to nothing on screen (a zero scale here or above) contains no point.
   bool ContainsScreenPoint(Vector2 screenPoint) const;
   // Local point (this element's space) of a world point, in canvas units.
   Vector2 WorldToLocal(Vector3 world) const;

@@ -79,6 +79,8 @@ void RaycastTree(const Transform& t, Vector2 p, std::vector<Graphic*>& hits, boo
   for (const auto& c : go.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    // What cannot be seen cannot be pressed: a faded-out picture must not cover the screen.
+    if (g->drawColor().a <= 0) continue;
     auto* rt = go.GetComponent<RectTransform>();
     if (rt && rt->ContainsScreenPoint(p)) {
       hits.push_back(g);

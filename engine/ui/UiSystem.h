@@ -46,7 +46,8 @@ class UiSystem {
   // Drives the canvases and lays out every live root canvas tree (layout groups included).
   void Layout();
 
-  // The top-most live raycast-target graphic under the point, or null.
+  // The top-most live raycast-target graphic under the point, or null. Graphics that cannot be
+  // seen (fully transparent, or scaled to nothing here or above) are skipped.
   Graphic* Raycast(Vector2 screenPoint);
   // All of them, top-most first.
   std::vector<Graphic*> RaycastAll(Vector2 screenPoint);

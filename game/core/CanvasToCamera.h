@@ -1,5 +1,5 @@
-// Keeps a world-space panel (a health bar, a label over a cage) turned towards the main
-// camera, after everything has moved in the frame.
+// Keeps a world-space panel (a health bar, a label over a cage) facing the main camera, level
+// with the picture and reading left to right, after everything has moved in the frame.
 #pragma once
 
 #include "engine/scene/Behaviour.h"

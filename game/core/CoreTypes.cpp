@@ -5,6 +5,7 @@
 #include "game/core/DebugMenu.h"
 #include "game/core/DebugSceneManagement.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PoolSystem.h"
 #include "game/core/UICameraController.h"
 #include "game/core/UIManager.h"
@@ -16,6 +17,7 @@ void RegisterCoreTypes() {
   // level flow and progress
   RegisterComponent<GameManager, Behaviour>("GameManager");
   RegisterComponent<UIManager, Behaviour>("UIManager");
+  RegisterComponent<GameSounds, Behaviour>("GameSounds");
 
   // pooled copies and small UI effects
   RegisterStruct<PoolSystem::Pool>("Pool");

@@ -1,6 +1,9 @@
 #include "game/core/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <system_error>
 
@@ -10,12 +13,14 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
@@ -24,6 +29,7 @@
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
 #include "game/weapons/LevelWeaponDetector.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 namespace {
@@ -44,7 +50,18 @@ int ReadIntWithDefault(const char* key, int defaultValue) {
   return PlayerPrefs::GetInt(key);
 }
 
-std::string LevelLabel(int completedLevels) { return "Level " + std::to_string(completedLevels + 1); }
+// Saved counts come back as they were stored, which need not be a value the game could have
+// written: a negative count reads as 0, and counting on stops at the int range.
+int ReadCount(const char* key) { return std::max(ReadIntWithDefault(key, 0), 0); }
+int CountUp(int count) { return count < std::numeric_limits<int>::max() ? count + 1 : count; }
+
+// A balance is finite: an infinite saved one saturates, a NaN one reads as nothing.
+float FiniteBalance(float value) {
+  if (value != value) return 0.0f;
+  return std::clamp(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
+
+std::string LevelLabel(int completedLevels) { return "Level " + std::to_string(int64_t{completedLevels} + 1); }
 
 // The listener on the main camera; throws MissingReference when there is none, which ends the
 // caller's operation where it stands.
@@ -118,12 +135,12 @@ void UIManager::Awake() {
   // The authored starting balance shows until the saved one is read.
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
-  score = PlayerPrefs::GetFloat(kScoreKey, 0.0f);
+  score = FiniteBalance(PlayerPrefs::GetFloat(kScoreKey, 0.0f));
   hudScore->text = DefaultText(score);
 
-  currentLevel = ReadIntWithDefault(kLevelKey, 0);
+  currentLevel = ReadCount(kLevelKey);
   levelText->text = LevelLabel(currentLevel);
-  loopCount = ReadIntWithDefault(kLoopCountKey, 0);
+  loopCount = ReadCount(kLoopCountKey);
   isVibrationEnabled = ReadIntWithDefault(kVibrationKey, 1) == 1;
   isSoundEnabled = ReadIntWithDefault(kSoundKey, 1) == 1;
 }
@@ -170,6 +187,15 @@ void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float 
   StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
 }
 
+void UIManager::HidePanel(const Ref<GameObject>& panel) {
+  // A grow tween that outlived the shrink would put the panel back, its next-level button
+  // with it, in the level that follows; a tap there would skip that level.
+  // A missing panel ends only the fade routine, as before: the reload after it must still run.
+  if (GameObject* shown = panel.Get())
+    for (Transform* child : shown->transform().children()) tween::DOKill(*child);
+  StartFade(0.0f, panel, fadeInOutDuration);
+}
+
 void UIManager::GameStart() { StartCoroutine(StartGame()); }
 
 Routine UIManager::StartGame() {
@@ -180,7 +206,7 @@ Routine UIManager::StartGame() {
 }
 
 void UIManager::ScoreAdd(float a) {
-  score = score + a;
+  score = FiniteBalance(score + a);
   hudScore->text = std::to_string(Mathf::RoundToInt(score));
   PlayerPrefs::SetFloat(kScoreKey, score);
 }
@@ -188,7 +214,7 @@ void UIManager::ScoreAdd(float a) {
 void UIManager::LevelCompleted() {
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
-  score = score + inGameScore;
+  score = FiniteBalance(score + inGameScore);
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(inGameScore);
   // An empty list shows no picture but must not cost the player the completed level.
@@ -198,18 +224,21 @@ void UIManager::LevelCompleted() {
     congratsImage->SetNativeSize();
   }
   Helper::FadeInWithTweenar(Vector3(1, 1, 1), levelCompleted, 3.0f * fadeInOutDuration);
+  // The balance and the level count are one save: a kill between them must not pay for a level
+  // that was never counted.
+  PlayerPrefsScope save;
   PlayerPrefs::SetFloat(kScoreKey, score);
-  currentLevel = currentLevel + 1;
+  currentLevel = CountUp(currentLevel);
   PlayerPrefs::SetInt(kLevelKey, currentLevel);
 }
 
 void UIManager::SaveLevelWeapon() {
   // Scenes without the keeper (tests, tools) simply carry no gun memory.
-  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
-    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get()) keeper->SaveLevelWeapon();
 }
 
 void UIManager::LevelFailed() {
+  GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
@@ -218,8 +247,8 @@ void UIManager::LevelFailed() {
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
   SaveLevelWeapon();
@@ -227,8 +256,8 @@ void UIManager::RestartLevel() {
 
 void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
 
   const int n = SceneManager::sceneCount();
   const int c = SceneManager::activeSceneIndex();
@@ -242,9 +271,12 @@ void UIManager::NextLevel() {
       SceneManager::LoadScene(c + 1);
     }
   } else {
-    loopCount = loopCount + 1;
-    PlayerPrefs::SetFloat(kScoreKey, score);
-    PlayerPrefs::SetInt(kLoopCountKey, loopCount);
+    loopCount = CountUp(loopCount);
+    {
+      PlayerPrefsScope save;
+      PlayerPrefs::SetFloat(kScoreKey, score);
+      PlayerPrefs::SetInt(kLoopCountKey, loopCount);
+    }
     SceneManager::LoadScene(loopStartIndex);
     SaveLevelWeapon();
   }
@@ -271,7 +303,8 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
-  currentLevelRank = rank - climb;
+  // A saved rank near the bottom of the int range stays there instead of wrapping round.
+  currentLevelRank = static_cast<int>(std::max<int64_t>(int64_t{rank} - climb, std::numeric_limits<int>::min()));
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
   // The leaderboard is told the new rank here once it exists.
 }

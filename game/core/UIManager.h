@@ -98,6 +98,8 @@ class UIManager : public Behaviour {
   void SceneLoaded(const Scene& scene);
   Routine StartGame();
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
+  // Shrinks an end panel away, first killing the grow tweens still running on its children.
+  void HidePanel(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
 };
 

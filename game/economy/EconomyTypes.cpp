@@ -1,13 +1,16 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "game/GameTypes.h"
+#include "game/economy/DronePurchasingSystem.h"
+#include "game/economy/DroneStateMachine.h"
+#include "game/economy/DroneWingRotater.h"
 #include "game/economy/MoneyController.h"
+#include "game/economy/PetPurchasingSystem.h"
+#include "game/economy/PetStateMachine.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/economy/PlayerMoneyPositioner.h"
 #include "game/economy/UpgradeElement.h"
 #include "game/economy/UpgradePanels.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/hostages/DoorController.h"
-#include "game/hostages/LevelOperations.h"
 
 namespace evac {
 
@@ -20,10 +23,12 @@ void RegisterEconomyTypes() {
   RegisterComponent<MoneyController, Behaviour>("MoneyController");
   RegisterComponent<PlayerMoneyPositioner, Behaviour>("PlayerMoneyPositioner");
   RegisterComponent<PlayerInteractions, Behaviour>("PlayerInteractions");
-  // the hostage folder's pieces the money and the zones need; registered here until the
-  // rescue work brings its own registration
-  RegisterComponent<DoorController, Behaviour>("DoorController");
-  RegisterComponent<LevelOperations, Behaviour>("LevelOperations");
+  // companions
+  RegisterComponent<DroneStateMachine, Behaviour>("DroneStateMachine");
+  RegisterComponent<DronePurchasingSystem, Behaviour>("DronePurchasingSystem");
+  RegisterComponent<DroneWingRotater, Behaviour>("DroneWingRotater");
+  RegisterComponent<PetStateMachine, Behaviour>("PetStateMachine");
+  RegisterComponent<PetPurchasingSystem, Behaviour>("PetPurchasingSystem");
 }
 
 }  // namespace evac

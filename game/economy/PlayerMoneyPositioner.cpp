@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/SpriteRenderer.h"
@@ -14,6 +15,7 @@
 #include "game/core/UIManager.h"
 #include "game/economy/MoneyController.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 
@@ -51,6 +53,7 @@ void PlayerMoneyPositioner::CollectObject(GameObject& obj) {
   bill.SetLocalScale(moneyLocalScale);
   bill.SetLocalRotation(Quaternion::identity());
   moneyList.emplace_back(obj);
+  GameSounds::Play(SoundEffect::Coin);
   const int n = static_cast<int>(moneyList.size());
   const Vector3 target{0, startPosY + incramentValue * static_cast<float>(n), kStackLocalZ};
   StartCoroutine(Helper::MovetoPointWithRisingLocally(obj, target, kRiseSeconds));
@@ -64,9 +67,13 @@ void PlayerMoneyPositioner::ReleaseAllTheMoney() {
   // The whole credit is booked now, before any bill moves; an empty stack allocates nothing.
   std::vector<Ref<GameObject>> copyList;
   copyList.reserve(moneyList.size());
-  for (const Ref<GameObject>& bill : moneyList) {
-    copyList.push_back(bill);
-    UIManager::Instance->ScoreAdd(moneyValue);
+  {
+    // One save for the whole stack: a kill mid-way keeps all the bills' value or none of it.
+    PlayerPrefsScope save;
+    for (const Ref<GameObject>& bill : moneyList) {
+      copyList.push_back(bill);
+      UIManager::Instance->ScoreAdd(moneyValue);
+    }
   }
   moneyList.clear();
   StartCoroutine(MoneyTweening(std::move(copyList)));
@@ -85,6 +92,8 @@ Routine PlayerMoneyPositioner::MoneyTweening(std::vector<Ref<GameObject>> copyLi
         .Append(tween::DOLocalMove(t, playerCenter, 0.3f))
         .SetTarget(t);
     StartCoroutine(DestroyMoney(bill));
+    // One tick per bill as it leaves the stack, so the count is heard.
+    GameSounds::Play(SoundEffect::CashIn);
     co_await WaitForSeconds(kReleaseGapSeconds);
   }
 }

@@ -1,6 +1,7 @@
 #include "game/economy/UpgradeSystem.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/UIManager.h"
 
 namespace evac {
@@ -61,11 +63,21 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
   if (element->value > kMaxLevel - 1) return;
   UIManager& ui = *UIManager::Instance;
   // A balance equal to the price is enough.
-  if (ui.score < element->calculatedValue) return;
-  // The unrounded price is charged, whatever the label shows.
-  ui.ScoreAdd(-element->calculatedValue);
-  element->value += 1;
-  SaveSceneValues();
+  if (ui.score < element->calculatedValue) {
+    GameSounds::Play(SoundEffect::Refused);
+    element->ShakePrice();
+    return;
+  }
+  {
+    // The charge and the new level are one save: a kill between them must not take the money
+    // and lose the level.
+    PlayerPrefsScope save;
+    // The unrounded price is charged, whatever the label shows.
+    ui.ScoreAdd(-element->calculatedValue);
+    element->value += 1;
+    SaveSceneValues();
+  }
+  GameSounds::Play(SoundEffect::Purchase);
   SetUpgradeValue(*element);
 }
 

@@ -18,6 +18,7 @@ namespace evac {
 int EnemyChasingState::RUN = Animator::StringToHash("Run");
 
 void EnemyChasingState::EnterState(EnemyStateMachine& stateMachine) {
+  stateMachine.isChasingPlayer = true;
   IEnemyComponentSender& sender = Deref(stateMachine.sender());
   selfTransform = sender.GetTransform();
   _navMesh = sender.GetNavmesh();

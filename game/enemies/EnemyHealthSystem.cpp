@@ -7,6 +7,7 @@
 #include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
+#include "game/enemies/GetShotState.h"
 #include "game/player/PlayerStateMachine.h"
 #include "game/weapons/WeaponController.h"
 
@@ -26,10 +27,13 @@ void EnemyHealthSystem::Start() {
   healthCanvas->SetActive(false);
 }
 
-void EnemyHealthSystem::DecreaseHealth(EnemyStateMachine* enemyStateMachine, DroneStateMachine*) {
+void EnemyHealthSystem::DecreaseHealth(EnemyStateMachine* enemyStateMachine, DroneStateMachine* droneStateMachine) {
   if (enemyStateMachine != _stateMachine.Get() || health <= 0) return;
-  // The weapon in hand now, whoever fired: a drone's bullet deals the character's damage too.
-  const float damage = _playerStateMachine->currentEquippedObject->damageOutput;
+  // A drone's bullet deals its own gun's damage (what its damage upgrade raises); every other
+  // hit the weapon in the character's hand now.
+  const WeaponController& weapon = droneStateMachine ? *_stateMachine->GetShotState->droneGun
+                                                     : *_playerStateMachine->currentEquippedObject;
+  const float damage = weapon.damageOutput;
   health -= damage;
   slider->SetValue(slider->value() - damage);
   if (health > 0) {

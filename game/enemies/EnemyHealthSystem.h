@@ -1,5 +1,5 @@
-// A zombie's health, its bar over the body (shown for 4 s after each hit) and the damage of
-// the character's equipped weapon taken once per hit reaction.
+// A zombie's health, its bar over the body (shown for 4 s after each hit) and the damage taken
+// once per hit reaction: the character's equipped weapon's, or a drone gun's for its bullets.
 #pragma once
 
 #include "engine/scene/Behaviour.h"

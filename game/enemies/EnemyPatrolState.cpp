@@ -25,6 +25,7 @@ constexpr int kRunId = Animator::StringToHash("Run");
 EnemyPatrolState::~EnemyPatrolState() { Unsubscribe(); }
 
 void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
+  stateMachine.isChasingPlayer = false;
   _stateMachine = &stateMachine;
   Deref(Deref(stateMachine.sender()).GetNavmesh()).SetEnabled(false);
   initialY = stateMachine.transform().position().y;

@@ -80,6 +80,7 @@ void EnemyStateMachine::Reflect(TypeBuilder<EnemyStateMachine>& t) {
   t.ReadOnly<std::string>("CurrentState", [](const EnemyStateMachine& m) { return std::string(m.currentStateName()); });
   t.Field("EnemyComponentSender", &EnemyStateMachine::EnemyComponentSender).State();
   t.Field("isBoss", &EnemyStateMachine::isBoss);
+  t.Field("isChasingPlayer", &EnemyStateMachine::isChasingPlayer).State();
   t.Field("model", &EnemyStateMachine::model);
   t.Field("colliderObj", &EnemyStateMachine::colliderObj);
   t.Field("healthSystem", &EnemyStateMachine::healthSystem).State();

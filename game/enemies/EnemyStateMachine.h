@@ -40,6 +40,9 @@ class EnemyStateMachine : public Behaviour {
   // The zombie's EnemyComponents, found on the same object when created.
   Ref<EnemyComponents> EnemyComponentSender;
   bool isBoss = false;        // a boss recovers from a hit into chasing instead of patrol
+  // Set on entering the chase, cleared on entering patrol; a hit reaction leaves it alone, so a
+  // chaser that flinches goes back to chasing and keeps its place among the character's chasers.
+  bool isChasingPlayer = false;
   Ref<GameObject> model;      // the visible body, carries the animator
   Ref<GameObject> colliderObj;  // child whose body collider is made trigger or solid
   Ref<EnemyHealthSystem> healthSystem;

@@ -2,7 +2,9 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "game/core/Events.h"
+#include "game/economy/DroneStateMachine.h"
 #include "game/enemies/EnemyStateMachine.h"
+#include "game/weapons/WeaponController.h"
 
 namespace evac {
 
@@ -12,7 +14,9 @@ void GetShotState::EnterState(EnemyStateMachine& stateMachine) {
 }
 
 void GetShotState::UpdateState(EnemyStateMachine& stateMachine) {
-  if (Advance(stateMachine, Events::onGunHitEnemy)) Recover(stateMachine);
+  WeaponController* gun = droneGun.Get();
+  DroneStateMachine* drone = gun ? gun->GetComponentInParent<DroneStateMachine>() : nullptr;
+  if (Advance(stateMachine, Events::onGunHitEnemy, drone)) Recover(stateMachine);
 }
 
 }  // namespace evac

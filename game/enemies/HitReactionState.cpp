@@ -14,13 +14,14 @@
 
 namespace evac {
 
-bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent) {
+bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent,
+                               DroneStateMachine* drone) {
   IEnemyComponentSender& sender = Deref(_enemyComponentSender);
   NavMeshAgent& agent = Deref(sender.GetNavmesh());
   if (agent.enabled()) agent.SetIsStopped(true);
   Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
   if (!healthDecreased) {
-    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, nullptr);
+    if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, drone);
     healthDecreased = true;
   }
   if (stateMachine.healthSystem->health <= 0) {
@@ -36,7 +37,7 @@ bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyState
 void HitReactionState::Recover(EnemyStateMachine& stateMachine) {
   timer = 0;
   healthDecreased = false;
-  if (stateMachine.isBoss) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
+  if (stateMachine.isBoss || stateMachine.isChasingPlayer) stateMachine.SwitchEnemyState(*stateMachine.EnemyChasingState);
   else stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
 }
 

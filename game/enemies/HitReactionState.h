@@ -9,6 +9,7 @@
 
 namespace evac {
 
+class DroneStateMachine;
 class IEnemyComponentSender;
 
 class HitReactionState : public EnemyBaseState {
@@ -21,7 +22,8 @@ class HitReactionState : public EnemyBaseState {
 
  protected:
   // The shared part of a frame; true when the reaction's time is up and the zombie recovers.
-  bool Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent);
+  // `drone` is the drone whose bullet hit, passed on with the hit; none for the character's.
+  bool Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent, DroneStateMachine* drone = nullptr);
   // Ends the reaction: clears the flag and the timer and returns to patrol or chasing.
   void Recover(EnemyStateMachine& stateMachine);
 };

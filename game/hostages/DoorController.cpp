@@ -6,6 +6,7 @@
 #include "engine/render/BlendShapes.h"
 #include "engine/time/Time.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 
@@ -23,6 +24,7 @@ void DoorController::OnDisable() {
 }
 
 void DoorController::OnSafeAreaInteracted(bool isIn) {
+  GameSounds::Play(SoundEffect::Door);
   StopAllCoroutines();
   StartCoroutine(DoorAnimator(isIn ? kShutWeight : kOpenWeight));
 }

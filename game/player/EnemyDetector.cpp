@@ -38,6 +38,9 @@ void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
 void EnemyDetector::ResetPhase() {}
 
 void EnemyDetector::Update() {
+  // A chaser that gave up (its phase switched off, say) is let go: left in the list it would
+  // hold a slot and never be recruited again.
+  std::erase_if(chasingZombies, [](const Ref<EnemyStateMachine>& e) { return e && !e->isChasingPlayer; });
   const PlayerInteractions& interactions = *_playerInteractions;
   const auto full = [this] { return static_cast<int>(chasingZombies.size()) >= maximumNumberOfChasers; };
   if (interactions.isOnSafeArea || full()) return;

@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
+#include "game/player/PlayerDeadState.h"
 #include "game/player/PlayerMeleeState.h"
 #include "game/player/PlayerMovementValues.h"
 #include "game/player/PlayerRunWithSwordState.h"
@@ -60,6 +61,8 @@ void PlayerMovement::Update() {
   // would double its speed and fight over the layer weights.
   if (InMeleeMode()) return;
   PlayerStateMachine& machine = *stateMachine;
+  // The body lies where it fell; the joystick no longer drives it.
+  if (machine.CurrentState == machine.PlayerDeadState.get()) return;
   Animator& animator = *machine._animator;
   animator.SetBool(RUN, machine._playerMovement->isMoving);
 

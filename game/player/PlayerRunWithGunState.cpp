@@ -1,5 +1,7 @@
 #include "game/player/PlayerRunWithGunState.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -25,12 +27,15 @@ void PlayerRunWithGunState::EnterState(PlayerStateMachine& stateMachine) {
 void PlayerRunWithGunState::UpdateState(PlayerStateMachine& stateMachine) {
   const Vector3 position = stateMachine.transform().position();
   Physics::OverlapSphere(position, stateMachine.attackRadius, stateMachine.enemyLayer, hits_);
-  // Nearest wins; on a tie the one the query returned first stays.
+  // Only a chaser is a target: the firing state gives up as soon as no zombie chases, so a
+  // zombie merely standing in reach would flip the two states every frame. Nearest wins; on a
+  // tie the one the query returned first stays.
+  const std::vector<Ref<EnemyStateMachine>>& chasers = stateMachine.enemyDetector->chasingZombies;
   EnemyStateMachine* best = nullptr;
   float bestDistance = 0;
   for (Collider* hit : hits_) {
     EnemyStateMachine* enemy = hit->GetComponentInParent<EnemyStateMachine>();
-    if (!enemy) continue;
+    if (!enemy || std::find(chasers.begin(), chasers.end(), enemy) == chasers.end()) continue;
     const float distance = Vector3::Distance(hit->transform().position(), position);
     if (!best || distance < bestDistance) {
       best = enemy;

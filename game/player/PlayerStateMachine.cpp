@@ -63,6 +63,9 @@ void PlayerStateMachine::Update() {
 }
 
 void PlayerStateMachine::SwitchState(PlayerBaseState& state) {
+  // Defeat is final: only a reload of the level (which builds a new character) brings it back.
+  // Without this a zombie stepping into the cone, or a weapon change, would revive the body.
+  if (CurrentState == PlayerDeadState.get()) return;
   CurrentState = &state;
   state.EnterState(*this);
 }

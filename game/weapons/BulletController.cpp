@@ -8,6 +8,7 @@
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/GetShotState.h"
+#include "game/weapons/WeaponController.h"
 
 namespace evac {
 
@@ -47,6 +48,8 @@ void BulletController::OnTriggerEnter(Collider& other) {
   enemyStateMachine = &machine;
   boxCollider->SetEnabled(false);
   movementEnabled = false;
+  WeaponController* gun = firedBy.Get();
+  machine.GetShotState->droneGun = gun && gun->isOnDrone ? gun : nullptr;
   machine.SwitchEnemyState(Deref(machine.GetShotState.get()));
   mainObject->SetActive(false);
   onDestroyVfx->gameObject().SetActive(true);
@@ -63,6 +66,7 @@ void BulletController::Reflect(TypeBuilder<BulletController>& t) {
   t.Field("boxCollider", &BulletController::boxCollider).State();
   t.Field("rb", &BulletController::rb).State();
   t.Field("movementEnabled", &BulletController::movementEnabled).State();
+  t.Field("firedBy", &BulletController::firedBy).State();
 }
 
 }  // namespace evac

@@ -1,7 +1,8 @@
 // A pooled bullet: launched each time the pool activates it, it flies straight along its own
 // forward axis, puts the first zombie it touches into its shot reaction and shows an impact
 // effect, and switches itself off one second of game time after its launch (back to the pool).
-// It carries no damage: the shot reaction applies the character's equipped gun's.
+// A character's bullet carries no damage (the shot reaction applies the gun in the character's
+// hand); a drone's bullet hands its own gun to the reaction, whose damage it then deals.
 #pragma once
 
 #include "engine/routine/Routine.h"
@@ -18,6 +19,7 @@ class EnemyStateMachine;
 class GameObject;
 class ParticleSystem;
 class Rigidbody;
+class WeaponController;
 
 class BulletController : public Behaviour {
  public:
@@ -31,6 +33,7 @@ class BulletController : public Behaviour {
   Ref<BoxCollider> boxCollider;              // the trigger volume, found on this object
   Ref<Rigidbody> rb;                         // found on this object; triggers need a body
   bool movementEnabled = false;              // true while the bullet flies
+  Ref<WeaponController> firedBy;             // the gun that launched it last
 
   void Awake() override;
   void OnEnable() override;

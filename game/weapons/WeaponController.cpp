@@ -9,6 +9,8 @@
 #include "game/core/PoolSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/player/IGunUser.h"
+#include "game/core/GameSounds.h"
+#include "game/weapons/BulletController.h"
 
 namespace evac {
 
@@ -66,10 +68,16 @@ void WeaponController::PlayMuzzleFlash() {
 void WeaponController::LaunchBullet(Quaternion rotation) {
   // The pool activates the bullet, which launches itself; it is then put at the muzzle.
   GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
+  MarkShooter(bullet);
   PlayMuzzleFlash();
+  GameSounds::Play(SoundEffect::Shot);
   // At the muzzle along the aim, left at the scene's root: the pose a brief stay under the
   // muzzle would give, without moving the bullet in and out of the root list per shot.
   bullet.transform().SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
+}
+
+void WeaponController::MarkShooter(GameObject& bullet) {
+  if (BulletController* controller = bullet.GetComponent<BulletController>()) controller->firedBy = this;
 }
 
 void WeaponController::SingleBulletAction(Quaternion rotation) { LaunchBullet(rotation); }
@@ -84,7 +92,9 @@ void WeaponController::ShotgunAction(Quaternion rotation) {
     const float y = Random::Range(lo.y, hi.y);
     const float z = Random::Range(lo.z, hi.z);
     GameObject& bullet = Deref(PoolSystem::instance->SpawnFromPool(poolTag, nullptr));
+    MarkShooter(bullet);
     PlayMuzzleFlash();
+    GameSounds::Play(SoundEffect::Shot);
     Transform& t = bullet.transform();
     t.SetPositionAndRotation(bulletSpawningPoint->position(), rotation);
     t.LookAt(Vector3(x, y, z));

@@ -22,6 +22,7 @@ class TypeBuilder;
 template <class E>
 struct EnumNames;
 class BoxCollider;
+class GameObject;
 class ParticleSystem;
 class Transform;
 
@@ -93,6 +94,8 @@ class WeaponController : public Behaviour {
   // has none ends the caller.
   void LaunchBullet(Quaternion rotation);
   void PlayMuzzleFlash();
+  // Tells the bullet which gun sent it, so a drone's hit deals this gun's damage.
+  void MarkShooter(GameObject& bullet);
   // The transform whose turning the burst's later bullets follow.
   Transform* AimHolder() const;
   // A burst's later bullets, 0.08 s apart, along the holder's aim of the moment; `aimOffset` is

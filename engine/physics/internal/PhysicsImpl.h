@@ -182,7 +182,14 @@ struct PhysicsSystem::Impl {
     for (const GridBox& box : oversize)
       if (box.Overlaps(lo, hi)) visit(box);
   }
-  static int CellIndex(float v, int level) { return static_cast<int>(std::floor(v / kCellSize[level])); }
+  // Far-off (or non-finite) coordinates share the outermost cells instead of overflowing an
+  // int; the limit leaves room to step one cell past it.
+  static int CellIndex(float v, int level) {
+    constexpr float kLimit = 1 << 28;
+    const float cell = std::floor(v / kCellSize[level]);
+    if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
+    return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
+  }
 
   // --- queries (PhysicsQueries.cpp) ---
   void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, std::vector<Collider*>* out, int* count);

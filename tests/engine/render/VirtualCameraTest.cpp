@@ -2,6 +2,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/VirtualCamera.h"
 #include "tests/engine/math/VectorNear.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -79,6 +81,51 @@ TEST_F(VirtualCameraTest, FollowKeepsTheOffsetAndLookAtFacesTheTarget) {
   EXPECT_LT(CameraPosition().x, 8);
   for (int i = 0; i < 120; ++i) Frame(1.0 / 60);
   EXPECT_TRUE(VectorNear(CameraPosition(), {8, 12, -4}, 1e-3f));
+}
+
+// The chase view of the levels: 19 m up, 12.5 m behind, tilted 50 degrees, over a 30 x 60 m
+// ground. Wherever the character runs, the picture's corners stay on the ground; away from the
+// edges the camera follows exactly; a ground narrower than the picture is centred.
+TEST_F(VirtualCameraTest, AConfinedChaseViewNeverShowsPastTheGroundsEdge) {
+  GameObject* ground = world().CreateGameObject("Ground");
+  ground->transform().SetPosition({0, 0, 15});
+  ground->transform().SetLocalScale({3, 1, 6});
+  auto* groundRenderer = ground->AddComponent<MeshRenderer>();
+  groundRenderer->mesh = PrimitiveMesh::Plane;
+  VirtualCamera* chase = MakeVirtual("Chase", 10, {});
+  chase->transform().SetRotation(Quaternion::Euler(50, 0, 0));
+  chase->follow = &player_->transform();
+  chase->followOffset = {0, 19, -12.5f};
+  chase->fieldOfView = 52;
+  chase->confiner = groundRenderer;
+  const Bounds area = groundRenderer->bounds();
+
+  for (Vector2 screen : {Vector2{540, 960}, Vector2{1080, 1920}}) {
+    RenderView::For(world()).SetScreenSize(screen);
+    for (Vector3 at : {Vector3{0, 0, 15}, Vector3{-15, 0, -15}, Vector3{15, 0, 45}, Vector3{14, 0, 0}, Vector3{-40, 0, 80}}) {
+      SCOPED_TRACE(::testing::Message() << "screen " << screen.x << "x" << screen.y << " at " << at.x << "," << at.z);
+      player_->transform().SetPosition(at);
+      Frame();
+      for (Vector2 corner : {Vector2{0, 0}, Vector2{1, 0}, Vector2{0, 1}, Vector2{1, 1}}) {
+        const Camera::Ray ray = camera_->ViewportPointToRay(corner);
+        ASSERT_LT(ray.direction.y, 0);
+        const Vector3 hit = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+        EXPECT_GE(hit.x, area.min().x - 1e-2f);
+        EXPECT_LE(hit.x, area.max().x + 1e-2f);
+        EXPECT_GE(hit.z, area.min().z - 1e-2f);
+        EXPECT_LE(hit.z, area.max().z + 1e-2f);
+      }
+    }
+  }
+  RenderView::For(world()).SetScreenSize({540, 960});
+  player_->transform().SetPosition({2, 0, 5});
+  Frame();
+  EXPECT_TRUE(VectorNear(CameraPosition(), Vector3{2, 19, -7.5f}, 1e-3f));
+
+  ground->transform().SetLocalScale({0.5f, 1, 6});  // 5 m wide: narrower than the picture
+  player_->transform().SetPosition({2, 0, 15});
+  Frame();
+  EXPECT_NEAR(CameraPosition().x, 0, 1e-3f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
+#include "engine/assets/LoadError.h"
 #include "engine/scenario/Scenario.h"
 
 namespace evac {
@@ -11,9 +13,12 @@ ScenarioResult RunText(const std::string& text, std::string* out = nullptr, std:
   std::ostringstream o, e;
   ScenarioResult r;
   try {
-    Scenario s = Scenario::Parse(nlohmann::json::parse(text), "t.json");
+    Scenario s = Scenario::Parse(JsonText::Parse(text, "t.json"), "t.json");
     r = RunScenario(s, {}, o, e);
   } catch (const ScenarioError& error) {
+    e << error.what();
+    r.exitCode = 2;
+  } catch (const LoadError& error) {
     e << error.what();
     r.exitCode = 2;
   }
@@ -88,7 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "probe": ["Transform.nope"]}]})",
                     "Transform has no field nope"},
         InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "call": "GameObject.Nope"}]})",
-                    "GameObject has no callable method Nope"}));
+                    "GameObject has no callable method Nope"},
+        InvalidCase{R"({"frames": 1e400})", "t.json: not valid JSON (a number out of range at line 1, column 12"},
+        InvalidCase{R"({"steps": [{"frame": 0, "set": "GameObject.name", "value": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]})",
+                    "t.json: not valid JSON (nested deeper than 64 levels at line 1, column 121)"},
+        InvalidCase{R"({"steps": [{"frame": 1, "probe": ["frame"]}, {"after": 9223372036854775807, "probe": ["frame"]}]})",
+                    "steps[1].after: expected a whole number >= 0 and <= 1000000000"},
+        InvalidCase{R"({"steps": [{"frame": 999999999, "probe": ["frame"]}, {"after": 999999999, "probe": ["frame"]}]})",
+                    "steps[1]: falls after frame 1000000000"},
+        InvalidCase{R"({"frames": 18446744073709551615})", "frames: expected a whole number >= 0"},
+        InvalidCase{R"({"seed": -1})", "seed: expected a whole number >= 0"},
+        InvalidCase{R"({"prefs": {"Level": 2147483648}})", "prefs.Level: expected a whole number in the 32-bit range"},
+        InvalidCase{R"({"prefs": {"Score": 1e39}})", "prefs.Score: expected a number in the float range"},
+        InvalidCase{R"({"steps": [{"joystick": [1e39, 0]}]})", "steps[0].joystick: expected [horizontal, vertical] from -1 to 1"},
+        InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "probe": ["Level/Box:Transform.position.99999999999"]}]})",
+                    "Level/Box:Transform.position.99999999999: no element 99999999999"},
+        InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "probe": ["Level/Box:Transform.position.99999999999999999999999"]}]})",
+                    "no element 99999999999999999999999"}));
 
 }  // namespace
 }  // namespace evac

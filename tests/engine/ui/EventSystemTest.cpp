@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/assets/LoadError.h"
@@ -65,6 +66,51 @@ TEST(UiEvents, RaycastFindsTheTopMostTarget) {
   EXPECT_EQ(ui.ui().Raycast({540 + 300, 960})->gameObject().name, "Back");
   back->SetActive(false);
   EXPECT_EQ(ui.ui().Raycast({100, 100}), nullptr);
+}
+
+// A panel shrunk away (its children at scale zero, as the menus' fades leave them) or faded to
+// nothing must not sit under every press: the inverse of a zero scale maps each point onto the
+// pivot, which is inside any rectangle centred on it.
+TEST(UiEvents, ShrunkAndTransparentElementsCatchNothing) {
+  UiWorld ui;
+  GameObject* canvas = ui.MakeCanvas("Canvas");
+  GameObject* back = ui.MakeImage("Back", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}});
+  GameObject* panel = ui.Make("Panel", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}});
+  // Bottom-anchored with its pivot on its lower edge, like the menus' big buttons.
+  GameObject* button = ui.MakeImage("Button", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 380}, {680, 190}});
+  GameObject* cover = ui.MakeImage("Cover", panel, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}});
+  cover->GetComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+  ui.Frame();
+  const Vector2 onButton{540, 470}, elsewhere{100, 1800};
+  ASSERT_EQ(ui.ui().Raycast(onButton)->gameObject().name, "Cover");
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* atButton;
+    const char* elsewhere;
+  } cases[] = {
+      {"the cover faded out", [&] { cover->GetComponent<Image>()->color.a = 0; }, "Button", "Back"},
+      {"the button shrunk to zero", [&] { button->transform().SetLocalScale(Vector3::zero()); }, "Back", "Back"},
+      {"flat on one axis", [&] { button->transform().SetLocalScale({1, 0, 1}); }, "Back", "Back"},
+      {"half grown still catches", [&] { button->transform().SetLocalScale({0.5f, 0.5f, 0.5f}); }, "Button", "Back"},
+      {"the whole panel shrunk", [&] {
+         button->transform().SetLocalScale(Vector3::one());
+         panel->transform().SetLocalScale(Vector3::zero());
+       }, "Back", "Back"},
+      {"a pressed tint that hides", [&] {
+         panel->transform().SetLocalScale(Vector3::one());
+         button->GetComponent<Image>()->tint = Color(1, 1, 1, 0);
+       }, "Back", "Back"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    ui.Frame();
+    EXPECT_EQ(ui.ui().Raycast(onButton)->gameObject().name, c.atButton) << c.what;
+    EXPECT_EQ(ui.ui().Raycast(elsewhere)->gameObject().name, c.elsewhere) << c.what;
+  }
+  back->SetActive(false);
+  EXPECT_EQ(ui.ui().Raycast(elsewhere), nullptr);
 }
 
 class ButtonTest : public ::testing::Test {

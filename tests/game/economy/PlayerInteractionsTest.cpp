@@ -111,7 +111,7 @@ TEST(PlayerInteractions, UpgradeZoneOpensOncePerVisitAfterOneSecond) {
   EXPECT_EQ(upgrade.count, 3);
 }
 
-TEST(PlayerInteractions, SafeAreaHealsFromTheFirstStayAndForgetsTheChasers) {
+TEST(PlayerInteractions, SafeAreaCountsFromTheEnterHealsFromTheFirstStayAndForgetsTheChasers) {
   RegisterProbes();
   EconomyWorld w;
   GameObject& player = w.player();
@@ -129,10 +129,12 @@ TEST(PlayerInteractions, SafeAreaHealsFromTheFirstStayAndForgetsTheChasers) {
 
   w.MoveTo(kSafeArea);
   w.Step();
-  EXPECT_EQ(probe->atEnter, std::vector<bool>{false});
+  // Inside from the enter contact, so the frame before the first stay recruits nobody.
+  EXPECT_EQ(probe->atEnter, std::vector<bool>{true});
   EXPECT_TRUE(probe->atStay.empty());
-  EXPECT_FALSE(pi.isOnSafeArea);
+  EXPECT_TRUE(pi.isOnSafeArea);
   EXPECT_TRUE(detector.chasingZombies.empty());
+  EXPECT_FALSE(health.healthVfx->isPlaying());
   w.Step();
   EXPECT_EQ(probe->atStay, std::vector<bool>{true});
   EXPECT_TRUE(health.healthVfx->isPlaying());

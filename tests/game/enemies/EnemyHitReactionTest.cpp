@@ -101,26 +101,30 @@ TEST(EnemyHitReaction, AGunReactionCutShortKeepsItsFlagAndTimerForTheNextOne) {
   EXPECT_EQ(z.machine->GetShotState->timer, 0);
 }
 
-TEST(EnemyHitReaction, ABossRecoversIntoTheChaseAnOrdinaryZombieIntoPatrol) {
+TEST(EnemyHitReaction, AChaserOrABossRecoversIntoTheChaseAPatrollingZombieIntoPatrol) {
   struct Case {
     bool boss;
     Blow blow;
+    bool fromChase;  // chasing when hit, rather than patrolling
     bool chases;
     bool bodySolid;  // a melee blow leaves the body solid unless patrol makes it a trigger again
     bool agentStopped;
   };
-  for (const Case c : {Case{true, Blow::Melee, true, true, false}, Case{false, Blow::Melee, false, false, false},
-                       Case{true, Blow::Gun, true, false, false}, Case{false, Blow::Gun, false, false, true}}) {
-    SCOPED_TRACE(testing::Message() << "boss " << c.boss << " blow " << static_cast<int>(c.blow));
+  for (const Case c : {Case{true, Blow::Melee, true, true, true, false}, Case{false, Blow::Melee, true, true, true, false},
+                       Case{true, Blow::Gun, true, true, false, false}, Case{false, Blow::Gun, true, true, false, false},
+                       Case{true, Blow::Gun, false, true, false, false}, Case{false, Blow::Melee, false, false, false, false},
+                       Case{false, Blow::Gun, false, false, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "boss " << c.boss << " blow " << static_cast<int>(c.blow) << " from chase "
+                                    << c.fromChase);
     ZombieRig rig;
     Zombie& z = rig.AddZombie({.isBoss = c.boss});
     rig.Start();
-    z.machine->SwitchEnemyState(*z.machine->EnemyChasingState);
+    if (c.fromChase) z.machine->SwitchEnemyState(*z.machine->EnemyChasingState);
     rig.Frame();
     Strike(z, c.blow);
     rig.Frame();
     EXPECT_FALSE(z.animator->GetBool("Run"));
-    EXPECT_TRUE(z.agent->isStopped());
+    EXPECT_EQ(z.agent->isStopped(), c.fromChase);  // a patrolling zombie's agent is off
     EXPECT_EQ(z.body->isTrigger, c.blow == Blow::Gun);
     EXPECT_EQ(FramesToRecover(rig, z, c.blow), 5);
     EXPECT_TRUE(z.in(c.chases ? static_cast<EnemyBaseState&>(*z.machine->EnemyChasingState)

@@ -55,7 +55,8 @@ TEST(PlayerShootingState, EqualDistancesKeepTheFirstFoundThenTheFirstChaser) {
   PlayerWorld& game = armed.game;
   EnemyStateMachine& first = game.SpawnZombie({3, 0, 0});
   EnemyStateMachine& second = game.SpawnZombie({-3, 0, 0});
-  game.Run();
+  // The first frame recruits them; only chasers are targets, so the run state aims in the next.
+  game.Run(2);
   // The gun run state takes the first the query found ...
   EXPECT_EQ(game.machine().currentTarget.Get(), &first);
   EXPECT_EQ(game.state(), "ShootingState");

@@ -127,19 +127,25 @@ TEST_F(UiEffectsTest, ConfettiShowsFromLevelCompletionUntilTheNextLevelIsAsked) 
   EXPECT_FALSE(confetti->activeSelf());
 }
 
-TEST_F(UiEffectsTest, WorldPanelTurnsToFaceTheCameraAfterTheFrameMoved) {
+// A panel off to the side of the picture faces the camera level with it: its front towards the
+// lens (the camera looks along its forward) and its x along the picture's, so a bar fills left to
+// right and does not lean.
+TEST_F(UiEffectsTest, WorldPanelFacesTheCameraLevelWithThePictureAfterTheFrameMoved) {
   GameObject* camera = world->CreateGameObject("Camera");
   camera->SetTag("MainCamera");
   camera->AddComponent<Camera>();
-  camera->transform().SetPosition({0, 10, -10});
+  camera->transform().SetPosition({0, 19, -12});
+  camera->transform().SetRotation(Quaternion::Euler(50, 0, 0));
   GameObject* panel = world->CreateGameObject("Panel");
+  panel->transform().SetPosition({8, 2, 3});
   panel->AddComponent<CanvasToCamera>();
   world->RunFrame(1.0 / 60);
-  const Vector3 toCamera = (camera->transform().position() - panel->transform().position()).normalized();
-  EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), toCamera), 1.0f, 1e-5f);
-  camera->transform().SetPosition({10, 0, 0});
+  EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), camera->transform().forward()), 1.0f, 1e-5f);
+  EXPECT_NEAR(Vector3::Dot(panel->transform().right(), Vector3::right()), 1.0f, 1e-5f);
+  camera->transform().SetRotation(Quaternion::Euler(50, 90, 0));
   world->RunFrame(1.0 / 60);
-  EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), Vector3::right()), 1.0f, 1e-5f);
+  EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), camera->transform().forward()), 1.0f, 1e-5f);
+  EXPECT_NEAR(Vector3::Dot(panel->transform().right(), Vector3::back()), 1.0f, 1e-5f);
 }
 
 }  // namespace

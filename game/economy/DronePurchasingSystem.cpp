@@ -1,0 +1,59 @@
+#include "game/economy/DronePurchasingSystem.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Text.h"
+#include "game/core/Events.h"
+#include "game/core/UIManager.h"
+#include "game/economy/DroneStateMachine.h"
+
+namespace evac {
+
+void DronePurchasingSystem::Start() {
+  upgradeSystem->transform().SetLocalScale(Vector3::zero());
+  upgradeSystem->SetActive(false);
+  valueText->text = UIManager::DefaultText(value);
+  panel->transform().SetLocalScale(Vector3::zero());
+  if (PlayerPrefs::HasKey(DroneStateMachine::kOwnedKey) && PlayerPrefs::GetInt(DroneStateMachine::kOwnedKey) == 1)
+    DronePlanesChanged();
+}
+
+void DronePurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(), Vector3::one(), kPanelSeconds); }
+
+void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds); }
+
+void DronePurchasingSystem::PurchaseButtonPressed() {
+  UIManager& ui = *UIManager::Instance;
+  if (value > ui.score) return;
+  DronePlanesChanged();
+  ui.ScoreAdd(-value);
+}
+
+void DronePurchasingSystem::DronePlanesChanged() {
+  tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds);
+  triggerCollider->SetEnabled(false);
+  upgradeSystem->SetActive(true);
+  tween::DOScale(upgradeSystem->transform(), kUpgradeZoneScale, kSwapSeconds);
+  Ref<GameObject> zone = &gameObject();
+  tween::DOScale(transform(), Vector3::zero(), kSwapSeconds).OnComplete([zone] { zone->SetActive(false); });
+  droneStateMachine->PurchaseDrone();
+  if (Events::onPlayerUpgraded.HasSubscribers()) Events::onPlayerUpgraded.Raise();
+  if (Events::onDroneStartedFlying.HasSubscribers()) Events::onDroneStartedFlying.Raise();
+}
+
+void DronePurchasingSystem::Reflect(TypeBuilder<DronePurchasingSystem>& t) {
+  t.Field("panel", &DronePurchasingSystem::panel);
+  t.Field("value", &DronePurchasingSystem::value).Min(0);
+  t.Field("triggerCollider", &DronePurchasingSystem::triggerCollider);
+  t.Field("upgradeSystem", &DronePurchasingSystem::upgradeSystem);
+  t.Field("valueText", &DronePurchasingSystem::valueText);
+  t.Field("droneStateMachine", &DronePurchasingSystem::droneStateMachine);
+  t.Method("PurchaseButtonPressed", &DronePurchasingSystem::PurchaseButtonPressed);
+  t.Method("MakeOpeningAction", &DronePurchasingSystem::MakeOpeningAction);
+  t.Method("MakeClosingAction", &DronePurchasingSystem::MakeClosingAction);
+}
+
+}  // namespace evac

@@ -1,0 +1,44 @@
+// The drone's purchase zone: its panel opens while the character stands in the "Drone" volume,
+// its label shows the price, and the buy button buys the drone once (a balance equal to the
+// price is enough). Once the drone is owned, on this and every later level, the zone shrinks
+// away and the drone upgrade zone is shown instead.
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "game/economy/IPurchasable.h"
+
+namespace evac {
+
+template <class T>
+class TypeBuilder;
+class BoxCollider;
+class DroneStateMachine;
+class GameObject;
+class Text;
+
+class DronePurchasingSystem : public Behaviour, public IPurchasable {
+ public:
+  static constexpr float kPanelSeconds = 0.5f;  // [Units: s] panel in and out
+  static constexpr float kSwapSeconds = 0.3f;   // [Units: s] zone out, upgrade zone in
+  static constexpr float kUpgradeZoneScale = 0.65528f;
+
+  Ref<GameObject> panel;           // the purchase panel with the price and the buy button
+  float value = 100;               // [Units: money] [Limit: >= 0] the price
+  Ref<BoxCollider> triggerCollider;  // the "Drone" volume
+  Ref<GameObject> upgradeSystem;   // the drone upgrade zone, hidden until the drone is owned
+  Ref<Text> valueText;             // shows the price
+  Ref<DroneStateMachine> droneStateMachine;
+
+  void Start() override;
+
+  void MakeOpeningAction() override;
+  void MakeClosingAction() override;
+  void PurchaseButtonPressed();
+  // The drone is owned: swap the zones, start the drone and tell everyone who depends on it.
+  void DronePlanesChanged();
+
+  static void Reflect(TypeBuilder<DronePurchasingSystem>& t);
+};
+
+}  // namespace evac

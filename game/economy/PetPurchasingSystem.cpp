@@ -1,0 +1,43 @@
+#include "game/economy/PetPurchasingSystem.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/DOTween.h"
+#include "game/core/ProjectTags.h"
+#include "game/core/UIManager.h"
+#include "game/economy/PetStateMachine.h"
+#include "game/economy/PetStates.h"
+
+namespace evac {
+
+void PetPurchasingSystem::Awake() {
+  // No pet in the scene leaves the reference empty; the adoption then stops before the pet.
+  if (GameObject* pet = GameObject::FindWithTag(Tags::kPetModel)) _petStateMachine = pet->GetComponent<PetStateMachine>();
+}
+
+void PetPurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(), Vector3::one(), kPanelSeconds); }
+
+void PetPurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds); }
+
+void PetPurchasingSystem::PurchasingButtonPressed() {
+  if (value > UIManager::Instance->score) return;
+  tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds);
+  triggerCollider->SetEnabled(false);
+  model->SetActive(false);
+  PetStateMachine& pet = *_petStateMachine;
+  pet.SwitchPetState(*pet.PetPurchasedState);
+}
+
+void PetPurchasingSystem::Reflect(TypeBuilder<PetPurchasingSystem>& t) {
+  t.Field("panel", &PetPurchasingSystem::panel);
+  t.Field("value", &PetPurchasingSystem::value).Min(0);
+  t.Field("triggerCollider", &PetPurchasingSystem::triggerCollider);
+  t.Field("model", &PetPurchasingSystem::model);
+  t.Field("_petStateMachine", &PetPurchasingSystem::_petStateMachine).State();
+  t.Method("PurchasingButtonPressed", &PetPurchasingSystem::PurchasingButtonPressed);
+  t.Method("MakeOpeningAction", &PetPurchasingSystem::MakeOpeningAction);
+  t.Method("MakeClosingAction", &PetPurchasingSystem::MakeClosingAction);
+}
+
+}  // namespace evac
