@@ -94,6 +94,8 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     listenOwnEpoch.resize(entries.size(), 0);
     listenBodyEpoch.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
+    listenStep.resize(entries.size(), 0);
+    linkOf.resize(entries.size(), UINT32_MAX);
     colliderOf.resize(entries.size(), nullptr);
     orderOf.resize(entries.size(), 0);
     rankOf.resize(entries.size(), 0);
@@ -102,6 +104,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   orderOf[static_cast<size_t>(slot)] = c.creationOrder();
   RankInsert(slot);
   listenOwnEpoch[static_cast<size_t>(slot)] = 0;
+  listenStep[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
   e.slot = slot;
   e.collider = &c;
@@ -127,6 +130,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   box.layerBit = LayerBit(c);
   box.trigger = e.trigger;
   box.body = e.body;
+  box.bodyIndex = e.bodyObject.index;
   probes[static_cast<size_t>(slot)] = overlap::Probe::Of(e.world);
   GridPlace(e);
   ++liveCount;
@@ -318,8 +322,10 @@ void PhysicsSystem::Impl::RefreshBodies() {
       Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
       listenOwnEpoch[static_cast<size_t>(e.slot)] = 0;  // the body object may be another one now
-      if (boxes[static_cast<size_t>(e.slot)].body != e.body) {
-        boxes[static_cast<size_t>(e.slot)].body = e.body;
+      GridBox& box = boxes[static_cast<size_t>(e.slot)];
+      if (box.body != e.body || box.bodyIndex != e.bodyObject.index) {
+        box.body = e.body;
+        box.bodyIndex = e.bodyObject.index;
         GridUpdate(e);
       }
     });
@@ -410,29 +416,28 @@ void PhysicsSystem::Impl::Step() {
   // The scan reads the dense boxes (a free slot's box is never a body) and opens an entry only
   // for a candidate pair.
   const size_t count = boxes.size();
+  hearsFrozen = true;
   for (size_t i = 0; i < count; ++i) {
     const GridBox& self = boxes[i];
     if (!self.body) continue;
     const int32_t sa = static_cast<int32_t>(i);
     const bool aTrigger = self.trigger;
+    const uint32_t aBody = self.bodyIndex;
     const Vector3 lo = self.min, hi = self.max;
+    std::vector<Link>& links = entries[i].partners;
+    for (const Link& l : links) linkOf[static_cast<size_t>(l.other)] = l.contact;
+    const size_t known = links.size();
     GridVisit(lo, hi, [&](const GridBox& box) {
       const int32_t sb = box.slot;
       if (sb == sa || (box.body && sb < sa) || (!aTrigger && !box.trigger)) return;
-      const Entry& a = entries[i];
-      const Entry& b = entries[static_cast<size_t>(sb)];
       // The volumes of one body never touch each other: a zombie's own colliders overlap
       // all the time and nobody wants to hear it.
-      if (box.body && a.bodyObject == b.bodyObject) return;
+      if (box.body && box.bodyIndex == aBody) return;
+      const Entry& a = entries[i];
+      const Entry& b = entries[static_cast<size_t>(sb)];
       if (!Overlapping(a, b)) return;
       const uint64_t key = Key(sa, sb);
-      std::vector<Link>& links = entries[static_cast<size_t>(sa)].partners;
-      uint32_t index = UINT32_MAX;
-      for (const Link& l : links)
-        if (l.other == sb) {
-          index = l.contact;
-          break;
-        }
+      uint32_t index = linkOf[static_cast<size_t>(sb)];
       const bool inserted = index == UINT32_MAX;
       if (inserted) {
         if (freeContacts.empty()) {
@@ -458,6 +463,8 @@ void PhysicsSystem::Impl::Step() {
         stays.push_back(MakeEvent(key, index));
       }
     });
+    // Only the links known before the visit were marked; the visit meets each slot once.
+    for (size_t k = 0; k < known; ++k) linkOf[static_cast<size_t>(links[k].other)] = UINT32_MAX;
   }
   // Nothing is added here, so a record freed by the sweep is simply passed by.
   for (size_t i = 0; i < contacts.size(); ++i) {
@@ -468,6 +475,7 @@ void PhysicsSystem::Impl::Step() {
       exits.push_back(MakeEvent(key, static_cast<uint32_t>(i)));
     EraseContact(key);
   }
+  hearsFrozen = false;
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
   if (!stays.empty()) Deliver(EventKind::Stay, stays);
   if (!exits.empty()) Deliver(EventKind::Exit, exits);

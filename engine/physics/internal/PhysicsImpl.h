@@ -60,6 +60,7 @@ struct PhysicsSystem::Impl {
     int32_t slot = -1;
     int32_t cellX = 0, cellZ = 0;  // the cell holding the box's centre
     uint32_t layerBit = 0;  // 1 << the object's layer, as of the last sync
+    uint32_t bodyIndex = 0;  // the body object's table index (live objects never share one)
     bool trigger = false;
     bool body = false;
     // Non-short-circuit: one well-predicted branch instead of six.
@@ -74,7 +75,10 @@ struct PhysicsSystem::Impl {
     uint32_t contact;  // index in contacts
   };
 
+  // The volume comes first: the step's pair test reads only these two lines of a candidate.
   struct Entry {
+    ColliderShape world;           // the volume as last synced
+    Bounds bounds;
     Collider* collider = nullptr;  // null when the slot is free
     int32_t slot = -1;
     ObjectId id;
@@ -82,8 +86,6 @@ struct PhysicsSystem::Impl {
     uint32_t epoch = 0;            // bumped each time the slot is taken
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btConvexInternalShape> shape;
-    ColliderShape world;           // the volume as last synced
-    Bounds bounds;
     ObjectId bodyObject;           // the object whose Rigidbody / controller makes this a body
     bool controller = false;
     bool body = false;
@@ -231,12 +233,19 @@ struct PhysicsSystem::Impl {
   // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
   std::vector<uint32_t> listenOwnEpoch, listenBodyEpoch;  // 0: not worked out yet
   std::vector<uint8_t> listens;
+  std::vector<uint32_t> listenStep;  // by slot: the step whose scan last worked listens[] out
+  bool hearsFrozen = false;          // set from the pair scan to the end of the exit sweep
+  // By slot, filled for one body at a time during the scan: the contact it has with that slot
+  // (UINT32_MAX for none), so a crowded trigger finds its pairs without walking its partners.
+  std::vector<uint32_t> linkOf;
   // Whether enabled behaviours on the collider's object or its body hear trigger events, and
   // stays in particular (most only care about enters); asked once per step.
   enum : uint8_t { kHearsEvents = 1, kHearsStays = 2 };
   // Worked out again only when the components of the collider's object or its body changed.
   uint8_t Hears(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
+    // Nothing changes components between the pair scan and the deliveries: once a step will do.
+    if (hearsFrozen && listenStep[i] == stepIndex) return listens[i];
     const Entry& e = entries[i];
     const uint32_t own = e.collider->gameObject().behaviourEpoch();
     uint32_t body = 0;
@@ -247,6 +256,7 @@ struct PhysicsSystem::Impl {
       listenBodyEpoch[i] = body;
       listens[i] = HasListeners(e);
     }
+    listenStep[i] = stepIndex;
     return listens[i];
   }
   bool Listens(int32_t slot) { return Hears(slot) & kHearsEvents; }
