@@ -176,6 +176,10 @@ void UIManager::SceneLoaded(const Scene&) {
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
+    // The end panels of the level just left are gone before the new one shows, not still
+    // shrinking over it.
+    HideNow(levelCompleted);
+    HideNow(levelFailed);
     _debugController->CloseDebug();
     MainListener().SetEnabled(isSoundEnabled);
     ReplaceSoundAndVibrationButton();
@@ -185,7 +189,20 @@ void UIManager::SceneLoaded(const Scene&) {
 // --- play ----------------------------------------------------------------------------------
 
 void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float duration) {
-  StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running == fades_.end()) running = fades_.insert(fades_.end(), {panel, RoutineHandle{}});
+  StopCoroutine(running->second);
+  running->second = StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+}
+
+void UIManager::HideNow(const Ref<GameObject>& panel) {
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running != fades_.end()) StopCoroutine(running->second);
+  if (GameObject* go = panel.Get())
+    for (Transform* child : go->transform().children()) {
+      tween::DOKill(*child);
+      child->SetLocalScale(Vector3::zero());
+    }
 }
 
 void UIManager::HidePanel(const Ref<GameObject>& panel) {

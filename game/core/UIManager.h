@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -106,7 +107,13 @@ class UIManager : public Behaviour {
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
   // Shrinks an end panel away, first killing the grow tweens still running on its children.
   void HidePanel(const Ref<GameObject>& panel);
+  // Ends the panel's running fade and tweens and hides every child at once.
+  void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+
+  // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden
+  // again (restart straight after a defeat) is not grown back by the first.
+  std::vector<std::pair<Ref<GameObject>, RoutineHandle>> fades_;
 };
 
 }  // namespace evac
