@@ -126,6 +126,7 @@ struct Platform {
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
+  world->debugTools = p.options.debugTools;
   p.Attach(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -140,6 +141,7 @@ int RunInteractive(Platform& p) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    if (p.options.beforeFrame && !p.options.beforeFrame(*world, framesRun)) break;
     if (!p.Pump(*world, focused, true)) break;
     if (!focused) continue;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -193,6 +195,7 @@ int RunScreenshot(Platform& p) {
     World* current = nullptr;
     run.onWorldCreated = [&](World& world) {
       current = &world;
+      world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
     };
     run.afterFrame = afterFrame;
@@ -203,6 +206,7 @@ int RunScreenshot(Platform& p) {
   } else {
     auto world = OpenSession(o.session, std::cerr);
     if (o.level) world->launchLevel = *o.level;
+    world->debugTools = o.debugTools;
     p.Attach(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);
