@@ -194,7 +194,7 @@ void LeaderBoardManager::Reflect(TypeBuilder<LeaderBoardManager>& t) {
   t.Field("parent", &LeaderBoardManager::parent);
   t.Field("you", &LeaderBoardManager::you).State();
   t.Field("myScrollRect", &LeaderBoardManager::myScrollRect).State();
-  t.Field("totalListCount", &LeaderBoardManager::totalListCount).Min(1);
+  t.Field("totalListCount", &LeaderBoardManager::totalListCount).Range(1, 100000);
   t.Field("youButSliding", &LeaderBoardManager::youButSliding);
   // Checked when the data loads, so drawing a flag can never fail later.
   t.Property<std::vector<std::string>>(
