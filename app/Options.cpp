@@ -28,6 +28,42 @@ T Number(const std::string& flag, const std::string& text, T min) {
     throw std::invalid_argument(flag + " expects a whole number >= " + std::to_string(min) + ", got \"" + text + "\"");
   return value;
 }
+// A flag that the chosen mode would not use is refused: silently ignoring it would run
+// something other than what was asked for.
+void CheckModes(const Options& o) {
+  auto refuse = [](bool given, const char* flag, const std::string& why) {
+    if (given) throw std::invalid_argument(std::string(flag) + " cannot be used " + why);
+  };
+  if (o.resetProgress) {
+    const std::string why = "with --reset-progress (it only deletes the saved progress; --prefs says where)";
+    refuse(o.headless, "--headless", why);
+    refuse(o.fullscreen, "--fullscreen", why);
+    refuse(o.frames.has_value(), "--frames", why);
+    refuse(o.level.has_value(), "--level", why);
+    refuse(o.width.has_value(), "--width", why);
+    refuse(o.height.has_value(), "--height", why);
+    refuse(o.seed.has_value(), "--seed", why);
+    refuse(o.screenshot.has_value(), "--screenshot", why);
+    refuse(o.scenario.has_value(), "--scenario", why);
+    return;
+  }
+  if (o.headless) {
+    const std::string why = "with --headless (there is no window)";
+    refuse(o.screenshot.has_value(), "--screenshot", why);
+    refuse(o.scenario.has_value(), "--scenario", why + "; run scenarios headless with evac-sim");
+    refuse(o.fullscreen, "--fullscreen", why);
+    refuse(o.width.has_value(), "--width", why);
+    refuse(o.height.has_value(), "--height", why);
+  }
+  if (o.scenario) {
+    refuse(!o.screenshot, "--scenario", "without --screenshot (it drives the screenshot frames)");
+    const std::string why = "with --scenario (the scenario file sets it)";
+    refuse(o.prefs.has_value(), "--prefs", "with --scenario (a scenario keeps its preferences in memory)");
+    refuse(o.level.has_value(), "--level", why);
+    refuse(o.seed.has_value(), "--seed", why);
+  }
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -52,6 +88,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--scenario") o.scenario = value();
     else throw std::invalid_argument("unknown option " + flag);
   }
+  CheckModes(o);
   return o;
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/particles/ParticleSimulation.h"
@@ -30,9 +31,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIParticle.h"
 #include "engine/ui/UiSystem.h"
 
 namespace evac {
@@ -92,8 +95,9 @@ void main() {
     if (fragColor.a < 0.004) discard;
   } else {
     float d = length(vUv - vec2(0.5)) * 2.0;
-    float a = 1.0 - smoothstep(0.15, 1.0, d);
-    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+    // A solid core with a soft rim: dark enough to read under a body on bright ground.
+    float a = 1.0 - smoothstep(0.45, 1.0, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
   }
 }
 )";
@@ -205,6 +209,19 @@ struct GlRendererState {
 
   RenderStats stats;
   std::string overlay;
+  // Anti-aliasing: the window's own multisampling when the driver gave it, otherwise a
+  // multisampled frame of our own resolved into the window each frame, otherwise none.
+  int windowSamples = 0;
+  int offscreenSamples = 0;  // 0: no offscreen frame is used
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  int msaaWidth = 0, msaaHeight = 0;
+  std::string antiAliasing = "none";
+
+  void ChooseAntiAliasing();
+  // Binds the frame to draw into (the multisampled one, sized to `width` x `height`, when used).
+  void BeginFrame(int width, int height);
+  void EndFrame();
+  void FreeOffscreen();
   bool debugView = false;
   // Set while a world-space canvas is drawn: text is laid out in the rect's own plane then.
   bool worldUi = false;
@@ -345,7 +362,12 @@ struct GlRendererState {
   void DrawDebugView(World& world, const RenderView& view, const Camera& camera, const Matrix4x4& viewProjection);
   void DrawUi(World& world, Vector2 screen);
   void DrawUiNode(const Transform& t);
+  // The canvases' projection and the scissor box of the innermost RectMask2D being drawn.
+  Matrix4x4 uiOrtho;
+  Vector2 uiScreen;  // [Units: screen points] what the projection spans
+  std::vector<std::array<int, 4>> uiClips;  // x, y, width, height in framebuffer pixels
   void DrawImage(const Image& image);
+  void DrawUIParticles(const UIParticle& effect);
   // Where laid-out text goes: a point (x, y) of the layout lands at origin + x * right + y * up.
   struct TextPlane {
     Vector3 origin{0, 0, 0}, right{1, 0, 0}, up{0, 1, 0};
@@ -438,10 +460,72 @@ GlRenderer::GlRenderer() : s_(std::make_unique<GlRendererState>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  s.ChooseAntiAliasing();
+}
+
+void GlRendererState::ChooseAntiAliasing() {
+  constexpr int kWantedSamples = 4;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint buffers = 0, samples = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (buffers > 0 && samples > 1) {
+    windowSamples = samples;
+    antiAliasing = std::to_string(samples) + "x MSAA (window)";
+    return;
+  }
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  offscreenSamples = std::min<int>(kWantedSamples, most);
+  if (offscreenSamples < 2) offscreenSamples = 0;
+  antiAliasing = offscreenSamples ? std::to_string(offscreenSamples) + "x MSAA (offscreen)" : "none";
+}
+
+void GlRendererState::FreeOffscreen() {
+  if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+  if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+  if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+  msaaFbo = msaaColor = msaaDepth = 0;
+  msaaWidth = msaaHeight = 0;
+}
+
+void GlRendererState::BeginFrame(int width, int height) {
+  if (offscreenSamples && (width != msaaWidth || height != msaaHeight) && width > 0 && height > 0) {
+    FreeOffscreen();
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, offscreenSamples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // The driver named a sample count it cannot build: draw straight to the window.
+      FreeOffscreen();
+      offscreenSamples = 0;
+      antiAliasing = "none";
+    } else {
+      msaaWidth = width;
+      msaaHeight = height;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreenSamples ? msaaFbo : 0);
+}
+
+void GlRendererState::EndFrame() {
+  if (!offscreenSamples || !msaaFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, msaaWidth, msaaHeight, 0, 0, msaaWidth, msaaHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlRenderer::~GlRenderer() {
   GlRendererState& s = *s_;
+  s.FreeOffscreen();
   for (auto& m : s.meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -469,6 +553,7 @@ void GlRenderer::Draw(World& world, const RenderView& view) {
   GlRendererState& s = *s_;
   s.stats = {};
   const Vector2 screen = view.screenSize();
+  s.BeginFrame(static_cast<int>(screen.x), static_cast<int>(screen.y));
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
   Camera* camera = Camera::main();
   const Color clear = camera ? camera->backgroundColor : Color{0.12f, 0.13f, 0.16f, 1};
@@ -477,7 +562,10 @@ void GlRenderer::Draw(World& world, const RenderView& view) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) s.DrawScene(world, view, *camera);
   s.DrawUi(world, screen);
+  s.EndFrame();
 }
+
+std::string GlRenderer::antiAliasing() const { return s_->antiAliasing; }
 
 void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& camera) {
   const Matrix4x4 viewMatrix = camera.worldToCameraMatrix();
@@ -521,7 +609,10 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
       sh.model[6] = size;  // the quad's y runs along world z
       sh.model[9] = 1;
       sh.model[12] = b.center.x;
-      sh.model[13] = b.min().y + 0.02f;
+      // On the ground the object's hierarchy stands on (a character's root is at its feet), so
+      // a body's blob lies under it rather than at its waist; never above the object itself.
+      const float ground = std::min(b.min().y, r->transform().root().position().y);
+      sh.model[13] = ground + 0.02f;
       sh.model[14] = b.center.z;
       sh.model[15] = 1;
       SetColor(sh.color, Color{0, 0, 0, shadowStrength});
@@ -735,6 +826,9 @@ void GlRendererState::DrawUi(World& world, Vector2 screen) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Matrix4x4 ortho = Matrix4x4::Ortho(0, screen.x, 0, screen.y, -1000, 1000);
+  uiOrtho = ortho;
+  uiScreen = screen;
+  uiClips.clear();
   if (UiSystem* ui = UiSystem::Find(world)) {
     std::vector<Canvas*> canvases = ui->ScreenCanvasesTopFirst();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) DrawUiNode((*it)->transform());
@@ -756,7 +850,61 @@ void GlRendererState::DrawUiNode(const Transform& t) {
   if (!go.activeInHierarchy()) return;
   if (const Image* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled()) DrawImage(*image);
   if (const Text* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) DrawTextComponent(*text);
+  if (const UIParticle* effect = go.GetComponent<UIParticle>(); effect && effect->isActiveAndEnabled())
+    DrawUIParticles(*effect);
+  const RectMask2D* mask = go.GetComponent<RectMask2D>();
+  const RectTransform* maskRect = mask && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>() : nullptr;
+  if (maskRect) {
+    // What is batched so far is drawn unclipped; the children are drawn inside the mask's rect
+    // (and inside any mask around it).
+    FlushFlat(uiOrtho);
+    const std::array<Vector3, 4> c = maskRect->GetWorldCorners();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float sx = static_cast<float>(viewport[2]) / std::max(1.0f, uiScreen.x);
+    const float sy = static_cast<float>(viewport[3]) / std::max(1.0f, uiScreen.y);
+    int x0 = static_cast<int>(std::floor(std::min(c[0].x, c[2].x) * sx)), x1 = static_cast<int>(std::ceil(std::max(c[0].x, c[2].x) * sx));
+    int y0 = static_cast<int>(std::floor(std::min(c[0].y, c[2].y) * sy)), y1 = static_cast<int>(std::ceil(std::max(c[0].y, c[2].y) * sy));
+    if (!uiClips.empty()) {
+      const std::array<int, 4>& outer = uiClips.back();
+      x0 = std::max(x0, outer[0]), y0 = std::max(y0, outer[1]);
+      x1 = std::min(x1, outer[0] + outer[2]), y1 = std::min(y1, outer[1] + outer[3]);
+    }
+    uiClips.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(uiClips.back()[0], uiClips.back()[1], uiClips.back()[2], uiClips.back()[3]);
+  }
   for (const Transform* child : t.children()) DrawUiNode(*child);
+  if (maskRect) {
+    FlushFlat(uiOrtho);
+    uiClips.pop_back();
+    if (uiClips.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glScissor(uiClips.back()[0], uiClips.back()[1], uiClips.back()[2], uiClips.back()[3]);
+    }
+  }
+}
+
+void GlRendererState::DrawUIParticles(const UIParticle& effect) {
+  if (effect.particles().empty()) return;
+  ++stats.uiElements;
+  // Particles live in the element's local space (canvas units): each is a spun square there,
+  // taken to the screen through the element's transform.
+  const Transform& t = effect.transform();
+  const GLuint tex = SpriteTexture(effect.sprite);
+  for (const UIParticle::Particle& p : effect.particles()) {
+    const Color color = effect.ColorOf(p);
+    if (color.a <= 0) continue;
+    const float half = p.size * 0.5f;
+    const float radians = p.rotation * Mathf::Deg2Rad;
+    const Vector2 u{std::cos(radians) * half, std::sin(radians) * half};
+    const Vector2 v{-u.y, u.x};
+    auto corner = [&](float su, float sv) {
+      return t.TransformPoint({p.position.x + u.x * su + v.x * sv, p.position.y + u.y * su + v.y * sv, 0});
+    };
+    Quad(corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1), 0, 0, 1, 1, color, tex, 1);
+  }
 }
 
 void GlRendererState::DrawImage(const Image& image) {

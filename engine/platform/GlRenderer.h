@@ -3,8 +3,9 @@
 // the same primitive is one draw call whatever the colours; blob shadows; transparent meshes
 // and sprites back to front; lines as camera-facing strips; the F2 debug view (navmesh, collider
 // outlines); the world-space canvases (health bars, indicators) in the scene's depth, farthest
-// first; then the screen-space canvases in canvas order and the F3 overlay. Needs a current GL
-// context for its whole life.
+// first; then the screen-space canvases in canvas order and the F3 overlay. Edges are
+// multisampled where the GPU allows: in the window's own buffer, or else in a frame of our own
+// resolved into the window. Needs a current GL context for its whole life.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,8 @@ class GlRenderer final : public Renderer {
 
   void Draw(World& world, const RenderView& view) override;
   RenderStats stats() const override;
+  // What anti-aliasing the GPU gave: "4x MSAA (window)", "4x MSAA (offscreen)" or "none".
+  std::string antiAliasing() const;
 
   // The F3 overlay: lines of text drawn top-left over everything; empty hides it.
   void SetOverlayText(std::string text);

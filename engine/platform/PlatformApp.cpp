@@ -1,6 +1,7 @@
 #include "engine/platform/PlatformApp.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -71,11 +72,12 @@ struct Platform {
       return;
     }
     const RenderStats s = renderer.stats();
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu",
+                  "%.1f ms  (%.0f fps)\ndraw calls %zu\nmeshes %zu  sprites %zu  lines %zu\nui %zu  objects %zu\n"
+                  "anti-aliasing %s",
                   frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, s.drawCalls, s.meshObjects, s.spriteObjects,
-                  s.lineObjects, s.uiElements, world.objectCount());
+                  s.lineObjects, s.uiElements, world.objectCount(), renderer.antiAliasing().c_str());
     renderer.SetOverlayText(text);
   }
 
@@ -116,7 +118,8 @@ struct Platform {
   void PrintStats() {
     const RenderStats s = renderer.stats();
     std::cout << "evac: last frame: " << s.drawCalls << " draw calls, " << s.meshObjects << " meshes, "
-              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements\n";
+              << s.spriteObjects << " sprites, " << s.lineObjects << " lines, " << s.uiElements << " ui elements; "
+              << "anti-aliasing " << renderer.antiAliasing() << "\n";
   }
 };
 
@@ -224,6 +227,19 @@ int RunScreenshot(Platform& p) {
 }  // namespace
 
 int RunPlatform(const PlatformOptions& options) {
+  // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
+  // the process, on every way out. SDL closes its D-Bus connections but leaves the library's
+  // global state to the program (another user could still need it); we are the only user, so
+  // it is released too, and a leak checker sees a clean exit.
+  struct QuitSdl {
+    ~QuitSdl() {
+      SDL_Quit();
+      if (void* dbus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD)) {
+        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(dbus, "dbus_shutdown"))) shutdown();
+        dlclose(dbus);
+      }
+    }
+  } quit;
   Platform platform(options);
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
 }

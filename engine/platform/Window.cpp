@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,16 @@ Window::Window(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  // Without a display SDL falls back to drivers that show nothing; a game nobody can see would
+  // run until killed. Asking for one by name (SDL_VIDEODRIVER) is still allowed.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strcmp(asked, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error(std::string("no display to open a window on (SDL found only its \"") + driver +
+                             "\" driver; is DISPLAY set?); use --headless to run without a window");
+  }
   // Edges stay clean with 4x multisampling; fall back to none where the driver refuses it.
   for (int samples : {4, 0}) {
     window_ = Create(options, samples);

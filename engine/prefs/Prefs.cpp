@@ -322,6 +322,14 @@ Prefs::OpenResult Prefs::OpenFile(const std::filesystem::path& path) {
                        path.string() + ": " + error.message());
   }
 
+  // A device, a directory or a pipe is no place for a store: SQLite would open some of them and
+  // leave its journal beside them (/dev/null-journal).
+  {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      throw PrefsError("cannot use " + path.string() + " as the preferences file: it is not a regular file");
+  }
   Attempt attempt = TryOpen(path, false);
   OpenResult result;
   if (!attempt.db) {

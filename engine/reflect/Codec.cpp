@@ -16,6 +16,8 @@ float ReadFloat(const Json& in) {
   if (!in.is_number()) Expected("a number", in);
   double v = in.get<double>();
   if (!std::isfinite(v)) Expected("a finite number", in);
+  // Beyond the float range the conversion below would be undefined (in practice: infinity).
+  if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) Expected("a number in the float range", in);
   return static_cast<float>(v);
 }
 

@@ -13,9 +13,8 @@ std::unique_ptr<World> OpenSession(const SessionOptions& options, std::ostream& 
   World::Config config;
   config.projectRoot = options.projectRoot;
   config.buildFile = options.buildFile;
-  config.seed = options.seed != 0
-                    ? options.seed
-                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed = options.seed ? *options.seed
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (options.inMemoryPrefs) {
     config.prefs = Prefs::OpenInMemory();
   } else {

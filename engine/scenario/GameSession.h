@@ -17,7 +17,7 @@ class World;
 struct SessionOptions {
   std::filesystem::path projectRoot;            // empty: the built-in source directory
   std::string buildFile = "assets/build.json";
-  uint64_t seed = 0;                            // 0: seeded from the clock (a player's run)
+  std::optional<uint64_t> seed;                 // empty: seeded from the clock (a player's run)
   std::optional<std::filesystem::path> prefsPath;  // empty: the default location
   bool inMemoryPrefs = false;
   std::function<void()> registerTypes;

@@ -1,4 +1,6 @@
 // Shows the confetti effect from the completion of a level until the next level is asked for.
+// Persistent, like the interface it decorates: one live instance; a copy carried by a later
+// scene removes its object.
 #pragma once
 
 #include "engine/scene/Behaviour.h"
@@ -12,8 +14,13 @@ class GameObject;
 
 class UICameraController : public Behaviour {
  public:
+  // The live instance; empty before the first one wakes and once it is gone.
+  static inline Ref<UICameraController> Instance;
+
   Ref<GameObject> _particleConfetiEffect;
 
+  void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -21,6 +28,9 @@ class UICameraController : public Behaviour {
   void DisableConfetties();
 
   static void Reflect(TypeBuilder<UICameraController>& t);
+
+ private:
+  bool IsLive() const { return Instance.Get() == this; }
 };
 
 }  // namespace evac

@@ -20,6 +20,7 @@
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
@@ -27,6 +28,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 #include "game/core/GameSounds.h"
 
@@ -174,6 +176,10 @@ void UIManager::SceneLoaded(const Scene&) {
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
+    // The end panels of the level just left are gone before the new one shows, not still
+    // shrinking over it.
+    HideNow(levelCompleted);
+    HideNow(levelFailed);
     _debugController->CloseDebug();
     MainListener().SetEnabled(isSoundEnabled);
     ReplaceSoundAndVibrationButton();
@@ -183,7 +189,29 @@ void UIManager::SceneLoaded(const Scene&) {
 // --- play ----------------------------------------------------------------------------------
 
 void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float duration) {
-  StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running == fades_.end()) running = fades_.insert(fades_.end(), {panel, RoutineHandle{}});
+  StopCoroutine(running->second);
+  running->second = StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+}
+
+void UIManager::HideNow(const Ref<GameObject>& panel) {
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running != fades_.end()) StopCoroutine(running->second);
+  if (GameObject* go = panel.Get())
+    for (Transform* child : go->transform().children()) {
+      tween::DOKill(*child);
+      child->SetLocalScale(Vector3::zero());
+    }
+}
+
+void UIManager::HidePanel(const Ref<GameObject>& panel) {
+  // A grow tween that outlived the shrink would put the panel back, its next-level button
+  // with it, in the level that follows; a tap there would skip that level.
+  // A missing panel ends only the fade routine, as before: the reload after it must still run.
+  if (GameObject* shown = panel.Get())
+    for (Transform* child : shown->transform().children()) tween::DOKill(*child);
+  StartFade(0.0f, panel, fadeInOutDuration);
 }
 
 void UIManager::GameStart() { StartCoroutine(StartGame()); }
@@ -199,6 +227,11 @@ void UIManager::ScoreAdd(float a) {
   score = FiniteBalance(score + a);
   hudScore->text = std::to_string(Mathf::RoundToInt(score));
   PlayerPrefs::SetFloat(kScoreKey, score);
+}
+
+void UIManager::CashIn(float a) {
+  ScoreAdd(a);
+  inGameScore = inGameScore + a;
 }
 
 void UIManager::LevelCompleted() {
@@ -224,8 +257,7 @@ void UIManager::LevelCompleted() {
 
 void UIManager::SaveLevelWeapon() {
   // Scenes without the keeper (tests, tools) simply carry no gun memory.
-  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get())
-    keeper->_previousWeaponTags = keeper->_currentWeaponTags;
+  if (LevelWeaponDetector* keeper = LevelWeaponDetector::Instance.Get()) keeper->SaveLevelWeapon();
 }
 
 void UIManager::LevelFailed() {
@@ -238,8 +270,8 @@ void UIManager::LevelFailed() {
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
   SaveLevelWeapon();
@@ -247,8 +279,8 @@ void UIManager::RestartLevel() {
 
 void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
-  StartFade(0.0f, levelCompleted, fadeInOutDuration);
-  StartFade(0.0f, levelFailed, fadeInOutDuration);
+  HidePanel(levelCompleted);
+  HidePanel(levelFailed);
 
   const int n = SceneManager::sceneCount();
   const int c = SceneManager::activeSceneIndex();
@@ -294,10 +326,11 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
+  // No floor at 1: the board shows any position below 1 as the top.
   // A saved rank near the bottom of the int range stays there instead of wrapping round.
   currentLevelRank = static_cast<int>(std::max<int64_t>(int64_t{rank} - climb, std::numeric_limits<int>::min()));
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
-  // The leaderboard is told the new rank here once it exists.
+  leaderBoardManager->ChangeTheRankOfUser(currentLevelRank);
 }
 
 // --- switches ------------------------------------------------------------------------------
@@ -373,10 +406,12 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
   t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardManager", &UIManager::leaderBoardManager);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 
   t.Method("GameStart", &UIManager::GameStart);
   t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("CashIn", &UIManager::CashIn);
   t.Method("LevelCompleted", &UIManager::LevelCompleted);
   t.Method("LevelFailed", &UIManager::LevelFailed);
   t.Method("RestartLevel", &UIManager::RestartLevel);

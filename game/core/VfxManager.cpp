@@ -2,6 +2,8 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIParticle.h"
 #include "game/core/Events.h"
 #include "game/core/PoolSystem.h"
@@ -9,13 +11,33 @@
 
 namespace evac {
 
-void VfxManager::OnEnable() { Events::SpawnVFXForUIEvent.Subscribe(this, &VfxManager::SpawnVFXForUI); }
+void VfxManager::Awake() {
+  if (Instance) {
+    World::Current().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  World::Current().DontDestroyOnLoad(gameObject());
+}
+
+void VfxManager::OnDestroy() {
+  if (IsLive()) Instance = nullptr;
+}
+
+void VfxManager::OnEnable() {
+  // A copy on its way out must not play every effect twice.
+  if (IsLive()) Events::SpawnVFXForUIEvent.Subscribe(this, &VfxManager::SpawnVFXForUI);
+}
 
 void VfxManager::OnDisable() { Events::SpawnVFXForUIEvent.Unsubscribe(this, &VfxManager::SpawnVFXForUI); }
 
 void VfxManager::SpawnVFXForUI(const std::string& tag, Vector3 position, float scaleOfVFX) {
   GameObject& copy = Deref(PoolSystem::instance->SpawnFromPool(tag, &UIManager::Instance->transform()));
   Transform& t = copy.transform();
+  // A copy never laid out would take its anchored position as the truth on its first layout
+  // and jump to the canvas centre; laid out under its new parent first, it keeps the position
+  // set below as a move.
+  if (RectTransform* rect = copy.GetComponent<RectTransform>()) rect->EnsureLayout();
   t.SetPosition(position);
   t.SetRotation(Quaternion::identity());
   UIParticle* effect = copy.GetComponent<UIParticle>();

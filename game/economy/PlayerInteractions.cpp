@@ -41,6 +41,14 @@ void SwitchZoneIndicator(const Collider& zone, bool on) {
 
 }  // namespace
 
+float& PlayerInteractions::UpgradeWaitOf(const Collider& volume) {
+  return volume.CompareTag(Tags::kUpgrade) ? inUpgradeFieldSeconds : inDroneUpgradeFieldSeconds;
+}
+
+bool& PlayerInteractions::UpgradeOpenedOf(const Collider& volume) {
+  return volume.CompareTag(Tags::kUpgrade) ? uiOpened : droneUiOpened;
+}
+
 void PlayerInteractions::Awake() {
   _playerHealthSystem = GetComponent<PlayerHealthSystem>();
   _playerMoneyPositioner = GetComponent<PlayerMoneyPositioner>();
@@ -56,8 +64,8 @@ void PlayerInteractions::OnTriggerEnter(Collider& other) {
   } else if (other.CompareTag(Tags::kChopper)) {
     if (Events::onPlayerHitChopperField.HasSubscribers()) Events::onPlayerHitChopperField.Raise();
   } else if (IsUpgradeZone(other)) {
-    inUpgradeFieldSeconds = 0;
-    uiOpened = false;
+    UpgradeWaitOf(other) = 0;
+    UpgradeOpenedOf(other) = false;
     SwitchZoneIndicator(other, true);
   } else if (IsPurchaseZone(other)) {
     Deref(other.GetComponentInParent<IPurchasable>()).MakeOpeningAction();
@@ -80,10 +88,12 @@ void PlayerInteractions::OnTriggerStay(Collider& other) {
   if (other.CompareTag(Tags::kPhaseCollider)) {
     lastHitPhase = other.GetComponent<BoxCollider>();
   } else if (IsUpgradeZone(other)) {
-    inUpgradeFieldSeconds += Time::fixedDeltaTime();
-    if (inUpgradeFieldSeconds + kTimerSlack < kUpgradeWaitSeconds || uiOpened) return;
+    float& waited = UpgradeWaitOf(other);
+    bool& opened = UpgradeOpenedOf(other);
+    waited += Time::fixedDeltaTime();
+    if (waited + kTimerSlack < kUpgradeWaitSeconds || opened) return;
     SwitchZoneIndicator(other, false);
-    uiOpened = true;
+    opened = true;
     if (other.CompareTag(Tags::kUpgrade)) {
       if (Events::onUpgradeSystemEnabled.HasSubscribers()) Events::onUpgradeSystemEnabled.Raise();
     } else if (Events::onDroneUpgradeSystemEnabled.HasSubscribers()) {
@@ -98,8 +108,8 @@ void PlayerInteractions::OnTriggerStay(Collider& other) {
 
 void PlayerInteractions::OnTriggerExit(Collider& other) {
   if (IsUpgradeZone(other)) {
-    inUpgradeFieldSeconds = 0;
-    uiOpened = false;
+    UpgradeWaitOf(other) = 0;
+    UpgradeOpenedOf(other) = false;
     SwitchZoneIndicator(other, false);
   } else if (IsPurchaseZone(other)) {
     Deref(other.GetComponentInParent<IPurchasable>()).MakeClosingAction();
@@ -119,6 +129,8 @@ void PlayerInteractions::Reflect(TypeBuilder<PlayerInteractions>& t) {
   t.Field("lastHitPhase", &PlayerInteractions::lastHitPhase).State();
   t.Field("inUpgradeFieldSeconds", &PlayerInteractions::inUpgradeFieldSeconds).State();
   t.Field("uiOpened", &PlayerInteractions::uiOpened).State();
+  t.Field("inDroneUpgradeFieldSeconds", &PlayerInteractions::inDroneUpgradeFieldSeconds).State();
+  t.Field("droneUiOpened", &PlayerInteractions::droneUiOpened).State();
   t.Field("additionHealth", &PlayerInteractions::additionHealth).State();
   t.Field("_playerHealthSystem", &PlayerInteractions::_playerHealthSystem).State();
   t.Field("_playerMoneyPositioner", &PlayerInteractions::_playerMoneyPositioner).State();

@@ -21,8 +21,12 @@ class PlayerInteractions : public Behaviour {
 
   bool isOnSafeArea = false;
   Ref<Collider> lastHitPhase;
-  float inUpgradeFieldSeconds = 0;
-  bool uiOpened = false;
+  // Each zone kind keeps its own wait, so standing where an upgrade and a drone upgrade zone
+  // overlap does not count two stays per step.
+  float inUpgradeFieldSeconds = 0;       // [Units: s] time in the current "Upgrade" zone
+  bool uiOpened = false;                 // the current "Upgrade" zone has opened its panel
+  float inDroneUpgradeFieldSeconds = 0;  // [Units: s] time in the current "DroneUpgrade" zone
+  bool droneUiOpened = false;            // the current "DroneUpgrade" zone has opened its panel
   float additionHealth = 0;
   Ref<PlayerHealthSystem> _playerHealthSystem;
   Ref<PlayerMoneyPositioner> _playerMoneyPositioner;
@@ -35,6 +39,11 @@ class PlayerInteractions : public Behaviour {
   void OnTriggerExit(Collider& other) override;
 
   static void Reflect(TypeBuilder<PlayerInteractions>& t);
+
+ private:
+  // The wait of the zone kind `volume` belongs to.
+  float& UpgradeWaitOf(const Collider& volume);
+  bool& UpgradeOpenedOf(const Collider& volume);
 };
 
 }  // namespace evac

@@ -1,15 +1,47 @@
 #include "game/economy/UpgradeElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/tween/DOTween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/ProjectTags.h"
 
 namespace evac {
+namespace {
+constexpr float kShakeSeconds = 0.4f;    // [Units: s]
+constexpr float kShakeAmplitude = 18.0f; // [Units: canvas units] the first swing
+constexpr float kShakeSwings = 4.0f;     // whole swings over the shake
+}  // namespace
+
+void UpgradeElement::ShowAffordable(bool affordable, const Color& ready, const Color& shortOfMoney) {
+  if (Image* image = buttonImage.Get()) image->color = affordable ? ready : shortOfMoney;
+}
+
+void UpgradeElement::ShakePrice() {
+  Text* price = moneyText.Get();
+  if (!price) return;
+  RectTransform* rect = price->gameObject().GetComponent<RectTransform>();
+  if (!rect) return;
+  // A shake still running settles first, so the rest position is never taken mid-swing.
+  tween::DOKill(*rect, true);
+  const Vector2 rest = rect->anchoredPosition();
+  Ref<RectTransform> target = rect;
+  DOTween::To([] { return 0.0f; },
+              [target, rest](float t) {
+                if (RectTransform* r = target.Get())
+                  r->SetAnchoredPosition({rest.x + kShakeAmplitude * std::sin(t * kShakeSwings * 2 * Mathf::PI) * (1 - t), rest.y});
+              },
+              1.0f, kShakeSeconds)
+      .SetEase(Ease::Linear)
+      .SetTarget(rect);
+}
 
 void UpgradeElement::SaveElementToPrefs() { PlayerPrefs::SetInt(tag, value); }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/math/Color.h"
 #include "engine/reflect/ActionList.h"
 #include "engine/scene/Ref.h"
 
@@ -27,6 +28,12 @@ struct UpgradeElement {
   Ref<Text> moneyText;       // the price label; hidden once the level is at its maximum
   Ref<Text> levelField;      // "Level N"
   ActionList function;       // run whenever the level is applied; binds the group's raise
+
+  // The buy button in `ready` (the level can be bought now) or `short` (the balance is below
+  // the price) colour.
+  void ShowAffordable(bool affordable, const Color& ready, const Color& shortOfMoney);
+  // A refused purchase: the price label shakes sideways and settles where it was.
+  void ShakePrice();
 
   void SaveElementToPrefs();
   // A missing key reads as level 1.

@@ -65,6 +65,7 @@ void UpgradeSystem::OnUpgradeButtonPressed(const std::string& tagOfUpgradeElemen
   // A balance equal to the price is enough.
   if (ui.score < element->calculatedValue) {
     GameSounds::Play(SoundEffect::Refused);
+    element->ShakePrice();
     return;
   }
   {

@@ -1,10 +1,14 @@
 #include "game/weapons/LevelWeaponDetector.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
+#include "game/core/ProjectTags.h"
 #include "game/weapons/LevelWeapon.h"
 
 namespace evac {
@@ -18,6 +22,40 @@ void LevelWeaponDetector::Awake() {
   }
   _previousWeaponTags.clear();
   _currentWeaponTags.clear();
+  // Only the live keeper reads the memory; a copy is on its way out.
+  if (IsLive() && PlayerPrefs::HasKey(kPreviousWeaponKey))
+    _previousWeaponTags = DecodeTags(PlayerPrefs::GetInt(kPreviousWeaponKey));
+}
+
+void LevelWeaponDetector::SaveLevelWeapon() {
+  _previousWeaponTags = _currentWeaponTags;
+  if (const std::optional<int> saved = EncodeTags(_previousWeaponTags))
+    PlayerPrefs::SetInt(kPreviousWeaponKey, *saved);
+  else if (PlayerPrefs::HasKey(kPreviousWeaponKey))
+    PlayerPrefs::DeleteKey(kPreviousWeaponKey);
+}
+
+std::optional<int> LevelWeaponDetector::EncodeTags(const std::vector<std::string>& tags) {
+  if (tags.empty() || tags.size() > kMaxSavedKeys) return std::nullopt;
+  int value = 0;
+  for (const std::string& tag : tags) {
+    const auto& keys = ProjectTags::kUpgradeKeys;
+    const auto it = std::find(keys.begin(), keys.end(), std::string_view(tag));
+    if (it == keys.end()) return std::nullopt;
+    value = value * 100 + static_cast<int>(it - keys.begin()) + 1;
+  }
+  return value;
+}
+
+std::vector<std::string> LevelWeaponDetector::DecodeTags(int value) {
+  std::vector<std::string> tags;
+  const auto& keys = ProjectTags::kUpgradeKeys;
+  for (; value > 0; value /= 100) {
+    const int place = value % 100;
+    if (place < 1 || place > static_cast<int>(keys.size())) return {};
+    tags.insert(tags.begin(), keys[static_cast<size_t>(place - 1)]);
+  }
+  return tags;
 }
 
 void LevelWeaponDetector::OnEnable() {
@@ -59,6 +97,7 @@ void LevelWeaponDetector::Reflect(TypeBuilder<LevelWeaponDetector>& t) {
   t.Field("_previousWeaponTags", &LevelWeaponDetector::_previousWeaponTags).State();
   t.Field("_currentWeaponTags", &LevelWeaponDetector::_currentWeaponTags).State();
   t.Field("_levelWeapon", &LevelWeaponDetector::_levelWeapon).State();
+  t.Method("SaveLevelWeapon", &LevelWeaponDetector::SaveLevelWeapon);
 }
 
 }  // namespace evac

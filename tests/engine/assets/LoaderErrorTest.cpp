@@ -25,6 +25,13 @@ const BrokenCase kBroken[] = {
     {"template_cycle.json", {"broken/template_cycle.json: Loop: template:", "the template instantiates itself",
                              "templates/loop_a.json -> tests/assets/core/templates/loop_b.json -> tests/assets/core/templates/loop_a.json"}},
     {"template_self.json", {"broken/template_self.json: Mirror: template:", "templates/self.json: the template instantiates itself"}},
+    {"number_range.json", {"broken/number_range.json: not valid JSON (a number out of range at line 2, column 48"}},
+    {"float_range.json", {"broken/float_range.json: Far: transform.position: expected a number in the float range, got 1e+39"}},
+    {"deep_children.json", {"broken/deep_children.json: not valid JSON (nested deeper than 64 levels"}},
+    {"ref_component_number.json", {"broken/ref_component_number.json: Pointer: CoreProbe.other: expected a component type name in \"component\", got 5"}},
+    {"ref_component_transform.json", {"broken/ref_component_transform.json: Pointer: CoreProbe.place: a Transform field refers to the Transform, got component \"CoreProbe\""}},
+    {"prefab_cycle.json", {"broken/prefab_cycle.json: Spawner: CoreProbe.prefab:", "templates/spawns_itself.json: the template instantiates itself (tests/assets/core/templates/spawns_itself.json -> tests/assets/core/templates/spawns_itself.json)"}},
+    {"prefab_loop.json", {"broken/prefab_loop.json: Spawner: CoreProbe.prefab:", "the template instantiates itself (tests/assets/core/templates/spawns_b.json -> tests/assets/core/templates/spawns_a.json -> tests/assets/core/templates/spawns_b.json)"}},
     {"template_override.json", {"broken/template_override.json: Crate1/Lid: CoreProbe.speed: must be greater than 0"}},
     {"template_bad_field.json", {"broken/template_bad_field.json: Holder: template:", "templates/bad_field.json: Bad/Part: CoreProbe.value: expected a whole number"}},
 };

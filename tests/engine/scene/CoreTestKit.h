@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/TemplateCodec.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Guard.h"
@@ -30,6 +31,8 @@ class CoreProbe : public Behaviour {
   int value = 0;    // a plain authored field for loader tests
   float speed = 1;  // [Units: m/s] [Limit: > 0]
   Ref<GameObject> other;
+  Ref<Transform> place;
+  TemplateRef prefab;  // a template-valued field, as a pool's prefab is
   Hook onAwake, onEnable, onStart, onUpdate, onLateUpdate, onFixedUpdate, onDisable, onDestroy;
   int updates = 0;
 
@@ -57,6 +60,8 @@ class CoreProbe : public Behaviour {
     t.Field("value", &CoreProbe::value);
     t.Field("speed", &CoreProbe::speed).Positive();
     t.Field("other", &CoreProbe::other);
+    t.Field("place", &CoreProbe::place);
+    t.Field("prefab", &CoreProbe::prefab);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,40 @@ TEST_F(LevelWeaponDetectorTest, OneKeeperSurvivesLoadsAndLaterCopiesRemoveThemse
   EXPECT_EQ(LevelWeaponDetector::Instance.Get(), keeper);
   EXPECT_EQ(GameObject::Find("Copy"), nullptr);
   EXPECT_EQ(keeper->_previousWeaponTags, kPistolKeys);  // the memory crossed two loads
+}
+
+TEST_F(LevelWeaponDetectorTest, TheSavedGunIsReadBackByTheNextRunsKeeper) {
+  Play(kShotgun);
+  UIManager::SaveLevelWeapon();
+  EXPECT_EQ(PlayerPrefs::GetInt(LevelWeaponDetector::kPreviousWeaponKey), 131415);
+  // A new run: a fresh world whose keeper only has the preferences to go by.
+  world.reset();
+  world = std::make_unique<World>(World::Config{.buildFile = kBuild});
+  PlayerPrefs::SetInt(LevelWeaponDetector::kPreviousWeaponKey, 131415);
+  keeper = world->CreateGameObject("Keeper")->AddComponent<LevelWeaponDetector>();
+  EXPECT_EQ(keeper->_previousWeaponTags, kShotgunKeys);
+  Play(kPistol);
+  EXPECT_EQ(Present(kShotgunKeys), kNone);
+}
+
+TEST(LevelWeaponDetectorMemory, KeyListsAndTheirSavedForm) {
+  struct Case {
+    std::vector<std::string> tags;
+    std::optional<int> saved;
+  };
+  for (const Case& c : {Case{{"Pistol_Damage", "Pistol_Fire_Rate", "Pistol_Range"}, 70809},
+                        Case{{"Drone_Damage"}, 1}, Case{{"Ar2_Range", "Drone_Damage"}, 2101},
+                        Case{{}, std::nullopt}, Case{{"Pistol_Damage", "Sword_Sharpness"}, std::nullopt},
+                        Case{{"Uzi_Range", "Uzi_Range", "Uzi_Range", "Uzi_Range", "Uzi_Range"}, std::nullopt}}) {
+    SCOPED_TRACE(c.tags.size());
+    EXPECT_EQ(LevelWeaponDetector::EncodeTags(c.tags), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(LevelWeaponDetector::DecodeTags(*c.saved), c.tags);
+    }
+  }
+  // Values that name no list of upgrade keys are no memory at all.
+  for (const int broken : {0, -70809, 22, 700, 2299})
+    EXPECT_TRUE(LevelWeaponDetector::DecodeTags(broken).empty()) << broken;
 }
 
 }  // namespace
