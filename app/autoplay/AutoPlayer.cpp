@@ -45,7 +45,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kTapSpacing = 20;             // [Units: frames] between two taps, as a thumb needs
 constexpr int kPanelReadFrames = 30;        // [Units: frames] an end panel is looked at before its button is tapped
-constexpr float kHealBelow = 0.45f;         // share of full health that sends the bot to heal
+constexpr float kHealBelow = 0.5f;          // share of full health that sends the bot to heal
 constexpr float kHealBelowWithBlade = 0.6f;
 constexpr float kHealedAt = 0.97f;          // share at which it goes back out
 constexpr float kMeleeEngage = 4.0f;        // [Units: m] chasers this close are fought with the blade
@@ -203,14 +203,32 @@ void AutoPlayer::StartLevelIfNew() {
   goal_ = Goal::None;
   path_.clear();
   maxHealth_ = 0;
+  // What the level holds is gathered once: walking the whole scene every frame costs more than
+  // the game itself.
+  cages_.clear();
+  bills_.clear();
+  zombies_.clear();
+  for (CageController* c : AllLive<CageController>(world_)) cages_.push_back(c);
+  for (MoneyController* m : AllLive<MoneyController>(world_)) bills_.push_back(m);
+  for (EnemyStateMachine* e : AllLive<EnemyStateMachine>(world_)) zombies_.push_back(e);
+  tagged_.clear();
+}
+
+GameObject* AutoPlayer::Tagged(const char* tag) {
+  // Looked up once per level; a finder walks every object of the scene.
+  auto it = tagged_.find(tag);
+  if (it != tagged_.end() && it->second) return it->second.Get();
+  GameObject* found = GameObject::FindWithTag(tag);
+  if (found) tagged_[tag] = found;
+  return found;
 }
 
 void AutoPlayer::FinishLevel(bool completed, const char* why) {
   if (reported_) return;
   reported_ = true;
   int kills = 0;
-  for (EnemyStateMachine* e : AllLive<EnemyStateMachine>(world_))
-    if (e->CurrentState == static_cast<EnemyBaseState*>(e->DeadState.get())) ++kills;
+  for (const Ref<EnemyStateMachine>& ref : zombies_)
+    if (const EnemyStateMachine* e = ref.Get(); e && e->CurrentState == static_cast<EnemyBaseState*>(e->DeadState.get())) ++kills;
   const LevelOperations* ops = LevelOperations::Instance.Get();
   const int saved = ops ? ops->savedHostageCount : 0;
   const int total = ops ? ops->hostageCount : 0;
@@ -240,7 +258,7 @@ bool AutoPlayer::HandlePanels() {
     if (ui->menu) TapFirstButtonUnder(*ui->menu);
     return true;
   }
-  if (GameObject* weapon = GameObject::FindWithTag(Tags::kLevelWeapon)) {
+  if (GameObject* weapon = Tagged(Tags::kLevelWeapon)) {
     const LevelWeapon* lw = weapon->GetComponent<LevelWeapon>();
     if (lw && lw->imageContainer && Visible(*lw->imageContainer)) {
       // Wait for the panel to finish opening, then press its button.
@@ -276,7 +294,7 @@ bool AutoPlayer::HandlePanels() {
     }
     completeTapped_ = false;
   }
-  GameObject* player = GameObject::FindWithTag(Tags::kPlayer);
+  GameObject* player = Tagged(Tags::kPlayer);
   const PlayerInteractions* interactions = player ? player->GetComponent<PlayerInteractions>() : nullptr;
   // The shop stays "opened" while the character stands in the zone, even once closed.
   const UpgradeSystem* shop = UpgradeSystem::Instance.Get();
@@ -357,7 +375,7 @@ Vector3 AutoPlayer::CageStandPoint(const GameObject& cage, Vector3 from) const {
 }
 
 void AutoPlayer::ChooseGoal() {
-  GameObject* player = GameObject::FindWithTag(Tags::kPlayer);
+  GameObject* player = Tagged(Tags::kPlayer);
   if (!player) return;
   const Vector3 at = player->transform().position();
   const PlayerHealthSystem* health = player->GetComponent<PlayerHealthSystem>();
@@ -368,7 +386,7 @@ void AutoPlayer::ChooseGoal() {
     return;
   }
   maxHealth_ = std::max(maxHealth_, health->health);
-  const GameObject* safe = GameObject::FindWithTag(Tags::kSafeArea);
+  const GameObject* safe = Tagged(Tags::kSafeArea);
   const Vector3 safePoint = safe ? safe->transform().position() : at;
   const bool inSafe = interactions && interactions->isOnSafeArea;
   // Every visit to the safe area is a chance to spend what was cashed in.
@@ -392,8 +410,9 @@ void AutoPlayer::ChooseGoal() {
   if (machine && machine->isSwordActive && !inSafe) {
     const EnemyStateMachine* closest = nullptr;
     float best = kMeleeEngage;
-    for (EnemyStateMachine* e : AllLive<EnemyStateMachine>(world_)) {
-      if (!e->isChasingPlayer || e->CurrentState == static_cast<EnemyBaseState*>(e->DeadState.get())) continue;
+    for (const Ref<EnemyStateMachine>& ref : zombies_) {
+      const EnemyStateMachine* e = ref.Get();
+      if (!e || !e->isChasingPlayer || e->CurrentState == static_cast<EnemyBaseState*>(e->DeadState.get())) continue;
       const float d = FlatDistance(e->transform().position(), at);
       if (d < best) {
         best = d;
@@ -424,7 +443,7 @@ void AutoPlayer::ChooseGoal() {
   }
   if (!shopDone_ && inSafe && carried == 0) {
     const bool affordable = CanAffordSomething();
-    const GameObject* zone = GameObject::FindWithTag(Tags::kUpgrade);
+    const GameObject* zone = Tagged(Tags::kUpgrade);
     if (affordable && zone) {
       goal_ = Goal::Shop;
       Steer(zone->transform().position(), 0.3f);
@@ -434,11 +453,12 @@ void AutoPlayer::ChooseGoal() {
   }
 
   // Bills lying close by.
-  if (carried < capacity && (world_.time().frameCount() % 10 == 0 || goal_ != Goal::Bill)) {
+  if (carried < capacity && (world_.time().frameCount() % 15 == 0 || goal_ != Goal::Bill)) {
     billTarget_.reset();
     float nearest = kBillReach;
-    for (MoneyController* bill : AllLive<MoneyController>(world_)) {
-      if (!bill->_boxCollider || !bill->_boxCollider->isActiveAndEnabled()) continue;
+    for (const Ref<MoneyController>& ref : bills_) {
+      const MoneyController* bill = ref.Get();
+      if (!bill || !bill->_boxCollider || !bill->_boxCollider->isActiveAndEnabled()) continue;
       const Vector3 p = bill->transform().position();
       const float d = FlatDistance(p, at);
       if (d < nearest) {
@@ -457,8 +477,9 @@ void AutoPlayer::ChooseGoal() {
   // The nearest cage still shut.
   const GameObject* cage = nullptr;
   float nearest = std::numeric_limits<float>::max();
-  for (CageController* c : AllLive<CageController>(world_)) {
-    if (c->isHostageSaved) continue;
+  for (const Ref<CageController>& ref : cages_) {
+    const CageController* c = ref.Get();
+    if (!c || c->isHostageSaved) continue;
     const float d = FlatDistance(c->transform().position(), at);
     if (d < nearest) {
       nearest = d;
@@ -474,7 +495,7 @@ void AutoPlayer::ChooseGoal() {
   }
 
   // Every cage is open: lead the queue to the helicopter and wait for the boarding.
-  if (GameObject* field = GameObject::FindWithTag(Tags::kChopper)) {
+  if (GameObject* field = Tagged(Tags::kChopper)) {
     goal_ = Goal::Heli;
     Vector3 target = field->transform().position();
     if (const BoxCollider* box = field->GetComponent<BoxCollider>()) target = box->bounds().center;
@@ -485,7 +506,7 @@ void AutoPlayer::ChooseGoal() {
 }
 
 void AutoPlayer::Steer(Vector3 target, float arriveRadius) {
-  GameObject* player = GameObject::FindWithTag(Tags::kPlayer);
+  GameObject* player = Tagged(Tags::kPlayer);
   if (!player) return;
   const Vector3 at = player->transform().position();
   const double now = world_.time().time();
@@ -554,7 +575,7 @@ void AutoPlayer::BeforeFrame() {
   const bool panels = HandlePanels();
   if (!panels) ChooseGoal();
   if (trace_ && world_.time().frameCount() % 120 == 0) {
-    const GameObject* p = GameObject::FindWithTag(Tags::kPlayer);
+    const GameObject* p = Tagged(Tags::kPlayer);
     const Vector3 at = p ? p->transform().position() : Vector3::zero();
     const PlayerHealthSystem* h = p ? p->GetComponent<PlayerHealthSystem>() : nullptr;
     out_ << "  t=" << world_.time().time() << " scene " << sceneIndex_ << " panels " << panels << " goal " << static_cast<int>(goal_)

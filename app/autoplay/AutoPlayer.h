@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 namespace evac {
 
 class World;
 class GameObject;
 class RectTransform;
+class CageController;
+class MoneyController;
+class EnemyStateMachine;
 
 struct AutoplayOptions {
   int firstLevel = 1;              // [Limit: >= 1] the HUD's "Level N" numbering
@@ -61,6 +66,7 @@ class AutoPlayer {
   bool Tap(const GameObject& button);
   bool TapFirstButtonUnder(const GameObject& root);
   static bool Visible(const GameObject& object);
+  GameObject* Tagged(const char* tag);
   bool CanAffordSomething() const;
   Vector3 CageStandPoint(const GameObject& cage, Vector3 from) const;
   void FinishLevel(bool completed, const char* why);
@@ -79,6 +85,10 @@ class AutoPlayer {
   Goal goal_ = Goal::None;
   Vector3 goalPoint_;
   ObjectId levelOps_;
+  std::vector<Ref<CageController>> cages_;
+  std::vector<Ref<MoneyController>> bills_;
+  std::vector<Ref<EnemyStateMachine>> zombies_;
+  std::map<std::string, Ref<GameObject>> tagged_;
   bool completeTapped_ = false;
   int panelOpenFrames_ = 0;
   bool healing_ = false;
