@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Quaternion.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
@@ -50,7 +51,11 @@ constexpr float kHealBelowWithBlade = 0.6f;
 constexpr float kHealedAt = 0.97f;          // share at which it goes back out
 constexpr float kMeleeEngage = 4.0f;        // [Units: m] chasers this close are fought with the blade
 constexpr float kMeleeReach = 1.4f;         // [Units: m] close enough to swing
-constexpr float kBillReach = 5.0f;          // [Units: m] bills this close are worth a detour
+constexpr float kKeepAway = 3.0f;           // [Units: m] a chaser closer than this is backed away from (with a gun)
+constexpr float kCrowdRadius = 6.0f;        // [Units: m] chasers within this make up the crowd backed away from
+constexpr float kBackOff = 3.0f;            // [Units: m] how far ahead the ground must be free to back away
+constexpr float kBillReach = 5.0f;
+constexpr double kBillPatience = 4.0;       // [Units: s] of trying to reach one bill before leaving it          // [Units: m] bills this close are worth a detour
 constexpr float kCageStand = 1.85f;         // [Units: m] from the cage's centre, inside its trigger
 constexpr double kShopSeconds = 12;         // [Units: s] of game time at most in the shop
 constexpr double kStuckCheckSeconds = 1.0;  // [Units: s]
@@ -200,6 +205,7 @@ void AutoPlayer::StartLevelIfNew() {
   }
   healing_ = shopping_ = cashing_ = shopDone_ = false;
   billTarget_.reset();
+  ignoredBills_.clear();
   goal_ = Goal::None;
   path_.clear();
   maxHealth_ = 0;
@@ -428,6 +434,41 @@ void AutoPlayer::ChooseGoal() {
     }
   }
 
+  // With a gun, chasers are kept at arm's length: the character fires while it walks, so backing
+  // away from them costs nothing, while standing among them costs five health a blow each.
+  if (machine && !machine->isSwordActive && !inSafe) {
+    Vector3 centre = Vector3::zero();
+    int near = 0;
+    float closest = std::numeric_limits<float>::max();
+    for (const Ref<EnemyStateMachine>& ref : zombies_) {
+      const EnemyStateMachine* e = ref.Get();
+      if (!e || !e->isChasingPlayer || e->CurrentState == static_cast<EnemyBaseState*>(e->DeadState.get())) continue;
+      const float d = FlatDistance(e->transform().position(), at);
+      if (d > kCrowdRadius) continue;
+      centre = centre + Flat(e->transform().position());
+      ++near;
+      closest = std::min(closest, d);
+    }
+    if (near > 0 && closest < kKeepAway) {
+      centre = centre / static_cast<float>(near);
+      Vector3 away = Flat(at) - centre;
+      if (away.magnitude() < 1e-3f) away = Vector3(0, 0, -1);
+      away = away / away.magnitude();
+      NavSystem* nav = world_.systemAs<NavSystem>(SystemSlot::Navigation);
+      // Straight away if the ground allows it, else turned aside, widening until it does.
+      for (float turn : {0.0f, 50.0f, -50.0f, 100.0f, -100.0f}) {
+        const Vector3 dir = Quaternion::Euler(0, turn, 0) * away;
+        Vector3 hit;
+        const Vector3 wanted = at + dir * kBackOff;
+        if (nav && nav->SamplePosition(wanted, 0.6f, hit) && FlatDistance(hit, at) > kBackOff * 0.6f) {
+          goal_ = Goal::Kite;
+          HoldDirection(Vector2{dir.x, dir.z});
+          return;
+        }
+      }
+    }
+  }
+
   // A full stack goes to the bank, and the money to the shop.
   const int carried = stack ? static_cast<int>(stack->moneyList.size()) : 0;
   const int capacity = stack ? stack->maxStack : 1;
@@ -454,18 +495,28 @@ void AutoPlayer::ChooseGoal() {
 
   // Bills lying close by.
   if (carried < capacity && (world_.time().frameCount() % 15 == 0 || goal_ != Goal::Bill)) {
+    const ObjectId previous = billId_;
     billTarget_.reset();
+    billId_ = {};
     float nearest = kBillReach;
     for (const Ref<MoneyController>& ref : bills_) {
       const MoneyController* bill = ref.Get();
       if (!bill || !bill->_boxCollider || !bill->_boxCollider->isActiveAndEnabled()) continue;
+      if (std::find(ignoredBills_.begin(), ignoredBills_.end(), ref.id()) != ignoredBills_.end()) continue;
       const Vector3 p = bill->transform().position();
       const float d = FlatDistance(p, at);
       if (d < nearest) {
         nearest = d;
         billTarget_ = p;
+        billId_ = ref.id();
       }
     }
+    if (billTarget_ && !(billId_ == previous)) billSince_ = world_.time().time();
+  }
+  // A bill that stays out of reach (on a prop, behind a fence) is left where it lies.
+  if (billTarget_ && world_.time().time() - billSince_ > kBillPatience) {
+    ignoredBills_.push_back(billId_);
+    billTarget_.reset();
   }
   if (carried < capacity && billTarget_) {
     goal_ = Goal::Bill;

@@ -54,7 +54,7 @@ class AutoPlayer {
   int levelsCompleted() const noexcept { return completedCount_; }
 
  private:
-  enum class Goal { None, Cage, Heli, Heal, CashIn, Shop, Bill, Fight };
+  enum class Goal { None, Cage, Heli, Heal, CashIn, Shop, Bill, Fight, Kite };
 
   void StartLevelIfNew();
   bool HandlePanels();
@@ -96,6 +96,9 @@ class AutoPlayer {
   bool shopDone_ = false;
   bool wasInSafe_ = false;
   std::optional<Vector3> billTarget_;
+  ObjectId billId_;
+  double billSince_ = 0;
+  std::vector<ObjectId> ignoredBills_;
   bool shopping_ = false;
   double shopStarted_ = 0;
   int shopTaps_ = 0;
