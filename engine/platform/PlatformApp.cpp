@@ -127,6 +127,7 @@ int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
   p.Attach(*world);
+  if (p.options.onWorldCreated) p.options.onWorldCreated(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool focused = true;
@@ -149,9 +150,11 @@ int RunInteractive(Platform& p) {
     p.input.UpdateAxis(*world);
     p.window.SetSwapInterval(world->time().vSyncCount);
     p.UpdateOverlay(*world);
+    if (p.options.beforeFrame) p.options.beforeFrame(*world);
     world->RunFrame(delta);
     p.window.Swap();
     ++framesRun;
+    if (p.options.afterFrame && !p.options.afterFrame(*world)) break;
     const int target = world->time().targetFrameRate;
     if (target > 0) {
       // Sleep most of what is left of the frame, then spin the last millisecond.

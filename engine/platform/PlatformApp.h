@@ -6,6 +6,7 @@
 // is given), writes the last frame as a PNG and returns.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "engine/scenario/Scenario.h"
 
 namespace evac {
+
+class World;
 
 struct PlatformOptions {
   WindowOptions window;
@@ -24,6 +27,11 @@ struct PlatformOptions {
   int exitAfterFrames = 0;               // windowed play quits after this many frames; 0 = never
   std::optional<std::string> scenario;   // steps applied while the screenshot frames run
   ScenarioInput scenarioInput;           // how scenarios hold the joystick and click
+  // Windowed play driven by code (the autoplay bot): called once the world exists, before each
+  // frame, and after each frame (returning false quits).
+  std::function<void(World&)> onWorldCreated;
+  std::function<void(World&)> beforeFrame;
+  std::function<bool(World&)> afterFrame;
 };
 
 // Returns the process exit status. Throws what OpenSession and the window throw.
