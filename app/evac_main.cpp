@@ -64,6 +64,7 @@ int RunHeadless(const evac::Options& o) {
   if (o.seed) session.seed = *o.seed;
   auto world = evac::OpenSession(session, std::cerr);
   if (o.level) world->launchLevel = *o.level;
+  world->debugTools = o.debug;
   const int frames = o.frames.value_or(600);
   for (int i = 0; i < frames; ++i) world->RunFrame(1.0 / 60.0);
   std::cout << "evac: ran " << frames << " frames headless; scene " << world->activeScene().buildIndex << " ("
@@ -81,6 +82,7 @@ int RunWindowed(const evac::Options& o) {
   if (o.prefs) platform.session.prefsPath = *o.prefs;
   if (o.seed) platform.session.seed = *o.seed;
   platform.level = o.level;
+  platform.debugTools = o.debug;
   platform.screenshot = o.screenshot;
   if (o.screenshot) platform.frames = o.frames.value_or(60);
   else platform.exitAfterFrames = o.frames.value_or(0);
@@ -96,7 +98,10 @@ int RunWindowed(const evac::Options& o) {
     if (play.firstLevel > 1 && !o.prefs) world.prefs().SetInt("Level", play.firstLevel - 1);
     bot = std::make_unique<evac::AutoPlayer>(world, play, std::cout);
   };
-  platform.beforeFrame = [&](evac::World&) { bot->BeforeFrame(); };
+  platform.beforeFrame = [&](evac::World&, int64_t) {
+    bot->BeforeFrame();
+    return true;
+  };
   platform.afterFrame = [&](evac::World&) {
     bot->AfterFrame();
     return !bot->finished();

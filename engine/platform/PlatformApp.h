@@ -6,6 +6,7 @@
 // is given), writes the last frame as a PNG and returns.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,15 +23,18 @@ struct PlatformOptions {
   WindowOptions window;
   SessionOptions session;
   std::optional<int> level;              // the level to launch into (World::launchLevel)
+  bool debugTools = false;               // World::debugTools (the debug level button)
   std::optional<std::string> screenshot;  // PNG path: screenshot mode
   int frames = 60;                       // [Limit: > 0] frames before the screenshot
   int exitAfterFrames = 0;               // windowed play quits after this many frames; 0 = never
   std::optional<std::string> scenario;   // steps applied while the screenshot frames run
   ScenarioInput scenarioInput;           // how scenarios hold the joystick and click
-  // Windowed play driven by code (the autoplay bot): called once the world exists, before each
-  // frame, and after each frame (returning false quits).
+  // Windowed play: called before each frame reads its events (a test pushes SDL events here
+  // and looks at the world; the autoplay bot queues its finger); returning false quits.
+  std::function<bool(World&, int64_t frame)> beforeFrame;
+  // Windowed play driven by code (the autoplay bot): called once the world exists, and after
+  // each frame (returning false quits).
   std::function<void(World&)> onWorldCreated;
-  std::function<void(World&)> beforeFrame;
   std::function<bool(World&)> afterFrame;
 };
 
