@@ -43,7 +43,6 @@ namespace evac {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kTapSpacing = 20;             // [Units: frames] between two taps, as a thumb needs
 constexpr int kPanelReadFrames = 30;        // [Units: frames] an end panel is looked at before its button is tapped
 constexpr float kHealBelow = 0.5f;          // share of full health that sends the bot to heal
@@ -327,7 +326,8 @@ void AutoPlayer::Shop() {
     shopTaps_ = 0;
   }
   if (tapCooldown_ > 0) return;
-  GameObject* main = shop->gameObject().transform().Find("Main") ? &shop->gameObject().transform().Find("Main")->gameObject() : nullptr;
+  Transform* mainTransform = shop->gameObject().transform().Find("Main");
+  GameObject* main = mainTransform ? &mainTransform->gameObject() : nullptr;
   if (!main || main->transform().localScale().x < 0.99f) return;  // still opening
   const UpgradeElement* best = nullptr;
   for (const UpgradeElement& e : shop->elements) {
