@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace evac {
@@ -25,11 +26,14 @@ const char* const kUsage =
 
 namespace {
 template <class T>
-T Number(const std::string& flag, const std::string& text, T min) {
+T Number(const std::string& flag, const std::string& text, T min, T max = std::numeric_limits<T>::max()) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min)
-    throw std::invalid_argument(flag + " expects a whole number >= " + std::to_string(min) + ", got \"" + text + "\"");
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    std::string range = ">= " + std::to_string(min);
+    if (max != std::numeric_limits<T>::max()) range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    throw std::invalid_argument(flag + " expects a whole number " + range + ", got \"" + text + "\"");
+  }
   return value;
 }
 // A flag that the chosen mode would not use is refused: silently ignoring it would run
@@ -93,8 +97,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--debug") o.debug = true;
     else if (flag == "--frames") o.frames = Number<int>(flag, value(), 1);
     else if (flag == "--level") o.level = Number<int>(flag, value(), 0);
-    else if (flag == "--width") o.width = Number<int>(flag, value(), 64);
-    else if (flag == "--height") o.height = Number<int>(flag, value(), 64);
+    else if (flag == "--width") o.width = Number<int>(flag, value(), 64, 16384);
+    else if (flag == "--height") o.height = Number<int>(flag, value(), 64, 16384);
     else if (flag == "--seed") o.seed = Number<unsigned long long>(flag, value(), 0);
     else if (flag == "--prefs") o.prefs = value();
     else if (flag == "--screenshot") o.screenshot = value();
