@@ -67,7 +67,8 @@ PhysicsSystem::Impl::Impl(World& w)
       dispatcher(&config),
       broadphase(&noPairs),
       bullet(&dispatcher, &broadphase, &config),
-      levels{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)} {
+      levels{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)},
+      coarseBodies(size_t{1} << kBucketBits) {
 }
 
 PhysicsSystem::Impl::~Impl() {
@@ -188,7 +189,7 @@ bool PhysicsSystem::Impl::ComputeBody(Entry& e) const {
   return false;
 }
 
-PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b) const {
+PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b, bool body) const {
   Cell c;
   const float half = std::max(b.extents.x, b.extents.z);
   c.level = 0;
@@ -196,6 +197,7 @@ PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b) const {
   c.x = CellIndex(b.center.x, c.level);
   c.z = CellIndex(b.center.z, c.level);
   c.oversize = half > kLoose[kLevels - 1];
+  c.coarseBody = body && !c.oversize && c.level == kLevels - 1;
   c.placed = true;
   return c;
 }
@@ -229,10 +231,11 @@ void PhysicsSystem::Impl::RankErase(int32_t slot) {
 }
 
 void PhysicsSystem::Impl::GridPlace(Entry& e) {
-  e.cell = CellOf(e.bounds);
   GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  e.cell = CellOf(e.bounds, box.body);
   box.cellX = e.cell.x;
   box.cellZ = e.cell.z;
+  box.coarseBody = e.cell.coarseBody;
   if (e.cell.oversize) {
     gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(oversize.size());
     oversize.push_back(box);
@@ -258,9 +261,9 @@ void PhysicsSystem::Impl::GridLift(Entry& e) {
 }
 
 void PhysicsSystem::Impl::GridUpdate(Entry& e) {
-  const Cell now = CellOf(e.bounds);
+  const Cell now = CellOf(e.bounds, boxes[static_cast<size_t>(e.slot)].body);
   if (now.x != e.cell.x || now.z != e.cell.z || now.level != e.cell.level || now.oversize != e.cell.oversize ||
-      !e.cell.placed) {
+      now.coarseBody != e.cell.coarseBody || !e.cell.placed) {
     GridLift(e);
     GridPlace(e);
     return;
@@ -423,13 +426,16 @@ void PhysicsSystem::Impl::Step() {
     const int32_t sa = static_cast<int32_t>(i);
     const bool aTrigger = self.trigger;
     const uint32_t aBody = self.bodyIndex;
+    const bool aCoarse = self.coarseBody;
     const Vector3 lo = self.min, hi = self.max;
     std::vector<Link>& links = entries[i].partners;
     for (const Link& l : links) linkOf[static_cast<size_t>(l.other)] = l.contact;
     const size_t known = links.size();
     GridVisit(lo, hi, [&](const GridBox& box) {
       const int32_t sb = box.slot;
-      if (sb == sa || (box.body && sb < sa) || (!aTrigger && !box.trigger)) return;
+      // A pair of bodies is met from both sides (then from the lower slot) unless one is coarse:
+      // the small one's visit leaves the coarse grid out.
+      if (sb == sa || (box.body && box.coarseBody == aCoarse && sb < sa) || (!aTrigger && !box.trigger)) return;
       // The volumes of one body never touch each other: a zombie's own colliders overlap
       // all the time and nobody wants to hear it.
       if (box.body && box.bodyIndex == aBody) return;
@@ -462,7 +468,7 @@ void PhysicsSystem::Impl::Step() {
       } else if (contact.entered && (ListensToStays(sa) || ListensToStays(sb))) {
         stays.push_back(MakeEvent(key, index));
       }
-    });
+    }, aCoarse);
     // Only the links known before the visit were marked; the visit meets each slot once.
     for (size_t k = 0; k < known; ++k) linkOf[static_cast<size_t>(links[k].other)] = UINT32_MAX;
   }
