@@ -1,6 +1,7 @@
 // The horde arena: a fixed 100 x 100 m square with four borders and 40 cages, the first N of
 // 2,000 authored spawn points, every zombie from the shipped template in one phase over the
-// whole arena, and the shipped character running a circle of 30 m radius at 5 m/s. The layout
+// whole arena, and the shipped character running a circle of 30 m radius at 5 m/s, seen by the
+// levels' chase camera (what it sees is posed and turned, the rest is culled). The layout
 // comes from a file (default: ../shared/bench/horde-arena.json beside the checkout) so the same
 // workload can be run by other engines and compared frame for frame.
 //
@@ -118,6 +119,20 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                                     {"PlayerMovementValues.speed", kRunSpeed},
                                     {"EnemyDetector.detectionRadius", kDetection},
                                     {"EnemyDetector.maximumNumberOfChasers", 1 << 30}}}});
+  // The levels' chase view, so what the player would see is what gets posed and turned.
+  objects.push_back({{"name", "Main Camera"},
+                     {"tag", "MainCamera"},
+                     {"transform", {{"position", {kCircle, 19, -12.5}}, {"rotation", {50, 0, 0}}}},
+                     {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 150}},
+                                                 {{"type", "CameraBrain"}, {"blendTime", 0.5}}})}});
+  objects.push_back({{"name", "ChaseCamera"},
+                     {"transform", {{"position", {kCircle, 19, -12.5}}, {"rotation", {50, 0, 0}}}},
+                     {"components", json::array({{{"type", "VirtualCamera"},
+                                                 {"priority", 10},
+                                                 {"follow", {{"ref", "Player"}}},
+                                                 {"followOffset", {0, 19, -12.5}},
+                                                 {"damping", 0.12},
+                                                 {"fieldOfView", 52}}})}});
   objects.push_back({{"name", "Joystick"}, {"components", json::array({{{"type", "Joystick"}}})}});
   // The manager hosts the melee blows and gates the haptic pulse of every shot.
   objects.push_back({{"name", "UIManager"}, {"components", json::array({{{"type", "UIManager"}}})}});
