@@ -7,11 +7,13 @@
 //
 // Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F]
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
-// (over the F frames timed from the first frame of the live level), chasers at the end, path plans, shots and kills.
+// (over the F frames timed from the first frame of the live level), the thread's CPU time per frame,
+// chasers at the end, path plans, shots, kills and the trigger contacts standing at the end.
 //
 // One process per measurement: peak RSS is the process's, so a matrix of runs is made by the
 // script scripts/bench-horde, which also takes medians.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/math/Vector2.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
@@ -153,6 +156,13 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
   return build.string();
 }
 
+// On a shared machine the thread's CPU time drifts less than the wall clock.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -199,6 +209,7 @@ int Run(int argc, char** argv) {
   world->LoadScene(0);
 
   auto* nav = world->systemAs<NavSystem>(SystemSlot::Navigation);
+  auto* physics = world->systemAs<PhysicsSystem>(SystemSlot::Physics);
   auto player = [&]() -> PlayerStateMachine* {
     GameObject* go = GameObject::FindWithTag("Player");
     return go ? go->GetComponent<PlayerStateMachine>() : nullptr;
@@ -213,7 +224,7 @@ int Run(int argc, char** argv) {
     world->RunFrame(kFrame);
   }
   long plans = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   const uint64_t allocationsBefore = bench::AllocationCount();
   for (int frame = 0; frame < options.frames; ++frame) {
     // Steer along the circle: the tangent, corrected towards the radius.
@@ -228,8 +239,10 @@ int Run(int argc, char** argv) {
     }
     InputSystem::HoldJoystick(*world, stick);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     world->RunFrame(kFrame);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += ThreadCpuSeconds() - cpuStart;
     if (nav) plans += nav->pathsPlannedLastStep();
   }
   const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
@@ -249,6 +262,7 @@ int Run(int argc, char** argv) {
               {"firing", options.firing},
               {"frames", options.frames},
               {"ms_per_frame", ms},
+              {"cpu_ms_per_frame", cpuSeconds * 1e3 / options.frames},
               {"us_per_zombie", ms * 1e3 / options.zombies},
               {"peak_rss_kb", peak},
               {"kb_per_zombie", static_cast<double>(peak - rssBefore) / options.zombies},
@@ -256,7 +270,8 @@ int Run(int argc, char** argv) {
               {"chasers", chasers},
               {"path_plans", plans},
               {"shots", shots},
-              {"kills", kills}};
+              {"kills", kills},
+              {"trigger_contacts", physics ? static_cast<long>(physics->triggerContactCount()) : 0L}};
   std::cout << out.dump() << std::endl;
   return 0;
 }
