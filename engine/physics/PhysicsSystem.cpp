@@ -107,6 +107,8 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   listenOwnEpoch[static_cast<size_t>(slot)] = 0;
   listenStep[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
+  // A volume in a crowd touches a few dozen others; the room stays with the slot.
+  if (e.partners.capacity() < kPartnerRoom) e.partners.reserve(kPartnerRoom);
   e.slot = slot;
   e.collider = &c;
   e.id = c.id();
@@ -242,6 +244,8 @@ void PhysicsSystem::Impl::GridPlace(Entry& e) {
     return;
   }
   Bucket& bucket = GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)];
+  // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
+  if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
   gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(bucket.items.size());
   bucket.items.push_back(box);
   bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
