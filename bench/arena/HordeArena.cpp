@@ -41,6 +41,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/UIManager.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/player/EnemyDetector.h"
 #include "game/player/PlayerStateMachine.h"
@@ -217,6 +218,9 @@ int Run(int argc, char** argv) {
   // The game's manager loads the saved level (this scene again) when it starts: let that
   // happen, and arm the character the way a level's gun pickup does, before the clock starts.
   for (int i = 0; i < 3; ++i) world->RunFrame(kFrame);
+  // The player is past the start menu, which would keep the joystick switched off.
+  if (UIManager* ui = UIManager::Instance.Get()) ui->isGameStart = true;
+  world->RunFrame(kFrame);
   if (options.firing) {
     PlayerStateMachine* machine = player();
     if (!machine) throw std::runtime_error("no character in the arena");

@@ -1,6 +1,8 @@
 #include "engine/platform/PlatformApp.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -125,6 +127,7 @@ struct Platform {
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
+  world->debugTools = p.options.debugTools;
   p.Attach(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -139,6 +142,7 @@ int RunInteractive(Platform& p) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    if (p.options.beforeFrame && !p.options.beforeFrame(*world, framesRun)) break;
     if (!p.Pump(*world, focused, true)) break;
     if (!focused) continue;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -192,6 +196,7 @@ int RunScreenshot(Platform& p) {
     World* current = nullptr;
     run.onWorldCreated = [&](World& world) {
       current = &world;
+      world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
     };
     run.afterFrame = afterFrame;
@@ -202,6 +207,7 @@ int RunScreenshot(Platform& p) {
   } else {
     auto world = OpenSession(o.session, std::cerr);
     if (o.level) world->launchLevel = *o.level;
+    world->debugTools = o.debugTools;
     p.Attach(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);
@@ -227,11 +233,22 @@ int RunScreenshot(Platform& p) {
 
 int RunPlatform(const PlatformOptions& options) {
   // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
-  // the process (its D-Bus connection among it), on every way out.
+  // the process, on every way out.
   struct QuitSdl {
     ~QuitSdl() { SDL_Quit(); }
   } quit;
   Platform platform(options);
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL unloads the X11 and GL libraries it opened when video quits; what they still held
+  // would then be reported as leaked from unknown modules. Under the leak checker they stay
+  // loaded until exit, as they would in a process that never quit SDL.
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
 }
 

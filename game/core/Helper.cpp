@@ -113,9 +113,12 @@ Routine Helper::MovetoPointWithRisingLocally(Ref<GameObject> changePositionObjec
 Routine Helper::FadeIn(Vector3 targetSize, Ref<GameObject> transformObject, float fadeInOutDuration) {
   // The child count is read again at every step, so children added or removed meanwhile shift
   // which child is driven; an index that falls off the end ends the routine (Deref throws).
-  auto childFromEnd = [](const Ref<GameObject>& owner, int i) -> Transform& {
+  // Children are taken in drawing order when showing and in reverse when hiding, so a panel
+  // never shows its buttons floating over the level without their backdrop.
+  const bool showing = targetSize.sqrMagnitude() > 0;
+  auto childFromEnd = [showing](const Ref<GameObject>& owner, int i) -> Transform& {
     const Transform& parent = owner->transform();
-    const int index = static_cast<int>(parent.childCount()) - 1 - i;
+    const int index = showing ? i : static_cast<int>(parent.childCount()) - 1 - i;
     return Deref(index >= 0 ? parent.GetChild(static_cast<size_t>(index)) : nullptr);
   };
   for (int i = 0; i < static_cast<int>(transformObject->transform().childCount()); ++i) {

@@ -10,6 +10,7 @@
 #include "engine/assets/TemplateCodec.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/input/Joystick.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -28,6 +29,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 #include "game/core/GameSounds.h"
 
@@ -166,15 +168,34 @@ void UIManager::Start() {
   // A negative stored level is bad data; fold it into range rather than fail the load.
   index = ((index % count) + count) % count;
   world.LoadScene(index);
+  SyncJoystick();
   Ref<Button> closeButton(closeDebugButtonPanel->GetComponent<Button>());
   Ref<DebugController> debug(&*_debugController);  // a missing menu fails here, not at the click
   closeButton->AddListener([debug] { debug->CloseDebug(); });
 }
 
+bool UIManager::MenusOwnInput() const { return !isGameStart || endPanelUp_; }
+
+void UIManager::SyncJoystick() const {
+  if (!IsLive()) return;
+  Joystick* stick = Joystick::instance;
+  const bool free = !MenusOwnInput();
+  if (stick && stick->enabled() != free) stick->SetEnabled(free);
+}
+
+// Every frame as well as at each change of menu: a level's joystick that wakes later (a scene
+// load) starts switched on and must be caught before it moves anyone.
+void UIManager::Update() { SyncJoystick(); }
+
 void UIManager::SceneLoaded(const Scene&) {
+  SyncJoystick();
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
+    // The end panels of the level just left are gone before the new one shows, not still
+    // shrinking over it.
+    HideNow(levelCompleted);
+    HideNow(levelFailed);
     _debugController->CloseDebug();
     MainListener().SetEnabled(isSoundEnabled);
     ReplaceSoundAndVibrationButton();
@@ -184,7 +205,20 @@ void UIManager::SceneLoaded(const Scene&) {
 // --- play ----------------------------------------------------------------------------------
 
 void UIManager::StartFade(float targetSize, const Ref<GameObject>& panel, float duration) {
-  StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running == fades_.end()) running = fades_.insert(fades_.end(), {panel, RoutineHandle{}});
+  StopCoroutine(running->second);
+  running->second = StartCoroutine(Helper::FadeIn(Vector3(targetSize, targetSize, targetSize), panel, duration));
+}
+
+void UIManager::HideNow(const Ref<GameObject>& panel) {
+  auto running = std::find_if(fades_.begin(), fades_.end(), [&](const auto& f) { return f.first == panel; });
+  if (running != fades_.end()) StopCoroutine(running->second);
+  if (GameObject* go = panel.Get())
+    for (Transform* child : go->transform().children()) {
+      tween::DOKill(*child);
+      child->SetLocalScale(Vector3::zero());
+    }
 }
 
 void UIManager::HidePanel(const Ref<GameObject>& panel) {
@@ -202,6 +236,7 @@ Routine UIManager::StartGame() {
   StartFade(0.0f, menu, fadeInOutDuration);
   co_await WaitForSecondsRealtime(kStartMenuWait);
   isGameStart = true;
+  SyncJoystick();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
 }
 
@@ -209,6 +244,11 @@ void UIManager::ScoreAdd(float a) {
   score = FiniteBalance(score + a);
   hudScore->text = std::to_string(Mathf::RoundToInt(score));
   PlayerPrefs::SetFloat(kScoreKey, score);
+}
+
+void UIManager::CashIn(float a) {
+  ScoreAdd(a);
+  inGameScore = inGameScore + a;
 }
 
 void UIManager::LevelCompleted() {
@@ -224,6 +264,8 @@ void UIManager::LevelCompleted() {
     congratsImage->SetNativeSize();
   }
   Helper::FadeInWithTweenar(Vector3(1, 1, 1), levelCompleted, 3.0f * fadeInOutDuration);
+  endPanelUp_ = true;
+  SyncJoystick();
   // The balance and the level count are one save: a kill between them must not pay for a level
   // that was never counted.
   PlayerPrefsScope save;
@@ -243,12 +285,16 @@ void UIManager::LevelFailed() {
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
   StartFade(1.0f, levelFailed, fadeInOutDuration);
+  endPanelUp_ = true;
+  SyncJoystick();
 }
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
+  endPanelUp_ = false;
+  SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
   SaveLevelWeapon();
@@ -258,6 +304,8 @@ void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
+  endPanelUp_ = false;
+  SyncJoystick();
 
   const int n = SceneManager::sceneCount();
   const int c = SceneManager::activeSceneIndex();
@@ -303,10 +351,11 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
+  // No floor at 1: the board shows any position below 1 as the top.
   // A saved rank near the bottom of the int range stays there instead of wrapping round.
   currentLevelRank = static_cast<int>(std::max<int64_t>(int64_t{rank} - climb, std::numeric_limits<int>::min()));
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
-  // The leaderboard is told the new rank here once it exists.
+  leaderBoardManager->ChangeTheRankOfUser(currentLevelRank);
 }
 
 // --- switches ------------------------------------------------------------------------------
@@ -382,10 +431,12 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
   t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardManager", &UIManager::leaderBoardManager);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 
   t.Method("GameStart", &UIManager::GameStart);
   t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("CashIn", &UIManager::CashIn);
   t.Method("LevelCompleted", &UIManager::LevelCompleted);
   t.Method("LevelFailed", &UIManager::LevelFailed);
   t.Method("RestartLevel", &UIManager::RestartLevel);
@@ -395,6 +446,7 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Method("DisableOrEnableVibration", &UIManager::DisableOrEnableVibration);
   t.Method("ReplaceSoundAndVibrationButton", &UIManager::ReplaceSoundAndVibrationButton);
   t.Method("Vibrate", &UIManager::Vibrate);
+  t.ReadOnly<bool>("MenusOwnInput", &UIManager::MenusOwnInput);
 }
 
 }  // namespace evac

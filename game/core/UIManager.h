@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -20,6 +21,7 @@ class Button;
 class DebugController;
 class GameObject;
 class Image;
+class LeaderBoardManager;
 struct Scene;
 class Text;
 
@@ -41,7 +43,9 @@ class UIManager : public Behaviour {
   bool isVibrationEnabled = true;
 
   float score = 0;        // [Units: money] the balance; changed through ScoreAdd
-  float inGameScore = 0;  // [Units: money] the level's earnings shown on the end panel
+  // [Units: money] the level's earnings, shown and multiplied by the end screen: the money
+  // cashed in during the level (CashIn), back to 0 when the next level starts or this one fails.
+  float inGameScore = 0;
   Ref<Text> hudScore;
   Ref<Text> finalScore;
   Ref<Text> levelText;
@@ -61,17 +65,21 @@ class UIManager : public Behaviour {
   Ref<Image> congratsImage;
   Ref<GameObject> closeDebugButtonPanel;  // carries the button that closes the debug menu
   Ref<DebugController> _debugController;
-  int currentLevelRank = 600;
+  int currentLevelRank = 600;  // the player's leaderboard position (no floor; the board shows < 1 as 1)
+  Ref<LeaderBoardManager> leaderBoardManager;
   Ref<GameObject> leaderBoardObject;
 
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
   void GameStart();
   void ScoreAdd(float a);
+  // Money the level earned: added to the balance through ScoreAdd and to the level's earnings.
+  void CashIn(float a);
   void LevelCompleted();
   void LevelFailed();
   void RestartLevel();
@@ -84,6 +92,10 @@ class UIManager : public Behaviour {
   void DisableOrEnableSound();
   void DisableOrEnableVibration();
   void ReplaceSoundAndVibrationButton();
+  // True while the start menu or an end-of-level panel is up: the joystick and the keys belong
+  // to the menu then, and the character stands still.
+  bool MenusOwnInput() const;
+
   // The haptic gate: every vibration the game asks for goes through here, so the switch
   // silences all of them. [Units: ms] [Limit: >= 0]
   void Vibrate(int milliseconds);
@@ -100,7 +112,17 @@ class UIManager : public Behaviour {
   void StartFade(float targetSize, const Ref<GameObject>& panel, float duration);
   // Shrinks an end panel away, first killing the grow tweens still running on its children.
   void HidePanel(const Ref<GameObject>& panel);
+  // Ends the panel's running fade and tweens and hides every child at once.
+  void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+  // Switches the joystick off while a menu owns the input and on again after, so presses,
+  // keys and a finger still down all let go of the character together.
+  void SyncJoystick() const;
+  bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
+
+  // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden
+  // again (restart straight after a defeat) is not grown back by the first.
+  std::vector<std::pair<Ref<GameObject>, RoutineHandle>> fades_;
 };
 
 }  // namespace evac

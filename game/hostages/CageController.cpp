@@ -8,6 +8,7 @@
 #include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Image.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/ProjectTags.h"
 #include "game/hostages/HostageStateMachine.h"
 #include "game/hostages/HostageStates.h"
@@ -46,6 +47,8 @@ void CageController::OnTriggerStay(Collider& other) {
   sliderUpdateTimer += Time::fixedDeltaTime();
   fillImage->SetFillAmount(sliderUpdateTimer / kFillSeconds);
   if (sliderUpdateTimer < kFillSeconds) return;
+  // The creak once, on the step that fills the bar, not on every step that swings again.
+  if (sliderUpdateTimer - Time::fixedDeltaTime() < kFillSeconds) GameSounds::Play(SoundEffect::Door);
   // Every step until the unlock starts another swing; only the first to complete unlocks, so
   // walking away mid-swing still frees the hostage.
   tween::DOLocalRotate(door->transform(), Vector3(0, kDoorOpenYaw, 0), kDoorSeconds, RotateMode::Fast)

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TweenExtensions.h"
+#include "game/core/GameSounds.h"
 
 namespace evac {
 
@@ -14,6 +15,7 @@ void ChopperController::Awake() { animator = GetComponentInChildren<Animator>(tr
 
 void ChopperController::GoOutFromScene() {
   animator->SetEnabled(true);
+  GameSounds::Play(SoundEffect::Helicopter);
   Transform& self = transform();
   const Vector3 euler = self.eulerAngles();
   DOTween::Sequence()

@@ -22,6 +22,7 @@
 #include "game/economy/MoneyController.h"
 #include "game/economy/PlayerMoneyPositioner.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/hostages/ChopperController.h"
 #include "game/hostages/DoorController.h"
 #include "game/weapons/WeaponController.h"
 
@@ -115,7 +116,8 @@ TEST_F(GameSoundsTest, EveryMomentOfPlayIsHeardAndNothingWithTheSoundSwitchOff) 
       {"door", SoundEffect::Door, [](GameSoundsTest& t) { t.Door().OnSafeAreaInteracted(false); }},
       {"cage unlocked", SoundEffect::Cage, [](GameSoundsTest&) { Events::onCageUnlocked.Raise(); }},
       {"hostage saved", SoundEffect::Saved, [](GameSoundsTest&) { Events::onHostageSaved.Raise(nullptr); }},
-      {"helicopter", SoundEffect::Helicopter, [](GameSoundsTest&) { GameSounds::Play(SoundEffect::Helicopter); }},
+      {"helicopter lift-off", SoundEffect::Helicopter,
+       [](GameSoundsTest& t) { t.Object("Helipad/Chopper").GetComponent<ChopperController>()->GoOutFromScene(); }},
       {"level complete", SoundEffect::LevelComplete, [](GameSoundsTest&) { UIManager::Instance->LevelCompleted(); }},
       {"level failed", SoundEffect::LevelFailed, [](GameSoundsTest&) { UIManager::Instance->LevelFailed(); }},
   };

@@ -318,33 +318,38 @@ class FadeInTest : public HelperTest {
   }
 };
 
-TEST_F(FadeInTest, ScalesChildrenOneAfterAnotherLastFirst) {
-  GameObject* panel = Panel(3);
-  const Vector3 target{1, 1, 1};
-  // 0.25 s per child in 0.125 s frames: two steps, one frame to leave the loop and start the
-  // 0.1 s wait, which is over one frame later.
-  std::vector<int> changed;  // per frame: the child whose scale moved, -1 for none
-  std::vector<Vector3> before = Scales(*panel);
-  auto record = [&] {
-    std::vector<Vector3> now = Scales(*panel);
-    int which = -1;
-    for (int i = 0; i < 3; ++i)
-      if (now[i] != before[i]) {
-        EXPECT_EQ(which, -1) << "two children moved in one frame";
-        which = i;
-      }
-    changed.push_back(which);
-    before = now;
-  };
-  Begin(Helper::FadeIn(target, *panel, 0.25f), 0.125);
-  record();
-  while (running() > 0) {
-    world.RunFrame(0.125);
+// Showing takes the children in drawing order (the backdrop first), hiding in reverse.
+TEST_F(FadeInTest, ScalesChildrenOneAfterAnotherBackdropFirstWhenShowingLastFirstWhenHiding) {
+  for (const bool showing : {true, false}) {
+    SCOPED_TRACE(showing ? "showing" : "hiding");
+    GameObject* panel = Panel(3);
+    const Vector3 target = showing ? Vector3{1, 1, 1} : Vector3::zero();
+    // 0.25 s per child in 0.125 s frames: two steps, one frame to leave the loop and start the
+    // 0.1 s wait, which is over one frame later.
+    std::vector<int> changed;  // per frame: the child whose scale moved, -1 for none
+    std::vector<Vector3> before = Scales(*panel);
+    auto record = [&] {
+      std::vector<Vector3> now = Scales(*panel);
+      int which = -1;
+      for (int i = 0; i < 3; ++i)
+        if (now[i] != before[i]) {
+          EXPECT_EQ(which, -1) << "two children moved in one frame";
+          which = i;
+        }
+      changed.push_back(which);
+      before = now;
+    };
+    Begin(Helper::FadeIn(target, *panel, 0.25f), 0.125);
     record();
-    ASSERT_LT(changed.size(), 20u);
+    while (running() > 0) {
+      world.RunFrame(0.125);
+      record();
+      ASSERT_LT(changed.size(), 20u);
+    }
+    EXPECT_EQ(changed, showing ? (std::vector<int>{0, 0, -1, 1, 1, -1, 2, 2, -1, -1})
+                               : (std::vector<int>{2, 2, -1, 1, 1, -1, 0, 0, -1, -1}));
+    for (Vector3 s : Scales(*panel)) EXPECT_EQ(s, target);
   }
-  EXPECT_EQ(changed, (std::vector<int>{2, 2, -1, 1, 1, -1, 0, 0, -1, -1}));
-  for (Vector3 s : Scales(*panel)) EXPECT_EQ(s, target);
 }
 
 TEST_F(FadeInTest, MidwayScaleStartsFromTheChildsOwnScale) {

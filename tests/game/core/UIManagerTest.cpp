@@ -121,5 +121,23 @@ TEST(UIManagerText, DefaultTextIsTheShortestRoundTrip) {
   for (auto [value, text] : cases) EXPECT_EQ(UIManager::DefaultText(value), text) << value;
 }
 
+// Restart tapped while the failed panel is still growing in: the panel is gone when the level
+// is back, and neither its grow nor its shrink carries on over the new level.
+TEST(UIManagerFlow, ARestartMidwayThroughTheFailedPanelLeavesNothingOverTheNextLevel) {
+  auto world = MakeWorld("assets/build.json");
+  Boot(*world);
+  UIManager& ui = *UIManager::Instance;
+  ui.LevelFailed();
+  for (int i = 0; i < 20; ++i) world->RunFrame(1.0 / 60);  // the backdrop and the title are up
+  ASSERT_GT(ui.levelFailed->transform().GetChild(0)->localScale().x, 0.5f);
+  ui.RestartLevel();
+  for (int frame = 0; frame < 120; ++frame) {
+    world->RunFrame(1.0 / 60);
+    if (frame == 0) continue;  // the reload takes effect after the restart's frame
+    for (Transform* child : ui.levelFailed->transform().children())
+      ASSERT_EQ(child->localScale(), Vector3::zero()) << "frame " << frame << ": " << child->gameObject().name;
+  }
+}
+
 }  // namespace
 }  // namespace evac
