@@ -96,6 +96,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     listenBodyEpoch.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
     listenStep.resize(entries.size(), 0);
+    listenGeneration.resize(entries.size(), 0);
     linkOf.resize(entries.size(), UINT32_MAX);
     colliderOf.resize(entries.size(), nullptr);
     orderOf.resize(entries.size(), 0);
@@ -106,6 +107,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   RankInsert(slot);
   listenOwnEpoch[static_cast<size_t>(slot)] = 0;
   listenStep[static_cast<size_t>(slot)] = 0;
+  listenGeneration[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
   // A volume in a crowd touches a few dozen others; the room stays with the slot.
   if (e.partners.capacity() < kPartnerRoom) e.partners.reserve(kPartnerRoom);
@@ -329,6 +331,7 @@ void PhysicsSystem::Impl::RefreshBodies() {
       Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
       listenOwnEpoch[static_cast<size_t>(e.slot)] = 0;  // the body object may be another one now
+      listenGeneration[static_cast<size_t>(e.slot)] = 0;
       GridBox& box = boxes[static_cast<size_t>(e.slot)];
       if (box.body != e.body || box.bodyIndex != e.bodyObject.index) {
         box.body = e.body;
@@ -423,6 +426,7 @@ void PhysicsSystem::Impl::Step() {
   // The scan reads the dense boxes (a free slot's box is never a body) and opens an entry only
   // for a candidate pair.
   const size_t count = boxes.size();
+  RefreshHearsGeneration();
   hearsFrozen = true;
   for (size_t i = 0; i < count; ++i) {
     const GridBox& self = boxes[i];
