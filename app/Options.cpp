@@ -19,6 +19,9 @@ const char* const kUsage =
     "  --scenario FILE      apply a scenario's steps while running (with --screenshot)\n"
     "  --seed N             seed the random source (runs repeat exactly)\n"
     "  --debug              show the debug level button (lists every level of the build)\n"
+    "  --autoplay           the autoplay bot plays from a fresh install (kept in memory unless\n"
+    "                       --prefs is given), one line per level; non-zero exit if it fails\n"
+    "  --levels A-B         with --autoplay: play levels A to B (default: all and the first of the loop)\n"
     "  --help               show this text\n";
 
 namespace {
@@ -39,6 +42,14 @@ void CheckModes(const Options& o) {
   auto refuse = [](bool given, const char* flag, const std::string& why) {
     if (given) throw std::invalid_argument(std::string(flag) + " cannot be used " + why);
   };
+  refuse(o.levels.has_value() && !o.autoplay, "--levels", "without --autoplay (it is the bot's range)");
+  if (o.autoplay) {
+    const std::string why = "with --autoplay (the bot plays its own range from a fresh install)";
+    refuse(o.resetProgress, "--reset-progress", why);
+    refuse(o.screenshot.has_value(), "--screenshot", why);
+    refuse(o.scenario.has_value(), "--scenario", why);
+    refuse(o.level.has_value(), "--level", why + "; use --levels");
+  }
   if (o.resetProgress) {
     const std::string why = "with --reset-progress (it only deletes the saved progress; --prefs says where)";
     refuse(o.headless, "--headless", why);
@@ -92,6 +103,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--prefs") o.prefs = value();
     else if (flag == "--screenshot") o.screenshot = value();
     else if (flag == "--scenario") o.scenario = value();
+    else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--levels") o.levels = value();
     else throw std::invalid_argument("unknown option " + flag);
   }
   CheckModes(o);

@@ -251,6 +251,7 @@ void World::DeactivateTree(GameObject& root) {
 
 void World::OnBehaviourEnabled(Behaviour& b) {
   b.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   b.live_ = true;
   const uint32_t calls = b.type().callbacks;
   if (calls & kCallsUpdate) update_->Add(b);
@@ -265,6 +266,7 @@ void World::OnBehaviourEnabled(Behaviour& b) {
 
 void World::OnBehaviourDisabled(Behaviour& b) {
   b.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   b.live_ = false;
   update_->Remove(b);
   lateUpdate_->Remove(b);
@@ -317,6 +319,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
   component.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   GameObject& go = component.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     b->StopAllCoroutines();
