@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Object.h"
+#include "engine/object/Object.h"
 
 namespace evac {
 

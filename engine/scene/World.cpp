@@ -12,7 +12,6 @@
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/internal/CallbackList.h"
-#include "engine/scene/internal/Modules.h"
 
 #ifndef EVAC_SOURCE_DIR
 #define EVAC_SOURCE_DIR "."
@@ -35,12 +34,7 @@ World::World(Config config)
   const ProjectSettings& project = assets_->project();
   time_.SetFixedDeltaTime(project.fixedDeltaTime);
   if (!config.buildFile.empty()) buildScenes_ = assets_->LoadBuildList(config.buildFile);
-  systems_[static_cast<int>(SystemSlot::Physics)] = CreatePhysicsSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Input)] = CreateInputSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Tweens)] = CreateTweenSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Animation)] = CreateAnimSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Particles)] = CreateParticleSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Navigation)] = CreateNavSystem(*this);
+  InstallEngineSystems(*this);
 }
 
 World::~World() {
