@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --screenshot FILE    render --frames N frames (default 60) and write the last as PNG\n"
     "  --scenario FILE      apply a scenario's steps while running (with --screenshot)\n"
     "  --seed N             seed the random source (runs repeat exactly)\n"
+    "  --debug              show the debug level button (lists every level of the build)\n"
     "  --help               show this text\n";
 
 namespace {
@@ -78,6 +79,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--reset-progress") o.resetProgress = true;
     else if (flag == "--fullscreen") o.fullscreen = true;
     else if (flag == "--help" || flag == "-h") o.help = true;
+    else if (flag == "--debug") o.debug = true;
     else if (flag == "--frames") o.frames = Number<int>(flag, value(), 1);
     else if (flag == "--level") o.level = Number<int>(flag, value(), 0);
     else if (flag == "--width") o.width = Number<int>(flag, value(), 64);

@@ -12,6 +12,7 @@ struct Options {
   bool resetProgress = false;
   bool fullscreen = false;
   bool help = false;
+  bool debug = false;  // show the debug level button
   std::optional<int> frames;
   std::optional<int> level;
   std::optional<int> width;

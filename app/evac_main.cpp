@@ -47,6 +47,7 @@ int RunHeadless(const evac::Options& o) {
   if (o.seed) session.seed = *o.seed;
   auto world = evac::OpenSession(session, std::cerr);
   if (o.level) world->launchLevel = *o.level;
+  world->debugTools = o.debug;
   const int frames = o.frames.value_or(600);
   for (int i = 0; i < frames; ++i) world->RunFrame(1.0 / 60.0);
   std::cout << "evac: ran " << frames << " frames headless; scene " << world->activeScene().buildIndex << " ("
@@ -64,6 +65,7 @@ int RunWindowed(const evac::Options& o) {
   if (o.prefs) platform.session.prefsPath = *o.prefs;
   if (o.seed) platform.session.seed = *o.seed;
   platform.level = o.level;
+  platform.debugTools = o.debug;
   platform.screenshot = o.screenshot;
   if (o.screenshot) platform.frames = o.frames.value_or(60);
   else platform.exitAfterFrames = o.frames.value_or(0);

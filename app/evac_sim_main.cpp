@@ -1,15 +1,32 @@
 // evac-sim SCENARIO.json: runs a scenario headless (see engine/scenario/Scenario.h).
+// evac-sim --autoplay [--levels A-B] [--seed N]: the autoplay bot plays the campaign headless.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/GameInput.h"
+#include "app/autoplay/AutoplayRun.h"
 #include "engine/scenario/Scenario.h"
 #include "game/GameTypes.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--autoplay") == 0) {
+    try {
+      const auto options = evac::ParseAutoplayArgs(std::vector<std::string>(argv + 2, argv + argc));
+      return evac::RunAutoplayHeadless(options, std::cout, std::cerr);
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "evac-sim: %s\nusage: evac-sim --autoplay [--levels A-B] [--seed N]\n", e.what());
+      return 2;
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "evac-sim: %s\n", e.what());
+      return 2;
+    }
+  }
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fprintf(stderr, "usage: evac-sim SCENARIO.json\n");
+    std::fprintf(stderr, "usage: evac-sim SCENARIO.json\n       evac-sim --autoplay [--levels A-B] [--seed N]\n");
     return argc == 2 ? 0 : 2;
   }
   try {

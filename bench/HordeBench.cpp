@@ -25,6 +25,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/UIManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "game/player/EnemyDetector.h"
 #include "game/player/PlayerStateMachine.h"
@@ -116,7 +117,10 @@ void RunHorde(benchmark::State& state, bool firing) {
     world = std::make_unique<World>(World::Config{.buildFile = build});
     world->LoadScene(0);
     // The manager loads the saved level (this scene again) when it starts: let that happen.
+    // The player is past the start menu, which would keep the joystick switched off.
     for (int i = 0; i < 3; ++i) world->RunFrame(kFrame);
+    if (UIManager* ui = UIManager::Instance.Get()) ui->isGameStart = true;
+    world->RunFrame(kFrame);
     if (firing) {
       GameObject* player = GameObject::FindWithTag("Player");
       if (!player) throw std::runtime_error("no character in the horde scene");

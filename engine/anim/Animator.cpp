@@ -375,7 +375,7 @@ void Animator::ApplyPose() {
 
 // --- the step -------------------------------------------------------------------------------
 
-void Animator::Advance(float deltaTime) {
+void Animator::Advance(float deltaTime, bool pose) {
   if (!controller_) return;
   if (bindDirty_) Bind();
   // Held for the step: an event handler may swap the controller.
@@ -404,7 +404,7 @@ void Animator::Advance(float deltaTime) {
     l.eventTo = l.time;
     l.eventState = l.state;
   }
-  ApplyPose();
+  if (pose) ApplyPose();
   for (size_t li = 0; li < layers_.size(); ++li) {
     if (controller_.asset != running || !isActiveAndEnabled()) return;
     FireEvents(li);
@@ -471,6 +471,8 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Property<AnimatorControllerRef>("controller", &Animator::runtimeAnimatorController,
                                     &Animator::SetRuntimeAnimatorController);
   t.Field("speed", &Animator::speed).Min(0);
+  t.Field("cullingMode", &Animator::cullingMode);
+  t.Field("cullingRadius", &Animator::cullingRadius).Positive();
   t.ReadOnly<int>("layerCount", &Animator::layerCount);
   t.Method("Play", &Animator::PlayNamed);
   t.Method("SetBool", &Animator::SetBoolNamed);

@@ -19,7 +19,18 @@ namespace evac {
 
 template <class T>
 class TypeBuilder;
+template <class E>
+struct EnumNames;
 class AnimationSystem;
+
+// What an animator does while the active camera cannot see it. Culled, it still runs its
+// transitions, advances its clips and fires their events; it only leaves its parts where they
+// are, and poses them again in full the first step it is seen.
+enum class AnimatorCullingMode : uint8_t { AlwaysAnimate, CullUpdateTransforms };
+template <>
+struct EnumNames<AnimatorCullingMode> {
+  static constexpr const char* names[] = {"alwaysAnimate", "cullUpdateTransforms"};
+};
 
 struct AnimatorStateInfo {
   int nameHash = 0;
@@ -33,6 +44,10 @@ struct AnimatorStateInfo {
 class Animator final : public Behaviour {
  public:
   float speed = 1;  // [Limit: >= 0] playback rate of every layer
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  // [Units: m] [Limit: > 0] radius around the object's position that its parts stay within,
+  // for the visibility test of CullUpdateTransforms
+  float cullingRadius = 2;
 
   // FNV-1a of the name; ids and names address the same parameters and states.
   static constexpr int StringToHash(std::string_view name) {
@@ -78,7 +93,9 @@ class Animator final : public Behaviour {
   // Finds the animated child transforms again (after the hierarchy changed).
   void Rebind() { bindDirty_ = true; }
   // One step of `deltaTime` seconds (scaled by speed): transitions, time, pose, then events.
-  void Advance(float deltaTime);
+  void Advance(float deltaTime) { Advance(deltaTime, true); }
+  // The same step; without `pose` the parts are left as they are (the animator is culled).
+  void Advance(float deltaTime, bool pose);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -48,6 +48,13 @@ const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
   return *stored;
 }
 
+void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view text) {
+  const std::string path(assetPath);
+  templates_.erase(path);
+  json_.erase(path);
+  json_[path] = std::make_unique<nlohmann::json>(JsonText::Parse(text, path));
+}
+
 TemplateRef AssetDatabase::LoadTemplate(std::string_view assetPath) {
   auto it = templates_.find(assetPath);
   if (it != templates_.end()) return TemplateRef{it->second};

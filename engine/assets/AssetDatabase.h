@@ -35,6 +35,10 @@ class AssetDatabase {
   std::filesystem::path Resolve(std::string_view assetPath) const;
   // Parsed once and cached. Throws LoadError naming the file and the parse position.
   const nlohmann::json& LoadJson(std::string_view assetPath);
+  // Parses `text` as the file at `assetPath` without reading any file (tools and fuzzing),
+  // dropping what was cached under that path (nothing may still use it). Throws LoadError
+  // like LoadJson.
+  void ReplaceText(std::string_view assetPath, std::string_view text);
   // Parsed and checked by staging one copy (so a broken template fails at load, not at spawn).
   TemplateRef LoadTemplate(std::string_view assetPath);
   const ProjectSettings& project();

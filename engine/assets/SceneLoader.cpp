@@ -17,6 +17,9 @@ namespace evac {
 namespace {
 
 constexpr int kMaxTemplateDepth = 32;
+// Objects inside objects, across templates: everything that walks a hierarchy may recurse, so
+// its depth is bounded here once (each file is already bounded by the JSON depth limit).
+constexpr int kMaxObjectDepth = 256;
 
 // Where a value sits, for messages: "file: Object/Path: Component.field".
 struct Where {
@@ -134,6 +137,12 @@ class Stager {
       throw LoadError(where.Text(what));
     };
 
+    struct Nesting {
+      int& depth;
+      ~Nesting() { --depth; }
+    } nesting{++objectDepth_};
+    if (objectDepth_ > kMaxObjectDepth)
+      throw LoadError(where.Text("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"));
     GameObject* go = nullptr;
     if (auto t = desc.find("template"); t != desc.end()) {
       if (!t->is_string()) fail("template", "expected a template file path");
@@ -281,6 +290,7 @@ class Stager {
   World& world_;
   const ProjectSettings& project_;
   std::vector<std::string> building_;  // templates being built, outermost first
+  int objectDepth_ = 0;                // objects being built, one inside the other
 };
 
 }  // namespace

@@ -56,11 +56,15 @@ void InputSystem::Dispatch(const Queued& e) {
   }
 }
 
-void InputSystem::HoldJoystick(World&, std::optional<Vector2> value) {
+bool InputSystem::HoldJoystick(World&, std::optional<Vector2> value) {
   Joystick* j = Joystick::instance;
-  if (!j) return;
-  if (value) j->SetHeld(*value);
-  else j->Release();
+  if (!j) return false;
+  if (!value) {
+    j->Release();
+    return true;
+  }
+  j->SetHeld(*value);
+  return j->isHeld();
 }
 
 bool InputSystem::ClickButton(World& world, const std::string& objectPath) {
@@ -69,14 +73,33 @@ bool InputSystem::ClickButton(World& world, const std::string& objectPath) {
   return go && ui && ui->ClickButton(*go);
 }
 
-void InputSystem::Step(float) {
-  ui_.Layout();
-  // Handlers may queue more input (tests, tools): those wait for the next frame.
-  // The two lists trade places each frame, so neither gives up its room.
+Vector2 InputSystem::WindowToScreen(Vector2 p, Vector2 windowSize, Vector2 screenSize) {
+  const float sx = windowSize.x > 0 ? screenSize.x / windowSize.x : 1;
+  const float sy = windowSize.y > 0 ? screenSize.y / windowSize.y : 1;
+  return {p.x * sx, screenSize.y - p.y * sy};
+}
+
+Vector2 InputSystem::KeyAxis(bool left, bool right, bool up, bool down) {
+  Vector2 axis;
+  if (left) axis.x -= 1;
+  if (right) axis.x += 1;
+  if (up) axis.y += 1;
+  if (down) axis.y -= 1;
+  return axis.sqrMagnitude() > 1 ? axis.normalized() : axis;
+}
+
+void InputSystem::DispatchPending() {
+  // Handlers may queue more input (tests, tools): those wait for the next round.
+  // The two lists trade places each round, so neither gives up its room.
   dispatching_.swap(queue_);
   for (const Queued& e : dispatching_) Dispatch(e);
   dispatching_.clear();
   if (Joystick* j = LiveJoystick()) j->SetKeyboardAxis(keyboardAxis_);
+}
+
+void InputSystem::Step(float) {
+  ui_.Layout();
+  DispatchPending();
 }
 
 void InputSystem::SceneLoaded(Scene&) {

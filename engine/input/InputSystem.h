@@ -38,9 +38,21 @@ class InputSystem final : public EngineSystem, public UiSystemHost {
   // Where the last pointer event of any pointer was handled (screen pixels, origin bottom-left).
   Vector2 pointerPosition() const noexcept { return pointerPosition_; }
 
-  // Headless scenario steps: hold the joystick at a value (or release it with nullopt), and
-  // click the button at an object path (false when there is none or it is not interactable).
-  static void HoldJoystick(World& world, std::optional<Vector2> value);
+  // A point in window coordinates (origin top-left, y down, in units of `windowSize`: SDL's
+  // window points, a touch's 0..1, a scenario's pixels) to the screen pixels the UI and the
+  // joystick work in (origin bottom-left, y up, `screenSize` pixels).
+  static Vector2 WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 screenSize);
+  // The movement keys to the axis: opposite keys cancel, a diagonal has length 1.
+  static Vector2 KeyAxis(bool left, bool right, bool up, bool down);
+
+  // Hands the queued pointer events and the keyboard axis on now. Step does this every frame;
+  // input made up in the input phase after it (scenario taps) uses it to count in that frame.
+  void DispatchPending();
+
+  // Headless scenario steps: hold the joystick at a value or release it with nullopt (false
+  // when there is no joystick, or it is switched off and refuses the hold), and click the
+  // button at an object path (false when there is none or it is not interactable).
+  static bool HoldJoystick(World& world, std::optional<Vector2> value);
   static bool ClickButton(World& world, const std::string& objectPath);
 
   void Step(float deltaTime) override;

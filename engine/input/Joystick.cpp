@@ -106,6 +106,8 @@ void Joystick::PointerUp(int pointerId) {
 }
 
 void Joystick::SetHeld(Vector2 value) {
+  // Switched off (a menu owns the input): a script is refused like a finger would be.
+  if (!isActiveAndEnabled()) return;
   pointerId_ = kNoPointer;
   scripted_ = true;
   input_ = Process(value);
@@ -146,6 +148,9 @@ void Joystick::OnDisable() {
   pointerId_ = kNoPointer;
   scripted_ = keyboard_ = false;
   input_ = Vector2::zero();
+  // Switched off under a finger (a menu came up): the base must not stay frozen on screen.
+  PlaceVisuals();
+  ShowBase(false);
   if (held) SyncHeld();
 }
 

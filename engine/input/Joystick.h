@@ -68,7 +68,8 @@ class Joystick : public Behaviour {
   void PointerMove(int pointerId, Vector2 screenPoint);
   void PointerUp(int pointerId);
 
-  // Headless: hold the stick at `value` (an offset in radii, processed like a finger's) until Release.
+  // Headless: hold the stick at `value` (an offset in radii, processed like a finger's) until
+  // Release. Ignored while the joystick is switched off, as a finger's press is.
   void SetHeld(Vector2 value);
   void Release();
 

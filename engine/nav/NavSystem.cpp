@@ -605,6 +605,29 @@ bool NavSystem::SamplePosition(Vector3 source, float maxDistance, Vector3& hit) 
   return true;
 }
 
+bool NavSystem::CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const {
+  corners.clear();
+  const Detail& d = *detail_;
+  if (!d.query) return false;
+  float start[3], end[3];
+  const dtPolyRef startRef = d.Nearest(from, start);
+  const dtPolyRef endRef = d.Nearest(to, end);
+  if (!startRef || !endRef) return false;
+  std::vector<dtPolyRef> polys(kMaxPath);
+  int count = 0;
+  d.query->findPath(startRef, endRef, start, end, &d.filter, polys.data(), &count, kMaxPath);
+  if (count == 0) return false;
+  if (polys[static_cast<size_t>(count - 1)] != endRef) {
+    // Partial: straighten towards the closest point of the last polygon reached.
+    d.query->closestPointOnPoly(polys[static_cast<size_t>(count - 1)], end, end, nullptr);
+  }
+  std::vector<float> points(static_cast<size_t>(kMaxPath) * 3);
+  int pointCount = 0;
+  d.query->findStraightPath(start, end, polys.data(), count, points.data(), nullptr, nullptr, &pointCount, kMaxPath);
+  for (int i = 0; i < pointCount; ++i) corners.push_back(V(&points[static_cast<size_t>(i) * 3]));
+  return !corners.empty();
+}
+
 std::vector<NavTriangle> NavSystem::DebugTriangles() const {
   std::vector<NavTriangle> out;
   const dtNavMesh* mesh = detail_->mesh;

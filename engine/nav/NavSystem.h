@@ -54,6 +54,10 @@ class NavSystem final : public EngineSystem {
 
   // The mesh point nearest `source` within `maxDistance`; false when there is none.
   bool SamplePosition(Vector3 source, float maxDistance, Vector3& hit) const;
+  // The corners of the shortest path over the mesh from `from` to `to` (both taken to their
+  // nearest mesh points), start and end included. When `to` cannot be reached the path ends at
+  // the reachable point A* got closest to. False when either end is off the mesh.
+  bool CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
   // World-space triangles of the mesh, for the debug view.
   std::vector<NavTriangle> DebugTriangles() const;
 

@@ -67,7 +67,8 @@ PhysicsSystem::Impl::Impl(World& w)
       dispatcher(&config),
       broadphase(&noPairs),
       bullet(&dispatcher, &broadphase, &config),
-      levels{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)} {
+      levels{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)},
+      coarseBodies(size_t{1} << kBucketBits) {
 }
 
 PhysicsSystem::Impl::~Impl() {
@@ -94,6 +95,8 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     listenOwnEpoch.resize(entries.size(), 0);
     listenBodyEpoch.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
+    listenStep.resize(entries.size(), 0);
+    linkOf.resize(entries.size(), UINT32_MAX);
     colliderOf.resize(entries.size(), nullptr);
     orderOf.resize(entries.size(), 0);
     rankOf.resize(entries.size(), 0);
@@ -102,6 +105,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   orderOf[static_cast<size_t>(slot)] = c.creationOrder();
   RankInsert(slot);
   listenOwnEpoch[static_cast<size_t>(slot)] = 0;
+  listenStep[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
   e.slot = slot;
   e.collider = &c;
@@ -127,6 +131,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   box.layerBit = LayerBit(c);
   box.trigger = e.trigger;
   box.body = e.body;
+  box.bodyIndex = e.bodyObject.index;
   probes[static_cast<size_t>(slot)] = overlap::Probe::Of(e.world);
   GridPlace(e);
   ++liveCount;
@@ -184,7 +189,7 @@ bool PhysicsSystem::Impl::ComputeBody(Entry& e) const {
   return false;
 }
 
-PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b) const {
+PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b, bool body) const {
   Cell c;
   const float half = std::max(b.extents.x, b.extents.z);
   c.level = 0;
@@ -192,6 +197,7 @@ PhysicsSystem::Impl::Cell PhysicsSystem::Impl::CellOf(const Bounds& b) const {
   c.x = CellIndex(b.center.x, c.level);
   c.z = CellIndex(b.center.z, c.level);
   c.oversize = half > kLoose[kLevels - 1];
+  c.coarseBody = body && !c.oversize && c.level == kLevels - 1;
   c.placed = true;
   return c;
 }
@@ -225,10 +231,11 @@ void PhysicsSystem::Impl::RankErase(int32_t slot) {
 }
 
 void PhysicsSystem::Impl::GridPlace(Entry& e) {
-  e.cell = CellOf(e.bounds);
   GridBox& box = boxes[static_cast<size_t>(e.slot)];
+  e.cell = CellOf(e.bounds, box.body);
   box.cellX = e.cell.x;
   box.cellZ = e.cell.z;
+  box.coarseBody = e.cell.coarseBody;
   if (e.cell.oversize) {
     gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(oversize.size());
     oversize.push_back(box);
@@ -254,9 +261,9 @@ void PhysicsSystem::Impl::GridLift(Entry& e) {
 }
 
 void PhysicsSystem::Impl::GridUpdate(Entry& e) {
-  const Cell now = CellOf(e.bounds);
+  const Cell now = CellOf(e.bounds, boxes[static_cast<size_t>(e.slot)].body);
   if (now.x != e.cell.x || now.z != e.cell.z || now.level != e.cell.level || now.oversize != e.cell.oversize ||
-      !e.cell.placed) {
+      now.coarseBody != e.cell.coarseBody || !e.cell.placed) {
     GridLift(e);
     GridPlace(e);
     return;
@@ -318,8 +325,10 @@ void PhysicsSystem::Impl::RefreshBodies() {
       Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
       listenOwnEpoch[static_cast<size_t>(e.slot)] = 0;  // the body object may be another one now
-      if (boxes[static_cast<size_t>(e.slot)].body != e.body) {
-        boxes[static_cast<size_t>(e.slot)].body = e.body;
+      GridBox& box = boxes[static_cast<size_t>(e.slot)];
+      if (box.body != e.body || box.bodyIndex != e.bodyObject.index) {
+        box.body = e.body;
+        box.bodyIndex = e.bodyObject.index;
         GridUpdate(e);
       }
     });
@@ -410,29 +419,31 @@ void PhysicsSystem::Impl::Step() {
   // The scan reads the dense boxes (a free slot's box is never a body) and opens an entry only
   // for a candidate pair.
   const size_t count = boxes.size();
+  hearsFrozen = true;
   for (size_t i = 0; i < count; ++i) {
     const GridBox& self = boxes[i];
     if (!self.body) continue;
     const int32_t sa = static_cast<int32_t>(i);
     const bool aTrigger = self.trigger;
+    const uint32_t aBody = self.bodyIndex;
+    const bool aCoarse = self.coarseBody;
     const Vector3 lo = self.min, hi = self.max;
+    std::vector<Link>& links = entries[i].partners;
+    for (const Link& l : links) linkOf[static_cast<size_t>(l.other)] = l.contact;
+    const size_t known = links.size();
     GridVisit(lo, hi, [&](const GridBox& box) {
       const int32_t sb = box.slot;
-      if (sb == sa || (box.body && sb < sa) || (!aTrigger && !box.trigger)) return;
-      const Entry& a = entries[i];
-      const Entry& b = entries[static_cast<size_t>(sb)];
+      // A pair of bodies is met from both sides (then from the lower slot) unless one is coarse:
+      // the small one's visit leaves the coarse grid out.
+      if (sb == sa || (box.body && box.coarseBody == aCoarse && sb < sa) || (!aTrigger && !box.trigger)) return;
       // The volumes of one body never touch each other: a zombie's own colliders overlap
       // all the time and nobody wants to hear it.
-      if (box.body && a.bodyObject == b.bodyObject) return;
+      if (box.body && box.bodyIndex == aBody) return;
+      const Entry& a = entries[i];
+      const Entry& b = entries[static_cast<size_t>(sb)];
       if (!Overlapping(a, b)) return;
       const uint64_t key = Key(sa, sb);
-      std::vector<Link>& links = entries[static_cast<size_t>(sa)].partners;
-      uint32_t index = UINT32_MAX;
-      for (const Link& l : links)
-        if (l.other == sb) {
-          index = l.contact;
-          break;
-        }
+      uint32_t index = linkOf[static_cast<size_t>(sb)];
       const bool inserted = index == UINT32_MAX;
       if (inserted) {
         if (freeContacts.empty()) {
@@ -457,7 +468,9 @@ void PhysicsSystem::Impl::Step() {
       } else if (contact.entered && (ListensToStays(sa) || ListensToStays(sb))) {
         stays.push_back(MakeEvent(key, index));
       }
-    });
+    }, aCoarse);
+    // Only the links known before the visit were marked; the visit meets each slot once.
+    for (size_t k = 0; k < known; ++k) linkOf[static_cast<size_t>(links[k].other)] = UINT32_MAX;
   }
   // Nothing is added here, so a record freed by the sweep is simply passed by.
   for (size_t i = 0; i < contacts.size(); ++i) {
@@ -468,6 +481,7 @@ void PhysicsSystem::Impl::Step() {
       exits.push_back(MakeEvent(key, static_cast<uint32_t>(i)));
     EraseContact(key);
   }
+  hearsFrozen = false;
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
   if (!stays.empty()) Deliver(EventKind::Stay, stays);
   if (!exits.empty()) Deliver(EventKind::Exit, exits);

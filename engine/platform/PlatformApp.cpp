@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -126,6 +127,7 @@ struct Platform {
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
   if (p.options.level) world->launchLevel = *p.options.level;
+  world->debugTools = p.options.debugTools;
   p.Attach(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -140,6 +142,7 @@ int RunInteractive(Platform& p) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    if (p.options.beforeFrame && !p.options.beforeFrame(*world, framesRun)) break;
     if (!p.Pump(*world, focused, true)) break;
     if (!focused) continue;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -193,6 +196,7 @@ int RunScreenshot(Platform& p) {
     World* current = nullptr;
     run.onWorldCreated = [&](World& world) {
       current = &world;
+      world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
     };
     run.afterFrame = afterFrame;
@@ -203,6 +207,7 @@ int RunScreenshot(Platform& p) {
   } else {
     auto world = OpenSession(o.session, std::cerr);
     if (o.level) world->launchLevel = *o.level;
+    world->debugTools = o.debugTools;
     p.Attach(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);
@@ -228,19 +233,22 @@ int RunScreenshot(Platform& p) {
 
 int RunPlatform(const PlatformOptions& options) {
   // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
-  // the process, on every way out. SDL closes its D-Bus connections but leaves the library's
-  // global state to the program (another user could still need it); we are the only user, so
-  // it is released too, and a leak checker sees a clean exit.
+  // the process, on every way out.
   struct QuitSdl {
-    ~QuitSdl() {
-      SDL_Quit();
-      if (void* dbus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD)) {
-        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(dbus, "dbus_shutdown"))) shutdown();
-        dlclose(dbus);
-      }
-    }
+    ~QuitSdl() { SDL_Quit(); }
   } quit;
   Platform platform(options);
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL unloads the X11 and GL libraries it opened when video quits; what they still held
+  // would then be reported as leaked from unknown modules. Under the leak checker they stay
+  // loaded until exit, as they would in a process that never quit SDL.
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);
 }
 

@@ -6,6 +6,8 @@
 // is given), writes the last frame as a PNG and returns.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,11 +21,15 @@ struct PlatformOptions {
   WindowOptions window;
   SessionOptions session;
   std::optional<int> level;              // the level to launch into (World::launchLevel)
+  bool debugTools = false;               // World::debugTools (the debug level button)
   std::optional<std::string> screenshot;  // PNG path: screenshot mode
   int frames = 60;                       // [Limit: > 0] frames before the screenshot
   int exitAfterFrames = 0;               // windowed play quits after this many frames; 0 = never
   std::optional<std::string> scenario;   // steps applied while the screenshot frames run
   ScenarioInput scenarioInput;           // how scenarios hold the joystick and click
+  // Windowed play: called before each frame reads its events (a test pushes SDL events here
+  // and looks at the world); returning false quits.
+  std::function<bool(World&, int64_t frame)> beforeFrame;
 };
 
 // Returns the process exit status. Throws what OpenSession and the window throw.

@@ -35,9 +35,7 @@ void SdlInput::Reset() {
 }
 
 Vector2 SdlInput::ToScreen(float x, float y) const {
-  const Vector2 scale = window_.pixelScale();
-  const Vector2 size = window_.drawableSize();
-  return {x * scale.x, size.y - y * scale.y};
+  return InputSystem::WindowToScreen({x, y}, window_.windowSize(), window_.drawableSize());
 }
 
 void SdlInput::Handle(const SDL_Event& e, World& world) {
@@ -65,8 +63,9 @@ void SdlInput::Handle(const SDL_Event& e, World& world) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (!input) break;
-      const Vector2 size = window_.drawableSize();
-      const float x = e.tfinger.x * size.x, y = (1 - e.tfinger.y) * size.y;
+      // A touch comes in 0..1 of the window.
+      const Vector2 p = InputSystem::WindowToScreen({e.tfinger.x, e.tfinger.y}, {1, 1}, window_.drawableSize());
+      const float x = p.x, y = p.y;
       auto it = fingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
         if (it == fingers_.end()) it = fingers_.emplace(e.tfinger.fingerId, nextFinger_++).first;
@@ -100,12 +99,10 @@ void SdlInput::Handle(const SDL_Event& e, World& world) {
 
 void SdlInput::UpdateAxis(World& world) {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  Vector2 axis;
-  if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) axis.x -= 1;
-  if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) axis.x += 1;
-  if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) axis.y += 1;
-  if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) axis.y -= 1;
-  if (axis.sqrMagnitude() > 1) axis = axis.normalized();
+  Vector2 axis = InputSystem::KeyAxis(keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT],
+                                      keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT],
+                                      keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP],
+                                      keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]);
   if (axis.sqrMagnitude() == 0 && controller_) {
     const float x = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
     const float y = -SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;

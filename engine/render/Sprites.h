@@ -1,7 +1,8 @@
 // The game's sprites, drawn in code from simple shapes (nothing is loaded or downloaded): the
 // UI's panels, dots, pickups, flags, weapons and icons, under the names and native sizes of the
 // UI sprite registry. Shapes meant to be tinted are white (details light grey); the coin, the
-// banknote, the heart, the gift and the coloured flags carry their own colours (the renderer's
+// banknote, the heart, the gift, the coloured flags, the multiplier dial, the end screen's
+// button faces and the prizes (and their silhouettes) carry their own colours (the renderer's
 // colour multiplies them). The platform rasterises each once into a texture for both the UI
 // and SpriteRenderer.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -44,6 +45,27 @@ std::vector<std::string> ReadSelectors(const Json& v, const std::string& file, c
     out.push_back(s.get<std::string>());
   }
   return out;
+}
+
+// [x, y] of two numbers.
+Vector2 ReadPair(const Json& v, const std::string& file, const std::string& where, const char* what) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    Invalid(file, where, std::string("expected ") + what);
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+// A window pixel of the scenario's window (checked once the whole file is read, as "size"
+// may come after the steps).
+struct PixelUse {
+  Vector2 pixel;
+  std::string where;
+};
+
+bool IsMovementKey(const std::string& key) {
+  static const char* const names[] = {"w", "a", "s", "d", "up", "down", "left", "right"};
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
 }
 
 // Numbers within the tolerance; strings, booleans and null exactly; arrays element by element.
@@ -94,6 +116,16 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
           Invalid(file, "prefs." + p.key(), "expected a number in the float range");
       }
       s.prefs = OrderedJson::parse(v.dump());
+    } else if (key == "size") {
+      const Vector2 size = ReadPair(v, file, key, "[width, height] in window pixels");
+      if (!v[0].is_number_integer() || !v[1].is_number_integer() || size.x < 1 || size.y < 1 || size.x > 16384 ||
+          size.y > 16384)
+        Invalid(file, key, "expected whole numbers of pixels from 1 to 16384");
+      s.windowSize = size;
+      s.hasWindowSize = true;
+    } else if (key == "debug") {
+      if (!v.is_boolean()) Invalid(file, key, "expected true or false");
+      s.debug = v.get<bool>();
     } else if (key == "steps") {
       if (!v.is_array()) Invalid(file, key, "expected a list of steps");
     } else if (key == "description" || key == "comment") {
@@ -104,6 +136,7 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
   if (!json.contains("steps")) return s;
   int64_t frame = 0;  // where each step falls, so the run never meets a frame past the limit
   const Json& steps = json["steps"];
+  std::vector<PixelUse> pixels;
   for (size_t i = 0; i < steps.size(); ++i) {
     const Json& st = steps[i];
     const std::string where = "steps[" + std::to_string(i) + "]";
@@ -128,6 +161,35 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
         if (!v.is_string() || v.get<std::string>().empty()) Invalid(file, at, "expected a non-empty string");
         (key == "click" ? step.click : key == "call" ? step.call : step.set) = v.get<std::string>();
         ++kinds;
+      } else if (key == "tap") {
+        step.tap = ReadPair(v, file, at, "[x, y] in window pixels");
+        pixels.push_back({*step.tap, at});
+        ++kinds;
+      } else if (key == "drag") {
+        if (!v.is_object()) Invalid(file, at, "expected {\"from\": [x, y], \"to\": [x, y], \"frames\": n}");
+        ScenarioDrag drag;
+        for (auto d = v.begin(); d != v.end(); ++d) {
+          const std::string dat = at + "." + d.key();
+          if (d.key() == "from") drag.from = ReadPair(d.value(), file, dat, "[x, y] in window pixels");
+          else if (d.key() == "to") drag.to = ReadPair(d.value(), file, dat, "[x, y] in window pixels");
+          else if (d.key() == "frames") drag.frames = ReadCount(d.value(), file, dat);
+          else if (d.key() == "hold") drag.hold = ReadCount(d.value(), file, dat);
+          else Invalid(file, dat, "unknown key (from, to, frames, hold)");
+        }
+        if (!v.contains("from") || !v.contains("to") || !v.contains("frames"))
+          Invalid(file, at, "a drag needs from, to and frames");
+        if (drag.frames < 1) Invalid(file, at + ".frames", "expected a whole number >= 1");
+        pixels.push_back({drag.from, at + ".from"});
+        pixels.push_back({drag.to, at + ".to"});
+        step.drag = drag;
+        ++kinds;
+      } else if (key == "key") {
+        if (!v.is_string() || !IsMovementKey(v.get<std::string>()))
+          Invalid(file, at, "expected one of w, a, s, d, up, down, left, right");
+        step.key = v.get<std::string>();
+        ++kinds;
+      } else if (key == "frames") {
+        step.keyFrames = ReadCount(v, file, at);
       } else if (key == "args") {
         if (!v.is_array()) Invalid(file, at, "expected a list of arguments");
         step.args = v;
@@ -159,8 +221,16 @@ Scenario Scenario::Parse(const Json& json, const std::string& file) {
     if (step.isWait() && step.within <= 0) Invalid(file, where, "wait_until needs within > 0 frames");
     if (!step.isWait() && st.contains("within")) Invalid(file, where, "within belongs to wait_until");
     if (st.contains("args") && step.call.empty()) Invalid(file, where, "args belong to call");
+    if (st.contains("frames") && step.key.empty()) Invalid(file, where, "frames belongs to key (a drag keeps its own)");
+    if (!step.key.empty() && step.keyFrames < 1) Invalid(file, where, "key needs frames >= 1");
+    if (step.tap && step.drag) Invalid(file, where, "give tap or drag, not both");
     s.steps.push_back(std::move(step));
   }
+  for (const PixelUse& p : pixels)
+    if (p.pixel.x < 0 || p.pixel.y < 0 || p.pixel.x >= s.windowSize.x || p.pixel.y >= s.windowSize.y)
+      Invalid(file, p.where,
+              "outside the " + std::to_string(static_cast<int>(s.windowSize.x)) + " x " +
+                  std::to_string(static_cast<int>(s.windowSize.y)) + " window");
   return s;
 }
 
@@ -199,8 +269,10 @@ class Runner {
       else world.prefs().SetFloat(it.key(), it.value().get<float>());
     }
     if (world.sceneCount() == 0) throw ScenarioError(s_.file + ": build " + s_.build + " lists no scenes");
+    world.debugTools = s_.debug;
     world.LoadScene(0);
     world.inputPhase = [this] { ApplyActions(); };
+    if (s_.hasWindowSize && o_.input.screenSize) o_.input.screenSize(world, s_.windowSize);
     if (o_.onWorldCreated) o_.onWorldCreated(world);
 
     for (int64_t frame = 0;; ++frame) {
@@ -242,11 +314,61 @@ class Runner {
     }
   }
 
+  void Pointer(ScenarioPointer phase, Vector2 pixel) {
+    if (!o_.input.pointer) throw ScenarioError(s_.file + ": this build has no pointer to tap with");
+    o_.input.pointer(*world_, phase, pixel, s_.windowSize);
+  }
+
+  // The frame's share of the tap or drag that is down: a move along the path, or the lift.
+  void AdvanceGesture() {
+    if (!gesture_ || frame_ <= gestureStart_) return;
+    const ScenarioDrag& g = *gesture_;
+    const int64_t k = frame_ - gestureStart_;
+    if (k <= g.frames) {
+      Pointer(ScenarioPointer::Move, Vector2::Lerp(g.from, g.to, static_cast<float>(k) / static_cast<float>(g.frames)));
+    } else if (k > g.frames + g.hold) {
+      Pointer(ScenarioPointer::Up, g.to);
+      gesture_.reset();
+    }
+  }
+
+  void StartGesture(const ScenarioDrag& g) {
+    if (gesture_)
+      throw ScenarioError(s_.file + ": frame " + std::to_string(frame_) + ": a tap or drag starts while the one from frame " +
+                          std::to_string(gestureStart_) + " is still down");
+    gesture_ = g;
+    gestureStart_ = frame_;
+    Pointer(ScenarioPointer::Down, g.from);
+  }
+
+  void UpdateKeys() {
+    std::erase_if(keysUp_, [this](const auto& entry) { return entry.second <= frame_; });
+    ScenarioKeys held;
+    for (const auto& [key, until] : keysUp_) {
+      if (key == "a" || key == "left") held.left = true;
+      if (key == "d" || key == "right") held.right = true;
+      if (key == "w" || key == "up") held.up = true;
+      if (key == "s" || key == "down") held.down = true;
+    }
+    if (held == lastKeys_) return;
+    if (!o_.input.keys) throw ScenarioError(s_.file + ": this build has no keyboard to press");
+    lastKeys_ = held;
+    o_.input.keys(*world_, held);
+  }
+
   void ApplyActions() {
+    AdvanceGesture();
     for (const ScenarioStep* st : batch_) {
+      if (st->tap) StartGesture({*st->tap, *st->tap, 0, 0});
+      if (st->drag) StartGesture(*st->drag);
+      if (!st->key.empty()) {
+        int64_t& up = keysUp_[st->key];
+        up = std::max(up, frame_ + st->keyFrames);
+      }
       if (st->hasJoystick) {
         if (!o_.input.joystick) throw ScenarioError(s_.file + ": this build has no joystick to hold");
-        o_.input.joystick(*world_, st->joystick);
+        if (!o_.input.joystick(*world_, st->joystick) && st->joystick)
+          out_ << "note frame " << frame_ << ": the joystick was not held (missing, or switched off while a menu is up)\n";
       }
       if (!st->click.empty()) {
         if (!o_.input.click) throw ScenarioError(s_.file + ": this build has no buttons to click");
@@ -256,6 +378,7 @@ class Runner {
       if (!st->call.empty()) Guard([&] { Selector::Call(*world_, st->call, st->args); });
       if (!st->set.empty()) Guard([&] { Selector::Set(*world_, st->set, st->value); });
     }
+    UpdateKeys();
   }
 
   template <class F>
@@ -323,6 +446,10 @@ class Runner {
   std::vector<const ScenarioStep*> batch_;
   const ScenarioStep* waiting_ = nullptr;
   int64_t waitStart_ = 0;
+  std::optional<ScenarioDrag> gesture_;  // the tap or drag that is down (a tap moves 0 frames)
+  int64_t gestureStart_ = 0;
+  std::map<std::string, int64_t> keysUp_;  // key -> first frame it is up again
+  ScenarioKeys lastKeys_;
 };
 
 }  // namespace

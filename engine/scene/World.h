@@ -121,6 +121,9 @@ class World {
   // A level the player asked for on the command line (evac --level N); the game's start-up
   // loads it instead of the saved one and stores nothing.
   std::optional<int> launchLevel;
+  // Developer tools a player does not see (the debug level button): on with evac --debug and
+  // in scenarios that ask for "debug": true.
+  bool debugTools = false;
   size_t objectCount() const noexcept { return objectCount_; }
 
   // --- used by GameObject / Behaviour / the loader ---------------------------------------

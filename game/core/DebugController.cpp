@@ -21,7 +21,11 @@ Transform& MenuContent(DebugMenu& menu) {
 
 }  // namespace
 
-void DebugController::Start() { items = {}; }
+void DebugController::Start() {
+  items = {};
+  // A player's build shows no debug button; evac --debug (and a scenario asking for it) does.
+  if (!World::Current().debugTools) debugScene->gameObject().SetActive(false);
+}
 
 void DebugController::OpenDebug() {
   debugMenu->gameObject().SetActive(true);
@@ -29,7 +33,7 @@ void DebugController::OpenDebug() {
 }
 
 void DebugController::CloseDebug() {
-  debugScene->gameObject().SetActive(true);
+  debugScene->gameObject().SetActive(World::Current().debugTools);
   debugMenu->gameObject().SetActive(false);
   // Destroy is deferred to the end of the frame, so walking the live child list is safe.
   for (Transform* child : MenuContent(*debugMenu).children()) World::Current().Destroy(&child->gameObject());

@@ -10,6 +10,7 @@
 #include "engine/assets/TemplateCodec.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/input/Joystick.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -167,12 +168,27 @@ void UIManager::Start() {
   // A negative stored level is bad data; fold it into range rather than fail the load.
   index = ((index % count) + count) % count;
   world.LoadScene(index);
+  SyncJoystick();
   Ref<Button> closeButton(closeDebugButtonPanel->GetComponent<Button>());
   Ref<DebugController> debug(&*_debugController);  // a missing menu fails here, not at the click
   closeButton->AddListener([debug] { debug->CloseDebug(); });
 }
 
+bool UIManager::MenusOwnInput() const { return !isGameStart || endPanelUp_; }
+
+void UIManager::SyncJoystick() const {
+  if (!IsLive()) return;
+  Joystick* stick = Joystick::instance;
+  const bool free = !MenusOwnInput();
+  if (stick && stick->enabled() != free) stick->SetEnabled(free);
+}
+
+// Every frame as well as at each change of menu: a level's joystick that wakes later (a scene
+// load) starts switched on and must be caught before it moves anyone.
+void UIManager::Update() { SyncJoystick(); }
+
 void UIManager::SceneLoaded(const Scene&) {
+  SyncJoystick();
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
   Guarded(this, "SceneLoaded", [this] {
@@ -220,6 +236,7 @@ Routine UIManager::StartGame() {
   StartFade(0.0f, menu, fadeInOutDuration);
   co_await WaitForSecondsRealtime(kStartMenuWait);
   isGameStart = true;
+  SyncJoystick();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
 }
 
@@ -247,6 +264,8 @@ void UIManager::LevelCompleted() {
     congratsImage->SetNativeSize();
   }
   Helper::FadeInWithTweenar(Vector3(1, 1, 1), levelCompleted, 3.0f * fadeInOutDuration);
+  endPanelUp_ = true;
+  SyncJoystick();
   // The balance and the level count are one save: a kill between them must not pay for a level
   // that was never counted.
   PlayerPrefsScope save;
@@ -266,12 +285,16 @@ void UIManager::LevelFailed() {
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
   StartFade(1.0f, levelFailed, fadeInOutDuration);
+  endPanelUp_ = true;
+  SyncJoystick();
 }
 
 void UIManager::RestartLevel() {
   StartCoroutine(ProtectScreen());
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
+  endPanelUp_ = false;
+  SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
   SaveLevelWeapon();
@@ -281,6 +304,8 @@ void UIManager::NextLevel() {
   StartCoroutine(ProtectScreen());
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
+  endPanelUp_ = false;
+  SyncJoystick();
 
   const int n = SceneManager::sceneCount();
   const int c = SceneManager::activeSceneIndex();
@@ -421,6 +446,7 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Method("DisableOrEnableVibration", &UIManager::DisableOrEnableVibration);
   t.Method("ReplaceSoundAndVibrationButton", &UIManager::ReplaceSoundAndVibrationButton);
   t.Method("Vibrate", &UIManager::Vibrate);
+  t.ReadOnly<bool>("MenusOwnInput", &UIManager::MenusOwnInput);
 }
 
 }  // namespace evac

@@ -72,6 +72,7 @@ class UIManager : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -91,6 +92,10 @@ class UIManager : public Behaviour {
   void DisableOrEnableSound();
   void DisableOrEnableVibration();
   void ReplaceSoundAndVibrationButton();
+  // True while the start menu or an end-of-level panel is up: the joystick and the keys belong
+  // to the menu then, and the character stands still.
+  bool MenusOwnInput() const;
+
   // The haptic gate: every vibration the game asks for goes through here, so the switch
   // silences all of them. [Units: ms] [Limit: >= 0]
   void Vibrate(int milliseconds);
@@ -110,6 +115,10 @@ class UIManager : public Behaviour {
   // Ends the panel's running fade and tweens and hides every child at once.
   void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+  // Switches the joystick off while a menu owns the input and on again after, so presses,
+  // keys and a finger still down all let go of the character together.
+  void SyncJoystick() const;
+  bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
 
   // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden
   // again (restart straight after a defeat) is not grown back by the first.

@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/DOTween.h"
@@ -28,6 +29,8 @@ void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transfor
 void DronePurchasingSystem::PurchaseButtonPressed() {
   UIManager& ui = *UIManager::Instance;
   if (value > ui.score) return;
+  // Owning the drone and paying for it are one save.
+  PlayerPrefsScope save;
   DronePlanesChanged();
   ui.ScoreAdd(-value);
 }

@@ -44,8 +44,10 @@ class DroneStateMachine : public Behaviour, public IGunUser {
   Ref<Transform> player;                       // that object
   Ref<EnemyStateMachine> currentTarget;        // the zombie the drone aims at
   Ref<ObjectController> currentEquippedObject;  // optional; no hit reads it
-  std::vector<Ref<WeaponController>> attachedGunController;  // [Limit: at least one] guns marked isOnDrone
-  std::vector<Ref<Transform>> virtualMuzzles;  // aiming points, one per gun in the same order
+  // The mounted guns (marked isOnDrone) and one aiming point per gun, in the same order. A
+  // missing gun or point ends each attack update where it is needed.
+  std::vector<Ref<WeaponController>> attachedGunController;
+  std::vector<Ref<Transform>> virtualMuzzles;
   LayerMask enemyLayer;                        // layers of the zombies' colliders
   bool isPurchased = false;
   Vector3 offset;               // [Units: m] the drone flies to the character's position minus this

@@ -16,7 +16,7 @@ namespace evac {
 
 namespace {
 
-// The place of a list that the authored data left out ends the update there.
+// An entry the authored lists lack ends the update there.
 template <class T>
 T& At(const std::vector<Ref<T>>& list, size_t index) {
   if (index >= list.size()) throw MissingReference("drone list has no entry at this place");

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/DOTween.h"
+#include "engine/ui/Text.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/UIManager.h"
 #include "game/economy/PetStateMachine.h"
@@ -14,6 +15,10 @@ namespace evac {
 void PetPurchasingSystem::Awake() {
   // No pet in the scene leaves the reference empty; the adoption then stops before the pet.
   if (GameObject* pet = GameObject::FindWithTag(Tags::kPetModel)) _petStateMachine = pet->GetComponent<PetStateMachine>();
+}
+
+void PetPurchasingSystem::Start() {
+  if (Text* label = valueText.Get()) label->text = UIManager::DefaultText(value);
 }
 
 void PetPurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(), Vector3::one(), kPanelSeconds); }
@@ -35,6 +40,7 @@ void PetPurchasingSystem::Reflect(TypeBuilder<PetPurchasingSystem>& t) {
   t.Field("triggerCollider", &PetPurchasingSystem::triggerCollider);
   t.Field("model", &PetPurchasingSystem::model);
   t.Field("_petStateMachine", &PetPurchasingSystem::_petStateMachine).State();
+  t.Field("valueText", &PetPurchasingSystem::valueText);
   t.Method("PurchasingButtonPressed", &PetPurchasingSystem::PurchasingButtonPressed);
   t.Method("MakeOpeningAction", &PetPurchasingSystem::MakeOpeningAction);
   t.Method("MakeClosingAction", &PetPurchasingSystem::MakeClosingAction);

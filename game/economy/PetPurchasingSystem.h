@@ -14,6 +14,7 @@ class TypeBuilder;
 class BoxCollider;
 class GameObject;
 class PetStateMachine;
+class Text;
 
 class PetPurchasingSystem : public Behaviour, public IPurchasable {
  public:
@@ -24,8 +25,10 @@ class PetPurchasingSystem : public Behaviour, public IPurchasable {
   Ref<BoxCollider> triggerCollider;  // the "Pet" volume
   Ref<GameObject> model;             // the pet shown in the zone before adoption
   Ref<PetStateMachine> _petStateMachine;  // on the object tagged "PetModel", found when created
+  Ref<Text> valueText;  // optional; shows the balance needed over the zone
 
   void Awake() override;
+  void Start() override;
 
   void MakeOpeningAction() override;
   void MakeClosingAction() override;

@@ -46,6 +46,8 @@ void PetStateMachine::Reflect(TypeBuilder<PetStateMachine>& t) {
   t.Field("_navmeshAgent", &PetStateMachine::_navmeshAgent);
   t.Field("_boxCollider", &PetStateMachine::_boxCollider);
   t.Field("offSet", &PetStateMachine::offSet);
+  // The animator's "Run" as last set, for probes.
+  t.ReadOnly<bool>("Run", [](const PetStateMachine& m) { return m.animator->GetBool(RUN); });
 }
 
 }  // namespace evac

@@ -121,13 +121,19 @@ void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
   ClearChildren();
   const int64_t band = RankBand(static_cast<int>(r));
   const int64_t total = totalListCount;
-  // Rows are handed out in rotation, so of the rows above the player only the last pool-full
-  // can show; the ones before would be overwritten (and a corrupt huge rank would never end).
-  const int64_t firstAbove = std::max<int64_t>(1, r - static_cast<int64_t>(RowPoolSize()));
-  for (int64_t p = firstAbove; p < r; ++p) {
+  // Rows are handed out in rotation, so a pool of n copies shows only n rows at once. Those
+  // are shared out round the player (half above, half below, the rest to whichever side has
+  // more) instead of writing every position and leaving only the last n: a long list would
+  // otherwise show nothing near the player, and a corrupt huge rank would never finish.
+  const int64_t pool = static_cast<int64_t>(RowPoolSize());
+  const int64_t wantedBelow = std::max<int64_t>(0, total - 1 - r);
+  const int64_t above = std::min<int64_t>(r - 1, pool / 2 + std::max<int64_t>(0, pool - pool / 2 - wantedBelow));
+  const int64_t below = std::min<int64_t>(wantedBelow, pool - above);
+  int sibling = 0;
+  for (int64_t p = r - above; p < r; ++p) {
     NamesAndScores& row = TakeRow();
     FillRow(row, band + p, total - p + 100);
-    row.transform().SetSiblingIndex(static_cast<int>(p - 1));
+    row.transform().SetSiblingIndex(sibling++);
   }
 
   // Only the newest "You" row is ever shown; the last one goes rather than piling up.
@@ -147,15 +153,15 @@ void LeaderBoardManager::ChangeTheRankOfUser(int userNewRank) {
   sliding.rank->text = Hash(band + r);
   sliding.name->text = "You";
   sliding.score->text = std::to_string(total + 100 - r);
-  you->transform().SetSiblingIndex(static_cast<int>(r - 1));
+  you->transform().SetSiblingIndex(sibling++);
   RectTransform* slidingRect = sliding.GetComponent<RectTransform>();
   if (slidingRect && r == 2) slidingRect->SetAnchoredPosition(Vector2(-10, 100));
   if (slidingRect && r == 1) slidingRect->SetAnchoredPosition(Vector2(-10, 200));
 
-  for (int64_t p = r + 1; p < total; ++p) {
+  for (int64_t p = r + 1; p <= r + below; ++p) {
     NamesAndScores& row = TakeRow();
     FillRow(row, band + p, total + 100 - p);
-    row.transform().SetSiblingIndex(static_cast<int>(p - 1));
+    row.transform().SetSiblingIndex(sibling++);
   }
 
   Ref<RectTransform> youRect(you->GetComponent<RectTransform>());
@@ -188,7 +194,7 @@ void LeaderBoardManager::Reflect(TypeBuilder<LeaderBoardManager>& t) {
   t.Field("parent", &LeaderBoardManager::parent);
   t.Field("you", &LeaderBoardManager::you).State();
   t.Field("myScrollRect", &LeaderBoardManager::myScrollRect).State();
-  t.Field("totalListCount", &LeaderBoardManager::totalListCount).Min(1);
+  t.Field("totalListCount", &LeaderBoardManager::totalListCount).Range(1, 100000);
   t.Field("youButSliding", &LeaderBoardManager::youButSliding);
   // Checked when the data loads, so drawing a flag can never fail later.
   t.Property<std::vector<std::string>>(

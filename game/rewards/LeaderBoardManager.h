@@ -29,7 +29,7 @@ class LeaderBoardManager : public Behaviour {
   Ref<GameObject> parent;               // the list content the rows go into
   Ref<GameObject> you;                  // the player's row made by the last ChangeTheRankOfUser
   Ref<ScrollRect> myScrollRect;         // found among this object's children
-  int totalListCount = 50;              // [Limit: >= 1] positions the board lays out
+  int totalListCount = 50;              // [Limit: 1..100000] positions the board lays out
   Ref<NamesAndScores> youButSliding;    // the separate "You" row whose numbers count
   std::vector<std::string> countryImages;  // sprite names of the flags to draw from
   Ref<GameObject> queueContents;        // its children are switched off before a new board

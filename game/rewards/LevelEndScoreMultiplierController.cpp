@@ -1,5 +1,6 @@
 #include "game/rewards/LevelEndScoreMultiplierController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -99,7 +100,10 @@ Routine LevelEndScoreMultiplierController::Payout(int multiplier) {
   Ref<UIManager> manager(&ui);
   manager->StartCoroutine(manager->ProtectScreen());
   isStart = false;
-  const int32_t earnings = static_cast<int32_t>(manager->inGameScore);
+  // Whole earnings times the extra factor, in integers; held in 64 bits so a huge balance
+  // cannot wrap round to a negative payout.
+  const double whole = std::trunc(static_cast<double>(manager->inGameScore));
+  const int64_t earnings = static_cast<int64_t>(std::clamp(whole, double{INT32_MIN}, double{INT32_MAX}));
   manager->ScoreAdd(static_cast<float>(earnings * (multiplier - 1)));
   manager->finalScore->text = FixedNoDecimals(manager->inGameScore);
   manager->score = manager->score + manager->inGameScore;

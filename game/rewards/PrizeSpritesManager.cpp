@@ -85,7 +85,7 @@ void PrizeSpritesManager::Start() {
   _slider = prizeSpriteArea->GetComponent<Slider>();
   if (!HasCurrentPrize()) {
     // Every prize has been earned (or the list is empty): the panel is done for good.
-    gameObject().SetActive(false);
+    Retire();
     return;
   }
   std::stable_sort(prizeSprites.begin(), prizeSprites.end(),
@@ -195,6 +195,16 @@ void PrizeSpritesManager::OnSceneLoaded(const Scene&) {
 
 Routine PrizeSpritesManager::DestroyAfterSeconds(float seconds) {
   co_await WaitForSeconds(seconds);
+  Retire();
+}
+
+void PrizeSpritesManager::Retire() {
+  // The end screen's button outlives the panel: it goes back to its ordinary picture rather
+  // than offering a claim for ever.
+  if (Image* buttonImage = nextButton ? nextButton->GetComponent<Image>() : nullptr) {
+    buttonImage->SetSprite(nextImage);
+    buttonImage->SetNativeSize();
+  }
   gameObject().SetActive(false);
 }
 

@@ -68,6 +68,7 @@ class PrizeSpritesManager : public Behaviour {
  private:
   Routine IncreaseAmount();
   Routine DestroyAfterSeconds(float seconds);
+  void Retire();
   void IncreaseOrder();
   void OnSceneLoaded(const Scene& scene);
   void SetBarValue(float value);

@@ -4,6 +4,7 @@
 #include "game/rewards/LeaderBoardManager.h"
 #include "game/rewards/LeaderBoardShow.h"
 #include "game/rewards/LevelEndScoreMultiplierController.h"
+#include "game/rewards/MoneyTransformer.h"
 #include "game/rewards/NamesAndScores.h"
 #include "game/rewards/PrizeSpritesManager.h"
 
@@ -13,6 +14,7 @@ void RegisterRewardsTypes() {
   // the multiplier needle and the coins it pays out
   RegisterComponent<LevelEndScoreMultiplierController, Behaviour>("LevelEndScoreMultiplierController");
   RegisterComponent<CoinUIMovementController, Behaviour>("CoinUIMovementController");
+  RegisterComponent<MoneyTransformer, Behaviour>("MoneyTransformer");
 
   // the leaderboard
   RegisterComponent<NamesAndScores, Behaviour>("NamesAndScores");

@@ -1,6 +1,7 @@
 #include "game/tutorials/UpgradeTutorial.h"
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Events.h"
@@ -32,6 +33,8 @@ void UpgradeTutorial::GoToPhase1() {
   // The guide stays until its trigger is entered, so a level restarted before that shows it
   // again; the money is remembered separately so that restarting cannot farm it.
   if (!PlayerPrefs::HasKey(tutorial_keys::kUpgradeMoneyGiven)) {
+    // The gift and its mark are one save, so a kill between them cannot give it twice.
+    PlayerPrefsScope save;
     UIManager::Instance->ScoreAdd(kStartingMoney);
     PlayerPrefs::SetInt(tutorial_keys::kUpgradeMoneyGiven, 1);
   }

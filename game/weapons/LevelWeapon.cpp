@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "game/core/ProjectTags.h"
+#include "game/core/UIManager.h"
 #include "game/player/PlayerStateMachine.h"
 #include "game/weapons/WeaponController.h"
 
@@ -23,7 +24,17 @@ void LevelWeapon::Awake() {
 void LevelWeapon::Start() {
   imageContainer->SetActive(true);
   gunImage->SetSprite(gunSprite);
-  if (isUIEnabled) tween::DOScale(imageContainer->transform(), Vector3::one(), kPanelSeconds);
+  if (isUIEnabled) StartCoroutine(OpenPanelOnceStarted());
+}
+
+Routine LevelWeapon::OpenPanelOnceStarted() {
+  // The panel would open over the start menu and take the tap meant for it: it waits until
+  // the player has started the level (at once on later levels; no manager, no wait).
+  while (UIManager* ui = UIManager::Instance.Get()) {
+    if (ui->isGameStart) break;
+    co_await NextFrame();
+  }
+  tween::DOScale(imageContainer->transform(), Vector3::one(), kPanelSeconds);
 }
 
 void LevelWeapon::CloseWeaponPanel() {

@@ -1,6 +1,6 @@
 // The level's gun: as the level is built it hands the character a copy of the gun template,
-// and in the first frame it opens the weapon panel with the gun's picture when the gun is new
-// to the player (the weapon keeper clears isUIEnabled when the previous level had the same
+// and from the first frame, once the player has started the level, it opens the weapon panel
+// with the gun's picture when the gun is new to the player (the weapon keeper clears isUIEnabled when the previous level had the same
 // kind). The panel's close control shrinks it away.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -42,6 +43,9 @@ class LevelWeapon : public Behaviour {
   void CloseWeaponPanel();
 
   static void Reflect(TypeBuilder<LevelWeapon>& t);
+
+ private:
+  Routine OpenPanelOnceStarted();
 };
 
 }  // namespace evac

@@ -41,11 +41,15 @@ struct PhysicsSystem::Impl {
   // volumes. A coarse 32 m level holds room-sized volumes (a level's phase areas, zones), which
   // would otherwise be checked by every search; anything wider than 16 m half width (floors,
   // long walls) lives in a list every search checks.
+  // Bodies of the coarse size (a zombie's patrol area) have a coarse grid of their own: the
+  // step finds their pairs with small bodies from the coarse side only, so the thousands of
+  // small bodies never scan the hundreds of areas around them.
   struct Cell {
     int x = 0, z = 0;
     int level = 0;
     bool oversize = false;
     bool placed = false;
+    bool coarseBody = false;  // in coarseBodies instead of levels[level]
   };
   struct Bucket;
   static constexpr int kLevels = 2;
@@ -60,8 +64,10 @@ struct PhysicsSystem::Impl {
     int32_t slot = -1;
     int32_t cellX = 0, cellZ = 0;  // the cell holding the box's centre
     uint32_t layerBit = 0;  // 1 << the object's layer, as of the last sync
+    uint32_t bodyIndex = 0;  // the body object's table index (live objects never share one)
     bool trigger = false;
     bool body = false;
+    bool coarseBody = false;  // sits in the coarse body grid
     // Non-short-circuit: one well-predicted branch instead of six.
     bool Overlaps(Vector3 lo, Vector3 hi) const {
       return (min.x <= hi.x) & (max.x >= lo.x) & (min.z <= hi.z) & (max.z >= lo.z) & (min.y <= hi.y) & (max.y >= lo.y);
@@ -74,7 +80,10 @@ struct PhysicsSystem::Impl {
     uint32_t contact;  // index in contacts
   };
 
+  // The volume comes first: the step's pair test reads only these two lines of a candidate.
   struct Entry {
+    ColliderShape world;           // the volume as last synced
+    Bounds bounds;
     Collider* collider = nullptr;  // null when the slot is free
     int32_t slot = -1;
     ObjectId id;
@@ -82,8 +91,6 @@ struct PhysicsSystem::Impl {
     uint32_t epoch = 0;            // bumped each time the slot is taken
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btConvexInternalShape> shape;
-    ColliderShape world;           // the volume as last synced
-    Bounds bounds;
     ObjectId bodyObject;           // the object whose Rigidbody / controller makes this a body
     bool controller = false;
     bool body = false;
@@ -138,7 +145,7 @@ struct PhysicsSystem::Impl {
   Contact* FindContact(uint64_t key) { return const_cast<Contact*>(std::as_const(*this).FindContact(key)); }
 
   // --- grid (PhysicsSystem.cpp) ---
-  Cell CellOf(const Bounds& b) const;
+  Cell CellOf(const Bounds& b, bool body) const;
   static size_t BucketIndex(int x, int z) {
     return (static_cast<uint32_t>(z) & 63u) << 6 | (static_cast<uint32_t>(x) & 63u);
   }
@@ -146,22 +153,29 @@ struct PhysicsSystem::Impl {
   void GridLift(Entry& e);
   // After boxes[e.slot] changed: moves the entry to its new cell or refreshes its copy.
   void GridUpdate(Entry& e);
-  // Calls visit(box) once for every live entry whose box overlaps the box from lo to hi.
+  // Calls visit(box) once for every live entry whose box overlaps the box from lo to hi (but
+  // not the coarse bodies when withCoarseBodies is false).
   template <class F>
-  void GridVisit(Vector3 lo, Vector3 hi, F&& visit) {
+  void GridVisit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies = true) {
     {
       // A search wider than the collider count is cheaper as a plain walk.
       const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
       const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
       if (w * d > static_cast<int64_t>(entries.size())) {
-        for (const Entry& e : entries)
-          if (e.collider && boxes[static_cast<size_t>(e.slot)].Overlaps(lo, hi)) visit(boxes[static_cast<size_t>(e.slot)]);
+        for (const Entry& e : entries) {
+          if (!e.collider) continue;
+          const GridBox& box = boxes[static_cast<size_t>(e.slot)];
+          if ((withCoarseBodies || !box.coarseBody) && box.Overlaps(lo, hi)) visit(box);
+        }
         return;
       }
     }
-    for (int level = 0; level < kLevels; ++level) {
+    // The last pass is the coarse body grid, laid out like the coarsest level.
+    const int passes = withCoarseBodies ? kLevels + 1 : kLevels;
+    for (int pass = 0; pass < passes; ++pass) {
+      const int level = pass < kLevels ? pass : kLevels - 1;
       const float size = kCellSize[level];
-      const std::vector<Bucket>& grid = levels[static_cast<size_t>(level)];
+      const std::vector<Bucket>& grid = pass < kLevels ? levels[static_cast<size_t>(level)] : coarseBodies;
       const int x0 = CellIndex(lo.x - kLoose[level], level), x1 = CellIndex(hi.x + kLoose[level], level);
       const int z0 = CellIndex(lo.z - kLoose[level], level), z1 = CellIndex(hi.z + kLoose[level], level);
       for (int z = z0; z <= z1; ++z) {
@@ -231,12 +245,19 @@ struct PhysicsSystem::Impl {
   // Whether an entry's objects have trigger listeners, worked out once per step (by slot).
   std::vector<uint32_t> listenOwnEpoch, listenBodyEpoch;  // 0: not worked out yet
   std::vector<uint8_t> listens;
+  std::vector<uint32_t> listenStep;  // by slot: the step whose scan last worked listens[] out
+  bool hearsFrozen = false;          // set from the pair scan to the end of the exit sweep
+  // By slot, filled for one body at a time during the scan: the contact it has with that slot
+  // (UINT32_MAX for none), so a crowded trigger finds its pairs without walking its partners.
+  std::vector<uint32_t> linkOf;
   // Whether enabled behaviours on the collider's object or its body hear trigger events, and
   // stays in particular (most only care about enters); asked once per step.
   enum : uint8_t { kHearsEvents = 1, kHearsStays = 2 };
   // Worked out again only when the components of the collider's object or its body changed.
   uint8_t Hears(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
+    // Nothing changes components between the pair scan and the deliveries: once a step will do.
+    if (hearsFrozen && listenStep[i] == stepIndex) return listens[i];
     const Entry& e = entries[i];
     const uint32_t own = e.collider->gameObject().behaviourEpoch();
     uint32_t body = 0;
@@ -247,6 +268,7 @@ struct PhysicsSystem::Impl {
       listenBodyEpoch[i] = body;
       listens[i] = HasListeners(e);
     }
+    listenStep[i] = stepIndex;
     return listens[i];
   }
   bool Listens(int32_t slot) { return Hears(slot) & kHearsEvents; }
@@ -256,8 +278,9 @@ struct PhysicsSystem::Impl {
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
   };
   std::vector<Bucket> levels[kLevels];
+  std::vector<Bucket> coarseBodies;
   std::vector<GridBox> oversize;
-  std::vector<Bucket>& GridOf(const Cell& c) { return levels[c.level]; }
+  std::vector<Bucket>& GridOf(const Cell& c) { return c.coarseBody ? coarseBodies : levels[c.level]; }
 
   // Dense, so the step's sweep for pairs gone apart reads one array; freed records are reused.
   std::vector<Contact> contacts;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/LoadError.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/World.h"
@@ -220,6 +224,40 @@ TEST_F(AnimatorTest, DisabledAnimatorFreezesItsPose) {
   Frames(16);
   EXPECT_NEAR(StateTime(), time + 0.25f, 1e-4f);
   EXPECT_EQ(world->systemAs<AnimationSystem>(SystemSlot::Animation)->animatorCount(), 1u);
+}
+
+TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
+  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  // No camera: nothing is seen, yet the clip runs on and its event fires at 0.5 s.
+  Frames(40);
+  EXPECT_EQ(body->localPosition(), Vector3{});
+  EXPECT_NEAR(StateTime(), 40.0f / 64, 1e-4f);
+  EXPECT_EQ(probe->footsteps, std::vector<int>{7});
+
+  GameObject* camera = world->CreateGameObject("Cam");
+  camera->SetTag("MainCamera");
+  auto* lens = camera->AddComponent<Camera>();
+  // Where the side of the view passes 1 m from the hero, 10 m in front of the lens.
+  const float side = 10 * std::tan(lens->fieldOfView * 0.5f * Mathf::Deg2Rad) * lens->aspect() + 1;
+  struct Case { Vector3 position, euler; bool seen; };
+  // In front of the lens, behind it, and just off the side with only the radius reaching in.
+  for (Case c : {Case{{0, 0, -10}, {0, 0, 0}, true}, Case{{0, 0, 10}, {0, 0, 0}, false},
+                 Case{{0, 0, -10}, {0, 180, 0}, false}, Case{{side, 0, -10}, {0, 0, 0}, true},
+                 Case{{side + 3, 0, -10}, {0, 0, 0}, false}}) {
+    camera->transform().SetPosition(c.position);
+    camera->transform().SetEulerAngles(c.euler);
+    body->SetLocalPosition({0, -9, 0});
+    Frames(16);  // the pass is at 0.875 s or later: its value is never -9
+    EXPECT_EQ(body->localPosition().y != -9, c.seen) << c.position.x << " " << c.position.z << " " << c.euler.y;
+  }
+  // Always animating, a part is posed with no camera at all.
+  world->Destroy(camera);
+  animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  body->SetLocalPosition({0, -9, 0});
+  Frames(1);
+  EXPECT_NE(body->localPosition().y, -9);
 }
 
 TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {

@@ -27,6 +27,7 @@ const BrokenCase kBroken[] = {
     {"template_self.json", {"broken/template_self.json: Mirror: template:", "templates/self.json: the template instantiates itself"}},
     {"number_range.json", {"broken/number_range.json: not valid JSON (a number out of range at line 2, column 48"}},
     {"float_range.json", {"broken/float_range.json: Far: transform.position: expected a number in the float range, got 1e+39"}},
+    {"deep_templates.json", {"broken/deep_templates.json: Top: template:", "objects nest deeper than 256 levels"}},
     {"deep_children.json", {"broken/deep_children.json: not valid JSON (nested deeper than 64 levels"}},
     {"ref_component_number.json", {"broken/ref_component_number.json: Pointer: CoreProbe.other: expected a component type name in \"component\", got 5"}},
     {"ref_component_transform.json", {"broken/ref_component_transform.json: Pointer: CoreProbe.place: a Transform field refers to the Transform, got component \"CoreProbe\""}},

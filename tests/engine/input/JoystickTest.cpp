@@ -166,5 +166,48 @@ TEST(JoystickHold, APressTakenByTheUiLeavesTheJoystickAlone) {
   EXPECT_EQ(w.hooks.downs, 1);
 }
 
+// A menu switches the joystick off while a finger holds it: it lets go at once (one up hook),
+// hides its base, and refuses every way of holding until it is switched on again; the finger
+// that was down before does not pick it back up, a new press does.
+TEST(JoystickHold, SwitchedOffItLetsGoHidesAndRefusesEveryWayOfHolding) {
+  JoystickWorld w;
+  Joystick& j = *w.joystick;
+  GameObject& base = j.background->gameObject();
+  w.input->PointerDown(0, 540, 960);
+  w.input->PointerMove(0, 540, 960 + 50);
+  w.ui.Frame();
+  ASSERT_TRUE(j.isHeld());
+  ASSERT_TRUE(base.activeSelf());
+
+  j.SetEnabled(false);
+  EXPECT_FALSE(j.isHeld());
+  EXPECT_FALSE(base.activeSelf());
+  ExpectVec(w.Value(), {0, 0}, "switched off", "value");
+  EXPECT_EQ(w.hooks.ups, 1);
+
+  w.input->PointerMove(0, 540, 960 + 100);
+  w.input->PointerDown(1, 200, 300);
+  w.input->SetKeyboardAxis(1, 0);
+  w.ui.Frame();
+  j.SetHeld({0, 1});
+  EXPECT_FALSE(j.isHeld());
+  EXPECT_FALSE(base.activeSelf());
+  ExpectVec(w.Value(), {0, 0}, "refused while off", "value");
+  w.input->SetKeyboardAxis(0, 0);
+  w.input->PointerUp(1, 200, 300);
+
+  j.SetEnabled(true);
+  w.input->PointerMove(0, 540, 960 + 80);
+  w.ui.Frame();
+  EXPECT_FALSE(j.isHeld()) << "the finger from before the menu stays out";
+  w.input->PointerUp(0, 540, 960 + 80);
+  w.input->PointerDown(2, 300, 400);
+  w.input->PointerMove(2, 300 + 100, 400);
+  w.ui.Frame();
+  ExpectVec(w.Value(), {1, 0}, "a new press after", "value");
+  EXPECT_TRUE(base.activeSelf());
+  EXPECT_EQ(w.hooks.downs, 2);
+}
+
 }  // namespace
 }  // namespace evac

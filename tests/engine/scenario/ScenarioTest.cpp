@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/assets/JsonText.h"
 #include "engine/assets/LoadError.h"
 #include "engine/scenario/Scenario.h"
+#include "engine/scenario/Selector.h"
 
 namespace evac {
 namespace {
@@ -62,6 +65,48 @@ TEST(Scenario, SceneLoadTakesEffectNextFrame) {
   EXPECT_EQ(r.exitCode, 0);
 }
 
+// Taps, drags and keys become the window's events on a fixed timeline: a tap lifts the frame
+// after it lands; a drag moves once a frame to its end, holds, then lifts; keys add up and
+// are sent only when what is down changes.
+TEST(Scenario, TapDragAndKeyFollowTheirFrames) {
+  struct Event {
+    int64_t frame;
+    std::string what;
+    Vector2 at;
+  };
+  std::vector<Event> events;
+  ScenarioRunOptions options;
+  auto frameOf = [](World& w) { return Selector::Get(w, "frame").get<int64_t>(); };
+  options.input.pointer = [&](World& w, ScenarioPointer phase, Vector2 p, Vector2 size) {
+    EXPECT_EQ(size, Vector2(1080, 1920));
+    const char* names[] = {"down", "move", "up"};
+    events.push_back({frameOf(w), names[static_cast<int>(phase)], p});
+  };
+  options.input.keys = [&](World& w, ScenarioKeys k) {
+    std::string held = std::string(k.left ? "L" : "") + (k.right ? "R" : "") + (k.up ? "U" : "") + (k.down ? "D" : "");
+    events.push_back({frameOf(w), "keys " + held, {}});
+  };
+  Vector2 laidOut;
+  options.input.screenSize = [&](World&, Vector2 size) { laidOut = size; };
+  Scenario s = Scenario::Parse(nlohmann::json::parse("{" + kBuild + R"(, "size": [1080, 1920], "frames": 20, "steps": [
+      {"frame": 1, "tap": [10, 20]},
+      {"frame": 3, "drag": {"from": [0, 0], "to": [40, 80], "frames": 2, "hold": 1}},
+      {"frame": 4, "key": "w", "frames": 3}, {"frame": 5, "key": "left", "frames": 1}]})"),
+                                "t.json");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunScenario(s, options, out, err).exitCode, 0) << err.str();
+  EXPECT_EQ(laidOut, Vector2(1080, 1920));
+  const std::vector<Event> expected = {
+      {1, "down", {10, 20}}, {2, "up", {10, 20}},  {3, "down", {0, 0}}, {4, "move", {20, 40}}, {4, "keys U", {}},
+      {5, "move", {40, 80}}, {5, "keys LU", {}},   {6, "keys U", {}},   {7, "up", {40, 80}},   {7, "keys ", {}}};
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+    EXPECT_EQ(events[i].what, expected[i].what) << i;
+    EXPECT_EQ(events[i].at, expected[i].at) << i;
+  }
+}
+
 struct InvalidCase {
   const char* scenario;
   const char* message;
@@ -86,6 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{R"({"steps": [{"wait_until": {"frame": 3}}]})", "wait_until needs within"},
         InvalidCase{R"({"steps": [{"joystick": [1]}]})", "steps[0].joystick: expected [horizontal, vertical]"},
         InvalidCase{R"({"build": "nope.json"})", "nope.json: file not found"},
+        InvalidCase{R"({"steps": [{"tap": [540, 10]}]})", "steps[0].tap: outside the 540 x 960 window"},
+        InvalidCase{R"({"size": [1080, 1920], "steps": [{"tap": [540, 1920]}]})", "outside the 1080 x 1920 window"},
+        InvalidCase{R"({"size": [0, 960]})", "size: expected whole numbers of pixels"},
+        InvalidCase{R"({"steps": [{"tap": "StartButton"}]})", "steps[0].tap: expected [x, y] in window pixels"},
+        InvalidCase{R"({"steps": [{"drag": {"from": [1, 1], "to": [2, 2]}}]})", "a drag needs from, to and frames"},
+        InvalidCase{R"({"steps": [{"drag": {"from": [1, 1], "to": [2, 2], "frames": 0}}]})", "drag.frames: expected a whole number >= 1"},
+        InvalidCase{R"({"steps": [{"drag": {"from": [1, 1], "to": [2, 2], "frames": 1, "speed": 3}}]})", "drag.speed: unknown key"},
+        InvalidCase{R"({"steps": [{"key": "q", "frames": 3}]})", "steps[0].key: expected one of w, a, s, d"},
+        InvalidCase{R"({"steps": [{"key": "w"}]})", "key needs frames >= 1"},
+        InvalidCase{R"({"steps": [{"probe": ["frame"], "frames": 3}]})", "frames belongs to key"},
+        InvalidCase{R"({"debug": 1})", "debug: expected true or false"},
         InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "expect": {"Nope.x": 1}}]})",
                     "Nope.x: unknown type Nope"},
         InvalidCase{R"({"build": "tests/assets/scenario/build.json", "steps": [{"frame": 0, "expect": {"Missing:Transform.position": 1}}]})",

@@ -29,6 +29,7 @@ class DebugMenuFixture : public ::testing::Test {
     RegisterGameTypes();
     world = std::make_unique<World>(World::Config{.buildFile = "tests/assets/flow/build7.json"});
     Canvas::SetScreenSize(1080, 1920);
+    world->debugTools = debugTools;
     world->LoadScene(0);
     for (int i = 0; i < 3; ++i) Frame();
     button = GameObject::Find("Canvas/Debug/DebugButton");
@@ -44,6 +45,7 @@ class DebugMenuFixture : public ::testing::Test {
   UiSystem& ui() { return *UiSystem::Find(*world); }
   float ButtonX() const { return button->transform().position().x; }
 
+  bool debugTools = true;
   std::unique_ptr<World> world;
   GameObject* button = nullptr;
   GameObject* menu = nullptr;
@@ -115,6 +117,28 @@ TEST_F(DebugMenuFixture, ClearListDestroysRecordedEntriesAndSkipsOnesAlreadyGone
   EXPECT_EQ(content->childCount(), 0u);
   EXPECT_EQ(controller->items.size(), size_t{2 * kScenes});
   EXPECT_TRUE(menu->activeSelf());
+}
+
+// A player's run (no --debug): the button is not there, not after start-up and not after a
+// scene load closes the menu, and a press on its corner finds no UI.
+class PlayerBuildDebugMenu : public DebugMenuFixture {
+ protected:
+  void SetUp() override {
+    debugTools = false;
+    DebugMenuFixture::SetUp();
+  }
+};
+
+TEST_F(PlayerBuildDebugMenu, TheDebugButtonIsHidden) {
+  EXPECT_FALSE(button->activeSelf());
+  EXPECT_FALSE(ui().PointerDown(UiSystem::kMousePointer, {50, 50}));
+  ui().PointerUp(UiSystem::kMousePointer, {50, 50});
+  world->LoadScene(3);
+  Frame();
+  Frame();
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 3);
+  EXPECT_FALSE(button->activeSelf());
+  EXPECT_FALSE(menu->activeSelf());
 }
 
 }  // namespace

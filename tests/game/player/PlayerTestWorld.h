@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/UIManager.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/player/PlayerStateMachine.h"
 
@@ -27,8 +28,11 @@ class PlayerWorld {
     world = std::make_unique<World>(World::Config{.buildFile = "tests/assets/player/build.json"});
     world->prefs().SetInt("Level", static_cast<int>(arena));
     world->LoadScene(0);
-    // The boot scene loads the saved level; the arena then has its first physics step.
-    Run(3);
+    // The boot scene loads the saved level; the arena then has its first physics step. The
+    // player is past the start menu (which would keep the joystick), as in every level.
+    Run(1);
+    if (UIManager* ui = UIManager::Instance.Get()) ui->isGameStart = true;
+    Run(2);
   }
 
   void Run(int frames = 1) {

@@ -1,0 +1,263 @@
+// The horde arena: a fixed 100 x 100 m square with four borders and 40 cages, the first N of
+// 2,000 authored spawn points, every zombie from the shipped template in one phase over the
+// whole arena, and the shipped character running a circle of 30 m radius at 5 m/s. The layout
+// comes from a file (default: ../shared/bench/horde-arena.json beside the checkout) so the same
+// workload can be run by other engines and compared frame for frame.
+//
+// Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F]
+// Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
+// (over the F frames timed from the first frame of the live level), chasers at the end, path plans, shots and kills.
+//
+// One process per measurement: peak RSS is the process's, so a matrix of runs is made by the
+// script scripts/bench-horde, which also takes medians.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/AllocationCounter.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Vector2.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/GameTypes.h"
+#include "game/core/UIManager.h"
+#include "game/enemies/EnemyStateMachine.h"
+#include "game/player/EnemyDetector.h"
+#include "game/player/PlayerStateMachine.h"
+#include "game/weapons/WeaponController.h"
+
+namespace evac {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr float kHalf = 50;           // [Units: m] half the arena's side
+constexpr float kCircle = 30;         // [Units: m] the character's circle
+constexpr float kRunSpeed = 5;        // [Units: m/s]
+constexpr float kPatrolSide = 20;     // [Units: m]
+constexpr float kDetection = 12;      // [Units: m]
+constexpr float kChaseSpeed = 3.5f;   // [Units: m/s]
+constexpr int kBulletPool = 64;
+
+struct Options {
+  std::string arena;
+  int zombies = 500;
+  bool firing = false;
+  int frames = 3600;
+};
+
+json Solid(const std::string& name, float x, float z, float sx, float sy, float sz) {
+  return {{"name", name},
+          {"transform", {{"position", {x, sy / 2, z}}, {"scale", {sx, sy, sz}}}},
+          {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "NavObstacle"}}})}};
+}
+
+std::string WriteArenaScene(const json& arena, const Options& options) {
+  const auto& spawns = arena.at("spawns_xz");
+  const auto& seeds = arena.at("zombie_seeds");
+  if (options.zombies > static_cast<int>(spawns.size()))
+    throw std::runtime_error("the arena has only " + std::to_string(spawns.size()) + " spawn points");
+
+  json objects = json::array();
+  objects.push_back({{"name", "Ground"},
+                     {"transform", {{"position", {0, -0.5, 0}}, {"scale", {2 * kHalf, 1, 2 * kHalf}}}},
+                     {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "NavWalkable"}}})}});
+  objects.push_back(Solid("BorderNorth", 0, kHalf + 0.5f, 2 * kHalf + 2, 2, 1));
+  objects.push_back(Solid("BorderSouth", 0, -kHalf - 0.5f, 2 * kHalf + 2, 2, 1));
+  objects.push_back(Solid("BorderEast", kHalf + 0.5f, 0, 1, 2, 2 * kHalf));
+  objects.push_back(Solid("BorderWest", -kHalf - 0.5f, 0, 1, 2, 2 * kHalf));
+  int cage = 0;
+  for (const auto& c : arena.at("cages_xz"))
+    objects.push_back(Solid("Cage" + std::to_string(cage++), c.at(0).get<float>(), c.at(1).get<float>(), 2, 2.4f, 2));
+
+  json phase = {{"name", "Arena"},
+                {"components", json::array({{{"type", "Phase"}, {"isActivated", true}}})},
+                {"children", json::array()}};
+  phase["children"].push_back({{"name", "Ground"},
+                               {"tag", "PhaseCollider"},
+                               {"transform", {{"position", {0, 1, 0}}}},
+                               {"components", json::array({{{"type", "BoxCollider"},
+                                                            {"size", {2 * kHalf, 4, 2 * kHalf}},
+                                                            {"isTrigger", true}}})}});
+  for (int i = 0; i < options.zombies; ++i) {
+    // The per-zombie seed fixes the zombie's first facing; the world's seed drives the rest.
+    const float yaw = static_cast<float>(seeds.at(i).get<uint64_t>() % 360u);
+    phase["children"].push_back(
+        {{"template", "templates/zombie.json"},
+         {"name", "Zombie" + std::to_string(i)},
+         {"transform", {{"position", {spawns.at(i).at(0).get<float>(), 0, spawns.at(i).at(1).get<float>()}},
+                        {"rotation", {0, yaw, 0}}}},
+         {"overrides", {{"NavMeshAgent.speed", kChaseSpeed},
+                        {"PatrolArea:BoxCollider.size", {kPatrolSide, 2, kPatrolSide}}}}});
+  }
+  objects.push_back({{"name", "Phases"},
+                     {"components", json::array({{{"type", "PhaseSystem"}}})},
+                     {"children", json::array({phase})}});
+  // A huge health keeps the character running for the whole measurement.
+  objects.push_back({{"template", "templates/player.json"},
+                     {"name", "Player"},
+                     {"transform", {{"position", {kCircle, 0, 0}}}},
+                     {"overrides", {{"PlayerHealthSystem.health", 1e9},
+                                    {"PlayerMovementValues.speed", kRunSpeed},
+                                    {"EnemyDetector.detectionRadius", kDetection},
+                                    {"EnemyDetector.maximumNumberOfChasers", 1 << 30}}}});
+  objects.push_back({{"name", "Joystick"}, {"components", json::array({{{"type", "Joystick"}}})}});
+  // The manager hosts the melee blows and gates the haptic pulse of every shot.
+  objects.push_back({{"name", "UIManager"}, {"components", json::array({{{"type", "UIManager"}}})}});
+  if (options.firing)
+    objects.push_back({{"name", "PoolSystem"},
+                       {"components", json::array({{{"type", "PoolSystem"},
+                                                    {"pools", json::array({{{"tag", "Bullet"},
+                                                                            {"prefab", {{"template", "templates/bullet.json"}}},
+                                                                            {"size", kBulletPool}}})}}})}});
+
+  const auto dir = std::filesystem::temp_directory_path() / "evac_horde_arena";
+  std::filesystem::create_directories(dir);
+  const std::string name = (options.firing ? "firing_" : "horde_") + std::to_string(options.zombies);
+  const auto scene = dir / (name + ".json");
+  std::ofstream(scene) << json{{"objects", objects}}.dump();
+  const auto build = dir / ("build_" + name + ".json");
+  std::ofstream(build) << json{{"scenes", {scene.string()}}}.dump();
+  return build.string();
+}
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long CurrentRssKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  o.arena = (std::filesystem::path(EVAC_SOURCE_DIR) / ".." / "shared" / "bench" / "horde-arena.json").string();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--arena") o.arena = value();
+    else if (a == "--zombies") o.zombies = std::stoi(value());
+    else if (a == "--frames") o.frames = std::stoi(value());
+    else if (a == "--firing") o.firing = true;
+    else throw std::runtime_error("unknown option " + a);
+  }
+  if (o.zombies < 1 || o.frames < 1) throw std::runtime_error("--zombies and --frames must be at least 1");
+  return o;
+}
+
+int Run(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  std::ifstream in(options.arena);
+  if (!in) throw std::runtime_error("cannot read the arena file " + options.arena);
+  const json arena = json::parse(in);
+
+  RegisterGameTypes();
+  const std::string build = WriteArenaScene(arena, options);
+  const long rssBefore = CurrentRssKb();
+  auto world = std::make_unique<World>(World::Config{.buildFile = build});
+  world->random().Seed(arena.at("seed").get<uint64_t>());
+  world->LoadScene(0);
+
+  auto* nav = world->systemAs<NavSystem>(SystemSlot::Navigation);
+  auto player = [&]() -> PlayerStateMachine* {
+    GameObject* go = GameObject::FindWithTag("Player");
+    return go ? go->GetComponent<PlayerStateMachine>() : nullptr;
+  };
+  // The game's manager loads the saved level (this scene again) when it starts: let that
+  // happen, and arm the character the way a level's gun pickup does, before the clock starts.
+  for (int i = 0; i < 3; ++i) world->RunFrame(kFrame);
+  // The player is past the start menu, which would keep the joystick switched off.
+  if (UIManager* ui = UIManager::Instance.Get()) ui->isGameStart = true;
+  world->RunFrame(kFrame);
+  if (options.firing) {
+    PlayerStateMachine* machine = player();
+    if (!machine) throw std::runtime_error("no character in the arena");
+    machine->ChangeObject(world->assets().LoadTemplate("templates/uzi.json"));
+    world->RunFrame(kFrame);
+  }
+  long plans = 0;
+  double seconds = 0;
+  const uint64_t allocationsBefore = bench::AllocationCount();
+  for (int frame = 0; frame < options.frames; ++frame) {
+    // Steer along the circle: the tangent, corrected towards the radius.
+    Vector2 stick{0, 1};
+    if (PlayerStateMachine* machine = player()) {
+      const Vector3 p = machine->transform().position();
+      const float r = std::sqrt(p.x * p.x + p.z * p.z);
+      if (r > 1e-3f) {
+        const float radial = std::clamp((kCircle - r) * 0.5f, -1.0f, 1.0f);
+        stick = Vector2{-p.z / r + radial * p.x / r, p.x / r + radial * p.z / r}.normalized();
+      }
+    }
+    InputSystem::HoldJoystick(*world, stick);
+    const auto start = std::chrono::steady_clock::now();
+    world->RunFrame(kFrame);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (nav) plans += nav->pathsPlannedLastStep();
+  }
+  const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+
+  long chasers = 0, kills = 0, shots = 0;
+  if (PlayerStateMachine* machine = player()) {
+    if (auto* detector = machine->GetComponent<EnemyDetector>()) chasers = static_cast<long>(detector->chasingZombies.size());
+    if (WeaponController* gun = machine->currentEquippedObject.Get()) shots = static_cast<long>(gun->muzzleFlashPlays);
+  }
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("Zombie"))
+    if (auto* zombie = go->GetComponent<EnemyStateMachine>())
+      if (std::string_view(zombie->currentStateName()) == "DeadState") ++kills;
+
+  const double ms = seconds * 1e3 / options.frames;
+  const long peak = PeakRssKb();
+  json out = {{"zombies", options.zombies},
+              {"firing", options.firing},
+              {"frames", options.frames},
+              {"ms_per_frame", ms},
+              {"us_per_zombie", ms * 1e3 / options.zombies},
+              {"peak_rss_kb", peak},
+              {"kb_per_zombie", static_cast<double>(peak - rssBefore) / options.zombies},
+              {"allocs_per_frame", static_cast<double>(allocations) / options.frames},
+              {"chasers", chasers},
+              {"path_plans", plans},
+              {"shots", shots},
+              {"kills", kills}};
+  std::cout << out.dump() << std::endl;
+  return 0;
+}
+
+}  // namespace
+}  // namespace evac
+
+int main(int argc, char** argv) {
+  try {
+    return evac::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "evac_horde_arena: " << e.what() << "\n";
+    return 2;
+  }
+}
