@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "engine/assets/LoadError.h"
+#include "engine/base/DataError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/GameSession.h"
 #include "engine/scene/World.h"
@@ -98,10 +98,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "evac: this build has no window; use --headless\n");
     return 2;
 #endif
-  } catch (const evac::LoadError& e) {
-    std::fprintf(stderr, "evac: %s\n", e.what());
-    return 2;
-  } catch (const evac::PrefsError& e) {
+  } catch (const evac::DataError& e) {
+    // A bad scene, template, scenario or preferences file: the message names it.
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   } catch (const std::runtime_error& e) {

@@ -1,11 +1,11 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/base/Bug.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Behaviour.h"
@@ -47,7 +47,7 @@ World::~World() {
 }
 
 World& World::Current() {
-  assert(current_ && "no World exists");
+  EVAC_ASSERT(current_, "no World exists");
   return *current_;
 }
 
