@@ -1,16 +1,19 @@
 // The horde arena: a fixed 100 x 100 m square with four borders and 40 cages, the first N of
 // 2,000 authored spawn points, every zombie from the shipped template in one phase over the
-// whole arena, and the shipped character running a circle of 30 m radius at 5 m/s. The layout
+// whole arena, and the shipped character running a circle of 30 m radius at 5 m/s, seen by the
+// levels' chase camera (what it sees is posed and turned, the rest is culled). The layout
 // comes from a file (default: ../shared/bench/horde-arena.json beside the checkout) so the same
 // workload can be run by other engines and compared frame for frame.
 //
 // Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F]
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
-// (over the F frames timed from the first frame of the live level), chasers at the end, path plans, shots and kills.
+// (over the F frames timed from the first frame of the live level), the thread's CPU time per frame,
+// chasers at the end, path plans, shots, kills and the trigger contacts standing at the end.
 //
 // One process per measurement: peak RSS is the process's, so a matrix of runs is made by the
 // script scripts/bench-horde, which also takes medians.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +37,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/math/Vector2.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
@@ -119,6 +123,20 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                                     {"PlayerMovementValues.speed", kRunSpeed},
                                     {"EnemyDetector.detectionRadius", kDetection},
                                     {"EnemyDetector.maximumNumberOfChasers", 1 << 30}}}});
+  // The levels' chase view, so what the player would see is what gets posed and turned.
+  objects.push_back({{"name", "Main Camera"},
+                     {"tag", "MainCamera"},
+                     {"transform", {{"position", {kCircle, 19, -12.5}}, {"rotation", {50, 0, 0}}}},
+                     {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 150}},
+                                                 {{"type", "CameraBrain"}, {"blendTime", 0.5}}})}});
+  objects.push_back({{"name", "ChaseCamera"},
+                     {"transform", {{"position", {kCircle, 19, -12.5}}, {"rotation", {50, 0, 0}}}},
+                     {"components", json::array({{{"type", "VirtualCamera"},
+                                                 {"priority", 10},
+                                                 {"follow", {{"ref", "Player"}}},
+                                                 {"followOffset", {0, 19, -12.5}},
+                                                 {"damping", 0.12},
+                                                 {"fieldOfView", 52}}})}});
   objects.push_back({{"name", "Joystick"}, {"components", json::array({{{"type", "Joystick"}}})}});
   // The manager hosts the melee blows and gates the haptic pulse of every shot.
   objects.push_back({{"name", "UIManager"}, {"components", json::array({{{"type", "UIManager"}}})}});
@@ -137,6 +155,13 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
   const auto build = dir / ("build_" + name + ".json");
   std::ofstream(build) << json{{"scenes", {scene.string()}}}.dump();
   return build.string();
+}
+
+// On a shared machine the thread's CPU time drifts less than the wall clock.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 long PeakRssKb() {
@@ -185,6 +210,7 @@ int Run(int argc, char** argv) {
   world->LoadScene(0);
 
   auto* nav = world->systemAs<NavSystem>(SystemSlot::Navigation);
+  auto* physics = world->systemAs<PhysicsSystem>(SystemSlot::Physics);
   auto player = [&]() -> PlayerStateMachine* {
     GameObject* go = GameObject::FindWithTag("Player");
     return go ? go->GetComponent<PlayerStateMachine>() : nullptr;
@@ -202,7 +228,7 @@ int Run(int argc, char** argv) {
     world->RunFrame(kFrame);
   }
   long plans = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   const uint64_t allocationsBefore = bench::AllocationCount();
   for (int frame = 0; frame < options.frames; ++frame) {
     // Steer along the circle: the tangent, corrected towards the radius.
@@ -217,8 +243,10 @@ int Run(int argc, char** argv) {
     }
     InputSystem::HoldJoystick(*world, stick);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     world->RunFrame(kFrame);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += ThreadCpuSeconds() - cpuStart;
     if (nav) plans += nav->pathsPlannedLastStep();
   }
   const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
@@ -238,6 +266,7 @@ int Run(int argc, char** argv) {
               {"firing", options.firing},
               {"frames", options.frames},
               {"ms_per_frame", ms},
+              {"cpu_ms_per_frame", cpuSeconds * 1e3 / options.frames},
               {"us_per_zombie", ms * 1e3 / options.zombies},
               {"peak_rss_kb", peak},
               {"kb_per_zombie", static_cast<double>(peak - rssBefore) / options.zombies},
@@ -245,7 +274,8 @@ int Run(int argc, char** argv) {
               {"chasers", chasers},
               {"path_plans", plans},
               {"shots", shots},
-              {"kills", kills}};
+              {"kills", kills},
+              {"trigger_contacts", physics ? static_cast<long>(physics->triggerContactCount()) : 0L}};
   std::cout << out.dump() << std::endl;
   return 0;
 }

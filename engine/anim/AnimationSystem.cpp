@@ -1,16 +1,14 @@
 #include "engine/anim/AnimationSystem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/CameraCulling.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
-#include "engine/math/Mathf.h"
-#include "engine/render/Camera.h"
 
 namespace evac {
 
@@ -29,49 +27,8 @@ void AnimationSystem::Remove(Animator& animator) {
   animators_.Remove(animator);
 }
 
-namespace {
-
-// The active camera's view volume, for a sphere test in camera space (the camera looks along
-// +z). Without a camera nothing is seen.
-struct CullView {
-  bool camera = false;
-  bool orthographic = false;
-  Matrix4x4 worldToCamera;
-  float halfX = 0, halfY = 0;  // at distance 1 (perspective) or absolute (orthographic)
-  float secX = 1, secY = 1;    // how far a side plane's normal tilts: 1 / cos of its angle
-  float nearZ = 0, farZ = 0;
-
-  static CullView Of(const Camera* cam) {
-    CullView v;
-    if (!cam) return v;
-    v.camera = true;
-    v.orthographic = cam->orthographic;
-    v.worldToCamera = cam->worldToCameraMatrix();
-    const float aspect = cam->aspect();
-    const float halfHeight =
-        cam->orthographic ? cam->orthographicSize : std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
-    v.halfY = halfHeight;
-    v.halfX = halfHeight * aspect;
-    v.secX = std::sqrt(1 + v.halfX * v.halfX);
-    v.secY = std::sqrt(1 + v.halfY * v.halfY);
-    v.nearZ = cam->nearClipPlane;
-    v.farZ = cam->farClipPlane;
-    return v;
-  }
-
-  bool Sees(Vector3 world, float radius) const {
-    if (!camera) return false;
-    const Vector3 p = worldToCamera.MultiplyPoint3x4(world);
-    if (p.z < nearZ - radius || p.z > farZ + radius) return false;
-    if (orthographic) return std::fabs(p.x) <= halfX + radius && std::fabs(p.y) <= halfY + radius;
-    return std::fabs(p.x) - p.z * halfX <= radius * secX && std::fabs(p.y) - p.z * halfY <= radius * secY;
-  }
-};
-
-}  // namespace
-
 void AnimationSystem::Step(float deltaTime) {
-  const CullView view = CullView::Of(Camera::main());
+  const CameraCulling view = CameraCulling::OfMain();
   // Animators enabled by an event handler during this step wait for the next one.
   animators_.Step([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||

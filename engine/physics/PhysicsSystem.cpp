@@ -96,6 +96,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     listenBodyEpoch.resize(entries.size(), 0);
     listens.resize(entries.size(), 0);
     listenStep.resize(entries.size(), 0);
+    listenGeneration.resize(entries.size(), 0);
     linkOf.resize(entries.size(), UINT32_MAX);
     colliderOf.resize(entries.size(), nullptr);
     orderOf.resize(entries.size(), 0);
@@ -106,7 +107,10 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   RankInsert(slot);
   listenOwnEpoch[static_cast<size_t>(slot)] = 0;
   listenStep[static_cast<size_t>(slot)] = 0;
+  listenGeneration[static_cast<size_t>(slot)] = 0;
   Entry& e = entries[static_cast<size_t>(slot)];
+  // A volume in a crowd touches a few dozen others; the room stays with the slot.
+  if (e.partners.capacity() < kPartnerRoom) e.partners.reserve(kPartnerRoom);
   e.slot = slot;
   e.collider = &c;
   e.id = c.id();
@@ -242,6 +246,8 @@ void PhysicsSystem::Impl::GridPlace(Entry& e) {
     return;
   }
   Bucket& bucket = GridOf(e.cell)[BucketIndex(e.cell.x, e.cell.z)];
+  // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
+  if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
   gridIndex[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(bucket.items.size());
   bucket.items.push_back(box);
   bucket.reach = std::max({bucket.reach, e.bounds.extents.x, e.bounds.extents.z});
@@ -325,6 +331,7 @@ void PhysicsSystem::Impl::RefreshBodies() {
       Entry& e = entries[static_cast<size_t>(c.slot_)];
       e.body = ComputeBody(e);
       listenOwnEpoch[static_cast<size_t>(e.slot)] = 0;  // the body object may be another one now
+      listenGeneration[static_cast<size_t>(e.slot)] = 0;
       GridBox& box = boxes[static_cast<size_t>(e.slot)];
       if (box.body != e.body || box.bodyIndex != e.bodyObject.index) {
         box.body = e.body;
@@ -419,6 +426,7 @@ void PhysicsSystem::Impl::Step() {
   // The scan reads the dense boxes (a free slot's box is never a body) and opens an entry only
   // for a candidate pair.
   const size_t count = boxes.size();
+  RefreshHearsGeneration();
   hearsFrozen = true;
   for (size_t i = 0; i < count; ++i) {
     const GridBox& self = boxes[i];

@@ -245,6 +245,7 @@ void World::DeactivateTree(GameObject& root) {
 
 void World::OnBehaviourEnabled(Behaviour& b) {
   b.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   b.live_ = true;
   const uint32_t calls = b.type().callbacks;
   if (calls & kCallsUpdate) update_->Add(b);
@@ -259,6 +260,7 @@ void World::OnBehaviourEnabled(Behaviour& b) {
 
 void World::OnBehaviourDisabled(Behaviour& b) {
   b.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   b.live_ = false;
   update_->Remove(b);
   lateUpdate_->Remove(b);
@@ -311,6 +313,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
   component.gameObject().TouchBehaviours();
+  ++behaviourChanges_;
   GameObject& go = component.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     b->StopAllCoroutines();

@@ -125,6 +125,9 @@ class World {
   // in scenarios that ask for "debug": true.
   bool debugTools = false;
   size_t objectCount() const noexcept { return objectCount_; }
+  // Counts behaviours going live or not and components going away anywhere in this world, so
+  // a system that worked something out from components knows when none of it can be stale.
+  uint64_t behaviourChanges() const noexcept { return behaviourChanges_; }
 
   // --- used by GameObject / Behaviour / the loader ---------------------------------------
   void OnBehaviourEnabled(Behaviour& b);
@@ -188,6 +191,7 @@ class World {
   std::vector<ObjectId> pendingStarts_;
   std::vector<ObjectId> pendingDestroy_;
   size_t objectCount_ = 0;
+  uint64_t behaviourChanges_ = 0;
   std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
 };
 

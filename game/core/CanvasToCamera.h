@@ -1,5 +1,6 @@
 // Keeps a world-space panel (a health bar, a label over a cage) facing the main camera, level
-// with the picture and reading left to right, after everything has moved in the frame.
+// with the picture and reading left to right, after everything has moved in the frame. Only
+// panels the camera may see are turned.
 #pragma once
 
 #include "engine/scene/Behaviour.h"
@@ -13,6 +14,7 @@ class Camera;
 
 class CanvasToCamera : public Behaviour {
  public:
+  float cullingRadius = 1.5f;  // [Units: m] [Limit: > 0] how far the panel reaches from its centre
   Ref<Camera> _camera;  // the scene's main camera, taken in the first frame
 
   void Start() override;

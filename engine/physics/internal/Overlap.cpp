@@ -79,7 +79,37 @@ Probe Probe::Of(const ColliderShape& s) {
 
 // Separating-axis test of two oriented boxes: the 3 + 3 face normals and the 9 edge-edge
 // cross products. Touching (equal projections) counts as overlapping.
+namespace {
+
+// Turned about the vertical only (a walking character's volumes): the boxes are prisms along
+// y, so the six face axes settle it; the edge axes are the same directions again.
+bool UprightBoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
+  constexpr float kParallel = 1e-6f;  // as in the general test below
+  const Vector3 d = b.center - a.center;
+  if (std::fabs(d.y) > a.halfExtents.y + b.halfExtents.y +
+                           kParallel * (b.halfExtents.x + b.halfExtents.y + b.halfExtents.z) ||
+      std::fabs(d.y) > a.halfExtents.y + b.halfExtents.y +
+                           kParallel * (a.halfExtents.x + a.halfExtents.y + a.halfExtents.z))
+    return false;
+  const Vector3 ax = a.rotation * Vector3{1, 0, 0}, az = a.rotation * Vector3{0, 0, 1};
+  const Vector3 bx = b.rotation * Vector3{1, 0, 0}, bz = b.rotation * Vector3{0, 0, 1};
+  const float xx = std::fabs(ax.x * bx.x + ax.z * bx.z) + kParallel, xz = std::fabs(ax.x * bz.x + ax.z * bz.z) + kParallel;
+  const float zx = std::fabs(az.x * bx.x + az.z * bx.z) + kParallel, zz = std::fabs(az.x * bz.x + az.z * bz.z) + kParallel;
+  const Vector3 ha = a.halfExtents, hb = b.halfExtents;
+  // Along a's x and z, then b's x and z (the zero couplings with y count kParallel each).
+  if (std::fabs(d.x * ax.x + d.z * ax.z) > ha.x + hb.x * xx + hb.y * kParallel + hb.z * xz) return false;
+  if (std::fabs(d.x * az.x + d.z * az.z) > ha.z + hb.x * zx + hb.y * kParallel + hb.z * zz) return false;
+  if (std::fabs(d.x * bx.x + d.z * bx.z) > hb.x + ha.x * xx + ha.y * kParallel + ha.z * zx) return false;
+  if (std::fabs(d.x * bz.x + d.z * bz.z) > hb.z + ha.x * xz + ha.y * kParallel + ha.z * zz) return false;
+  return true;
+}
+
+bool Upright(const Quaternion& q) { return q.x == 0 && q.z == 0; }
+
+}  // namespace
+
 bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
+  if (Upright(a.rotation) && Upright(b.rotation)) return UprightBoxBoxOverlap(a, b);
   const Vector3 ua[3] = {a.rotation * Vector3{1, 0, 0}, a.rotation * Vector3{0, 1, 0}, a.rotation * Vector3{0, 0, 1}};
   const Vector3 ub[3] = {b.rotation * Vector3{1, 0, 0}, b.rotation * Vector3{0, 1, 0}, b.rotation * Vector3{0, 0, 1}};
   const float ha[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};

@@ -53,9 +53,11 @@ struct PhysicsSystem::Impl {
   };
   struct Bucket;
   static constexpr int kLevels = 2;
-  static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
-  static constexpr float kLoose[kLevels] = {2.0f, 16.0f};     // [Units: m] largest half width per level
+  static constexpr float kCellSize[kLevels] = {2.0f, 32.0f};  // [Units: m]
+  static constexpr float kLoose[kLevels] = {1.0f, 16.0f};     // [Units: m] largest half width per level
   static constexpr int kBucketBits = 12;  // 64 x 64 buckets per level, wrapping every 64 cells
+  static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
+  static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when added
 
   // What searches read first. Each grid cell holds copies of these, so a search scans
   // contiguous memory and only touches an entry once its box overlaps.
@@ -247,6 +249,17 @@ struct PhysicsSystem::Impl {
   std::vector<uint8_t> listens;
   std::vector<uint32_t> listenStep;  // by slot: the step whose scan last worked listens[] out
   bool hearsFrozen = false;          // set from the pair scan to the end of the exit sweep
+  // Bumped whenever the world's behaviour changes moved on; a slot worked out in the current
+  // generation needs no look at its objects (0: never worked out).
+  std::vector<uint64_t> listenGeneration;  // by slot
+  uint64_t hearsGeneration = 1;
+  uint64_t behaviourChangesSeen = 0;
+  void RefreshHearsGeneration() {
+    if (world.behaviourChanges() != behaviourChangesSeen) {
+      behaviourChangesSeen = world.behaviourChanges();
+      ++hearsGeneration;
+    }
+  }
   // By slot, filled for one body at a time during the scan: the contact it has with that slot
   // (UINT32_MAX for none), so a crowded trigger finds its pairs without walking its partners.
   std::vector<uint32_t> linkOf;
@@ -256,7 +269,9 @@ struct PhysicsSystem::Impl {
   // Worked out again only when the components of the collider's object or its body changed.
   uint8_t Hears(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
-    // Nothing changes components between the pair scan and the deliveries: once a step will do.
+    // While no behaviour anywhere came or went since the slot was worked out, it stands;
+    // otherwise the objects' epochs tell. Nothing changes components during the pair scan.
+    if (listenGeneration[i] == hearsGeneration) return listens[i];
     if (hearsFrozen && listenStep[i] == stepIndex) return listens[i];
     const Entry& e = entries[i];
     const uint32_t own = e.collider->gameObject().behaviourEpoch();
@@ -269,6 +284,7 @@ struct PhysicsSystem::Impl {
       listens[i] = HasListeners(e);
     }
     listenStep[i] = stepIndex;
+    listenGeneration[i] = hearsGeneration;
     return listens[i];
   }
   bool Listens(int32_t slot) { return Hears(slot) & kHearsEvents; }

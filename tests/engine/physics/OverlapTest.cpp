@@ -45,8 +45,10 @@ TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
   int compared = 0, overlapping = 0;
   for (int i = 0; i < 4000; ++i) {
     auto v = [&](float lo, float hi) { return Vector3{random.Range(lo, hi), random.Range(lo, hi), random.Range(lo, hi)}; };
-    const ColliderShape a = Box(v(-1, 1), v(0, 360), v(0.2f, 2));
-    const ColliderShape b = Box(v(-3, 3), v(0, 360), v(0.2f, 2));
+    // Every other pair turned about the vertical only, as walking characters are.
+    auto turn = [&] { return i % 2 ? Vector3{0, random.Range(0.0f, 360.0f), 0} : v(0, 360); };
+    const ColliderShape a = Box(v(-1, 1), turn(), v(0.2f, 2));
+    const ColliderShape b = Box(v(-3, 3), turn(), v(0.2f, 2));
     btBoxShape shapeA(btVector3(a.halfExtents.x, a.halfExtents.y, a.halfExtents.z));
     btBoxShape shapeB(btVector3(b.halfExtents.x, b.halfExtents.y, b.halfExtents.z));
     shapeA.setMargin(0);

@@ -142,10 +142,19 @@ TEST_F(UiEffectsTest, WorldPanelFacesTheCameraLevelWithThePictureAfterTheFrameMo
   world->RunFrame(1.0 / 60);
   EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), camera->transform().forward()), 1.0f, 1e-5f);
   EXPECT_NEAR(Vector3::Dot(panel->transform().right(), Vector3::right()), 1.0f, 1e-5f);
+  // Seen from the side it turns again; looked away from, it waits until it is in view.
+  camera->transform().SetPosition({-10, 19, 3});
   camera->transform().SetRotation(Quaternion::Euler(50, 90, 0));
   world->RunFrame(1.0 / 60);
   EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), camera->transform().forward()), 1.0f, 1e-5f);
   EXPECT_NEAR(Vector3::Dot(panel->transform().right(), Vector3::back()), 1.0f, 1e-5f);
+  const Quaternion facing = panel->transform().rotation();
+  camera->transform().SetRotation(Quaternion::Euler(50, 270, 0));
+  world->RunFrame(1.0 / 60);
+  EXPECT_EQ(panel->transform().rotation(), facing);
+  camera->transform().SetPosition({30, 19, 3});
+  world->RunFrame(1.0 / 60);
+  EXPECT_NEAR(Vector3::Dot(panel->transform().forward(), camera->transform().forward()), 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The main camera's view volume as of one moment, for cheap "could the player see this?"
+// tests: a sphere against the view's side, near and far planes in camera space. Work nobody
+// sees (posing an off-screen animator, turning a bar to the lens) asks it first. Without a
+// camera nothing is seen.
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace evac {
+
+class Camera;
+
+class CameraCulling {
+ public:
+  // The view of `camera` (the main camera when left out; nothing is seen when there is none).
+  static CameraCulling Of(const Camera* camera);
+  static CameraCulling OfMain();
+
+  bool hasCamera() const noexcept { return camera_; }
+  // Whether any of the sphere may be in view; false only when all of it is surely outside.
+  bool Sees(Vector3 center, float radius) const;
+
+ private:
+  bool camera_ = false;
+  bool orthographic_ = false;
+  Vector3 position_;
+  Quaternion toCamera_;  // the inverse of the camera's rotation
+  float halfX_ = 0, halfY_ = 0;  // the view's half size at distance 1 (perspective) or in metres
+  float secX_ = 1, secY_ = 1;    // 1 / cos of a side plane's tilt, for the sphere's reach
+  float near_ = 0, far_ = 0;     // [Units: m]
+};
+
+}  // namespace evac
