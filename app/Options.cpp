@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace evac {
@@ -18,15 +19,21 @@ const char* const kUsage =
     "  --scenario FILE      apply a scenario's steps while running (with --screenshot)\n"
     "  --seed N             seed the random source (runs repeat exactly)\n"
     "  --debug              show the debug level button (lists every level of the build)\n"
+    "  --autoplay           the autoplay bot plays from a fresh install (kept in memory unless\n"
+    "                       --prefs is given), one line per level; non-zero exit if it fails\n"
+    "  --levels A-B         with --autoplay: play levels A to B (default: all and the first of the loop)\n"
     "  --help               show this text\n";
 
 namespace {
 template <class T>
-T Number(const std::string& flag, const std::string& text, T min) {
+T Number(const std::string& flag, const std::string& text, T min, T max = std::numeric_limits<T>::max()) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min)
-    throw std::invalid_argument(flag + " expects a whole number >= " + std::to_string(min) + ", got \"" + text + "\"");
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    std::string range = ">= " + std::to_string(min);
+    if (max != std::numeric_limits<T>::max()) range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    throw std::invalid_argument(flag + " expects a whole number " + range + ", got \"" + text + "\"");
+  }
   return value;
 }
 // A flag that the chosen mode would not use is refused: silently ignoring it would run
@@ -35,6 +42,14 @@ void CheckModes(const Options& o) {
   auto refuse = [](bool given, const char* flag, const std::string& why) {
     if (given) throw std::invalid_argument(std::string(flag) + " cannot be used " + why);
   };
+  refuse(o.levels.has_value() && !o.autoplay, "--levels", "without --autoplay (it is the bot's range)");
+  if (o.autoplay) {
+    const std::string why = "with --autoplay (the bot plays its own range from a fresh install)";
+    refuse(o.resetProgress, "--reset-progress", why);
+    refuse(o.screenshot.has_value(), "--screenshot", why);
+    refuse(o.scenario.has_value(), "--scenario", why);
+    refuse(o.level.has_value(), "--level", why + "; use --levels");
+  }
   if (o.resetProgress) {
     const std::string why = "with --reset-progress (it only deletes the saved progress; --prefs says where)";
     refuse(o.headless, "--headless", why);
@@ -82,12 +97,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--debug") o.debug = true;
     else if (flag == "--frames") o.frames = Number<int>(flag, value(), 1);
     else if (flag == "--level") o.level = Number<int>(flag, value(), 0);
-    else if (flag == "--width") o.width = Number<int>(flag, value(), 64);
-    else if (flag == "--height") o.height = Number<int>(flag, value(), 64);
+    else if (flag == "--width") o.width = Number<int>(flag, value(), 64, 16384);
+    else if (flag == "--height") o.height = Number<int>(flag, value(), 64, 16384);
     else if (flag == "--seed") o.seed = Number<unsigned long long>(flag, value(), 0);
     else if (flag == "--prefs") o.prefs = value();
     else if (flag == "--screenshot") o.screenshot = value();
     else if (flag == "--scenario") o.scenario = value();
+    else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--levels") o.levels = value();
     else throw std::invalid_argument("unknown option " + flag);
   }
   CheckModes(o);

@@ -21,6 +21,8 @@ struct Options {
   std::optional<std::string> prefs;
   std::optional<std::string> screenshot;
   std::optional<std::string> scenario;
+  bool autoplay = false;              // the bot plays (evac --autoplay)
+  std::optional<std::string> levels;  // with --autoplay: "A-B" or "N"
 };
 
 // Throws std::invalid_argument with a message naming the bad flag or value.

@@ -1,11 +1,14 @@
 // evac: the game. Without a window (--headless) it runs the same game for a number of frames.
 #include <cstdio>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "app/autoplay/AutoplayRun.h"
 #include "engine/assets/LoadError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/GameSession.h"
@@ -40,6 +43,20 @@ int ResetProgress(const evac::Options& o) {
   return 0;
 }
 
+evac::AutoplayOptions AutoplayRange(const evac::Options& o) {
+  evac::AutoplayOptions play;
+  if (o.levels) evac::ParseLevelRange(*o.levels, play);
+  return play;
+}
+
+int RunAutoplayHeadless(const evac::Options& o) {
+  if (o.prefs) throw std::invalid_argument("--prefs cannot be used with --autoplay --headless (the bot starts from a fresh install)");
+  evac::AutoplayRunOptions run;
+  run.play = AutoplayRange(o);
+  run.seed = o.seed.value_or(1);
+  return evac::RunAutoplayHeadless(run, std::cout, std::cerr);
+}
+
 int RunHeadless(const evac::Options& o) {
   evac::SessionOptions session;
   session.registerTypes = evac::RegisterGameTypes;
@@ -71,7 +88,28 @@ int RunWindowed(const evac::Options& o) {
   else platform.exitAfterFrames = o.frames.value_or(0);
   platform.scenario = o.scenario;
   platform.scenarioInput = evac::GameScenarioInput();
-  return evac::RunPlatform(platform);
+  if (!o.autoplay) return evac::RunPlatform(platform);
+  // The bot plays in the window. Its progress stays in memory unless --prefs names a file, so
+  // watching it never touches the player's own saved game.
+  if (!o.prefs) platform.session.inMemoryPrefs = true;
+  const evac::AutoplayOptions play = AutoplayRange(o);
+  std::unique_ptr<evac::AutoPlayer> bot;
+  platform.onWorldCreated = [&](evac::World& world) {
+    if (play.firstLevel > 1 && !o.prefs) world.prefs().SetInt("Level", play.firstLevel - 1);
+    bot = std::make_unique<evac::AutoPlayer>(world, play, std::cout);
+  };
+  platform.beforeFrame = [&](evac::World&, int64_t) {
+    bot->BeforeFrame();
+    return true;
+  };
+  platform.afterFrame = [&](evac::World&) {
+    bot->AfterFrame();
+    return !bot->finished();
+  };
+  const int status = evac::RunPlatform(platform);
+  if (status != 0) return status;
+  // Closing the window before the range is played is a run that did not finish.
+  return bot && bot->finished() ? bot->exitCode() : 1;
 }
 #endif
 
@@ -91,6 +129,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (options.resetProgress) return ResetProgress(options);
+    if (options.headless && options.autoplay) return RunAutoplayHeadless(options);
     if (options.headless) return RunHeadless(options);
 #ifdef EVAC_HAS_PLATFORM
     return RunWindowed(options);
@@ -98,6 +137,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "evac: this build has no window; use --headless\n");
     return 2;
 #endif
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "evac: %s\n%s", e.what(), evac::kUsage);
+    return 2;
   } catch (const evac::LoadError& e) {
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;

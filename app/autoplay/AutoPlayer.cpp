@@ -43,7 +43,6 @@ namespace evac {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kTapSpacing = 20;             // [Units: frames] between two taps, as a thumb needs
 constexpr int kPanelReadFrames = 30;        // [Units: frames] an end panel is looked at before its button is tapped
 constexpr float kHealBelow = 0.5f;          // share of full health that sends the bot to heal
@@ -55,6 +54,8 @@ constexpr float kKeepAway = 3.0f;           // [Units: m] a chaser closer than t
 constexpr float kCrowdRadius = 6.0f;        // [Units: m] chasers within this make up the crowd backed away from
 constexpr float kBackOff = 3.0f;            // [Units: m] how far ahead the ground must be free to back away
 constexpr float kBillReach = 5.0f;
+constexpr double kBankWait = 1.5;           // [Units: s] in the safe area with bills still carried before stepping out
+constexpr float kStepOut = 6.0f;            // [Units: m] from the safe area's centre, towards the level, to step out to
 constexpr double kBillPatience = 4.0;       // [Units: s] of trying to reach one bill before leaving it          // [Units: m] bills this close are worth a detour
 constexpr float kCageStand = 1.85f;         // [Units: m] from the cage's centre, inside its trigger
 constexpr double kShopSeconds = 12;         // [Units: s] of game time at most in the shop
@@ -203,7 +204,8 @@ void AutoPlayer::StartLevelIfNew() {
     attempts_ = 1;
     reported_ = false;
   }
-  healing_ = shopping_ = cashing_ = shopDone_ = false;
+  healing_ = shopping_ = cashing_ = shopDone_ = reenter_ = false;
+  stuckWithBillsSince_ = -1;
   billTarget_.reset();
   ignoredBills_.clear();
   goal_ = Goal::None;
@@ -324,7 +326,8 @@ void AutoPlayer::Shop() {
     shopTaps_ = 0;
   }
   if (tapCooldown_ > 0) return;
-  GameObject* main = shop->gameObject().transform().Find("Main") ? &shop->gameObject().transform().Find("Main")->gameObject() : nullptr;
+  Transform* mainTransform = shop->gameObject().transform().Find("Main");
+  GameObject* main = mainTransform ? &mainTransform->gameObject() : nullptr;
   if (!main || main->transform().localScale().x < 0.99f) return;  // still opening
   const UpgradeElement* best = nullptr;
   for (const UpgradeElement& e : shop->elements) {
@@ -474,6 +477,21 @@ void AutoPlayer::ChooseGoal() {
   const int capacity = stack ? stack->maxStack : 1;
   if (carried >= capacity) cashing_ = true;
   if (cashing_) {
+    // Bills are banked on the way in: bills picked up inside the safe area need a step out
+    // and back.
+    if (inSafe && carried > 0) {
+      if (stuckWithBillsSince_ < 0) stuckWithBillsSince_ = world_.time().time();
+      if (world_.time().time() - stuckWithBillsSince_ > kBankWait) reenter_ = true;
+    } else {
+      stuckWithBillsSince_ = -1;
+    }
+    if (!inSafe) reenter_ = false;
+    if (reenter_) {
+      goal_ = Goal::CashIn;
+      const Vector3 out = safe ? safe->transform().position() + Vector3(0, 0, kStepOut) : at;
+      Steer(out, 0.5f);
+      return;
+    }
     if (!inSafe || carried > 0) {
       goal_ = Goal::CashIn;
       Steer(safePoint, inSafe ? 1.5f : 0.5f);

@@ -95,6 +95,8 @@ class AutoPlayer {
   bool cashing_ = false;
   bool shopDone_ = false;
   bool wasInSafe_ = false;
+  bool reenter_ = false;
+  double stuckWithBillsSince_ = -1;
   std::optional<Vector3> billTarget_;
   ObjectId billId_;
   double billSince_ = 0;

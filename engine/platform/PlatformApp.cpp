@@ -129,6 +129,7 @@ int RunInteractive(Platform& p) {
   if (p.options.level) world->launchLevel = *p.options.level;
   world->debugTools = p.options.debugTools;
   p.Attach(*world);
+  if (p.options.onWorldCreated) p.options.onWorldCreated(*world);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool focused = true;
@@ -155,6 +156,7 @@ int RunInteractive(Platform& p) {
     world->RunFrame(delta);
     p.window.Swap();
     ++framesRun;
+    if (p.options.afterFrame && !p.options.afterFrame(*world)) break;
     const int target = world->time().targetFrameRate;
     if (target > 0) {
       // Sleep most of what is left of the frame, then spin the last millisecond.

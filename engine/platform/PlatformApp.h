@@ -17,6 +17,8 @@
 
 namespace evac {
 
+class World;
+
 struct PlatformOptions {
   WindowOptions window;
   SessionOptions session;
@@ -28,8 +30,12 @@ struct PlatformOptions {
   std::optional<std::string> scenario;   // steps applied while the screenshot frames run
   ScenarioInput scenarioInput;           // how scenarios hold the joystick and click
   // Windowed play: called before each frame reads its events (a test pushes SDL events here
-  // and looks at the world); returning false quits.
+  // and looks at the world; the autoplay bot queues its finger); returning false quits.
   std::function<bool(World&, int64_t frame)> beforeFrame;
+  // Windowed play driven by code (the autoplay bot): called once the world exists, and after
+  // each frame (returning false quits).
+  std::function<void(World&)> onWorldCreated;
+  std::function<bool(World&)> afterFrame;
 };
 
 // Returns the process exit status. Throws what OpenSession and the window throw.

@@ -63,7 +63,7 @@ float FiniteBalance(float value) {
   return std::clamp(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
 }
 
-std::string LevelLabel(int completedLevels) { return "Level " + std::to_string(int64_t{completedLevels} + 1); }
+std::string LevelLabel(int64_t completedLevels) { return "Level " + std::to_string(completedLevels + 1); }
 
 // The listener on the main camera; throws MissingReference when there is none, which ends the
 // caller's operation where it stands.
@@ -167,6 +167,12 @@ void UIManager::Start() {
   int index = world.launchLevel ? *world.launchLevel : currentLevel;
   // A negative stored level is bad data; fold it into range rather than fail the load.
   index = ((index % count) + count) % count;
+  // A launched level is labelled as the level it is, not as the saved progress; the labels of
+  // the levels that follow it count on from there.
+  if (world.launchLevel) {
+    launchLabelShift_ = int64_t{index} - currentLevel;
+    levelText->text = LevelLabel(int64_t{currentLevel} + launchLabelShift_);
+  }
   world.LoadScene(index);
   SyncJoystick();
   Ref<Button> closeButton(closeDebugButtonPanel->GetComponent<Button>());
@@ -329,7 +335,7 @@ void UIManager::NextLevel() {
     SaveLevelWeapon();
   }
 
-  levelText->text = LevelLabel(currentLevel);
+  levelText->text = LevelLabel(int64_t{currentLevel} + launchLabelShift_);
   inGameScore = 0;
   if (Events::StopConfettiesEvent.HasSubscribers()) Events::StopConfettiesEvent.Raise();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();

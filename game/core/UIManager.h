@@ -4,6 +4,7 @@
 // two end-of-level panels. One live instance; a copy carried by a later scene removes its object.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,7 @@ class UIManager : public Behaviour {
   // keys and a finger still down all let go of the character together.
   void SyncJoystick() const;
   bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
+  int64_t launchLabelShift_ = 0;  // launched level's index less the saved count (0 otherwise)
 
   // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden
   // again (restart straight after a defeat) is not grown back by the first.

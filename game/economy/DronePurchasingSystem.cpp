@@ -29,10 +29,14 @@ void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transfor
 void DronePurchasingSystem::PurchaseButtonPressed() {
   UIManager& ui = *UIManager::Instance;
   if (value > ui.score) return;
-  // Owning the drone and paying for it are one save.
-  PlayerPrefsScope save;
+  {
+    // The charge and the ownership are one save, made before anyone hears of the drone: a
+    // listener of the purchase that fails must not leave the drone owned and the money kept.
+    PlayerPrefsScope save;
+    ui.ScoreAdd(-value);
+    PlayerPrefs::SetInt(DroneStateMachine::kOwnedKey, 1);
+  }
   DronePlanesChanged();
-  ui.ScoreAdd(-value);
 }
 
 void DronePurchasingSystem::DronePlanesChanged() {

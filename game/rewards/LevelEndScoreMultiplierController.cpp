@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
@@ -104,12 +105,16 @@ Routine LevelEndScoreMultiplierController::Payout(int multiplier) {
   // cannot wrap round to a negative payout.
   const double whole = std::trunc(static_cast<double>(manager->inGameScore));
   const int64_t earnings = static_cast<int64_t>(std::clamp(whole, double{INT32_MIN}, double{INT32_MAX}));
-  manager->ScoreAdd(static_cast<float>(earnings * (multiplier - 1)));
-  manager->finalScore->text = FixedNoDecimals(manager->inGameScore);
-  manager->score = manager->score + manager->inGameScore;
-  manager->hudScore->text = UIManager::DefaultText(manager->score);
-  manager->inGameScore = 0;
-  PlayerPrefs::SetFloat("Score", manager->score);
+  {
+    // The bonus and the earnings are one save: a kill between them must not pay only half.
+    PlayerPrefsScope save;
+    manager->ScoreAdd(static_cast<float>(earnings * (multiplier - 1)));
+    manager->finalScore->text = FixedNoDecimals(manager->inGameScore);
+    manager->score = manager->score + manager->inGameScore;
+    manager->hudScore->text = UIManager::DefaultText(manager->score);
+    manager->inGameScore = 0;
+    PlayerPrefs::SetFloat("Score", manager->score);
+  }
 
   World& world = World::Current();
   for (int i = 0; i < kCoinsPerFactor * multiplier; ++i) {

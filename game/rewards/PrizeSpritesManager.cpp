@@ -5,6 +5,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -170,6 +171,8 @@ Routine PrizeSpritesManager::IncreaseAmount() {
 }
 
 void PrizeSpritesManager::IncreaseOrder() {
+  // The next prize and its empty bar are one save.
+  PlayerPrefsScope save;
   prizeSpritesOrder = prizeSpritesOrder + 1;
   PlayerPrefs::SetInt(kOrderKey, prizeSpritesOrder);
   percentage = 0;

@@ -34,11 +34,23 @@ Routine LevelWeapon::OpenPanelOnceStarted() {
     if (ui->isGameStart) break;
     co_await NextFrame();
   }
+  // A level already over has no use for the panel.
+  if (UIManager* ui = UIManager::Instance.Get(); ui && ui->MenusOwnInput()) co_return;
+  panelOpen_ = true;
   tween::DOScale(imageContainer->transform(), Vector3::one(), kPanelSeconds);
 }
 
+void LevelWeapon::Update() {
+  if (!panelOpen_) return;
+  UIManager* ui = UIManager::Instance.Get();
+  if (ui && ui->isGameStart && ui->MenusOwnInput()) CloseWeaponPanel();
+}
+
 void LevelWeapon::CloseWeaponPanel() {
+  panelOpen_ = false;
   Ref<GameObject> panel = imageContainer;
+  // A grow still running would otherwise fight the shrink.
+  tween::DOKill(panel->transform());
   tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds).OnComplete([panel] { panel->SetActive(false); });
 }
 

@@ -1,7 +1,7 @@
 // The level's gun: as the level is built it hands the character a copy of the gun template,
 // and from the first frame, once the player has started the level, it opens the weapon panel
 // with the gun's picture when the gun is new to the player (the weapon keeper clears isUIEnabled when the previous level had the same
-// kind). The panel's close control shrinks it away.
+// kind). The panel's close control shrinks it away, and so does the end of the level.
 #pragma once
 
 #include <string>
@@ -38,6 +38,8 @@ class LevelWeapon : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Closes a panel left open when the level ends, so it does not linger behind the end screen.
+  void Update() override;
 
   // Bound to the panel's close control.
   void CloseWeaponPanel();
@@ -46,6 +48,7 @@ class LevelWeapon : public Behaviour {
 
  private:
   Routine OpenPanelOnceStarted();
+  bool panelOpen_ = false;  // opened and not yet closed
 };
 
 }  // namespace evac

@@ -48,6 +48,8 @@ const std::string kDeep = std::string(100000, '[') + std::string(100000, ']');
 
 const BadRun kRuns[] = {
     {"UnknownFlag", "evac", "--bogus", {}, 2, "evac: unknown option --bogus"},
+    {"HugeWindow", "evac", "--width 1000000 --height 960", {}, 2, "--width expects a whole number from 64 to 16384, got \"1000000\""},
+    {"FramesBeyondInt", "evac", "--headless --frames 99999999999", {}, 2, "--frames expects a whole number >= 1"},
     {"NegativeSeed", "evac", "--seed -1", {}, 2, "--seed expects a whole number >= 0, got \"-1\""},
     {"HeadlessScreenshot", "evac", "--headless --screenshot {dir}/x.png", {}, 2,
      "--screenshot cannot be used with --headless (there is no window)"},

@@ -68,9 +68,11 @@ TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  // Up to a little past a start: some kills land while the file is opened and the defaults are
-  // written, most among the actions.
+  // Even kills count from the fork, so they may land while the file is opened and the defaults
+  // are written; odd ones count from the driver's start line, so they land among the actions
+  // however slow the start is (a sanitizer build).
   std::uniform_int_distribution<int> delayUs(0, 150'000);
+  std::uniform_int_distribution<int> amongActionsUs(0, 40'000);
 
   long lastReported = 0;  // progress of the last action that had returned
   int killedAmongActions = 0;
@@ -78,9 +80,18 @@ TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     DriverRun run = Start(prefs, errors, false);
     ASSERT_GT(run.pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    std::string said;
+    if (kill % 2 == 1) {
+      // Until the start line has arrived (or the driver has ended).
+      char buffer[256];
+      for (ssize_t n; said.find('\n') == std::string::npos && (n = read(run.out, buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+      std::this_thread::sleep_for(std::chrono::microseconds(amongActionsUs(random)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    }
     ::kill(run.pid, SIGKILL);
-    const std::string said = ReadToEnd(run.out);
+    said += ReadToEnd(run.out);
     int status = 0;
     ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the driver stopped by itself (exit " << WEXITSTATUS(status)
@@ -115,7 +126,7 @@ TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
   int status = 0;
   waitpid(check.pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said << ReadFile(errors);
-  EXPECT_GT(killedAmongActions, kills / 4) << "most kills should land among the actions";
+  EXPECT_GT(killedAmongActions, kills / 4) << "half the kills should land among the actions";
   RecordProperty("kills", kills);
   RecordProperty("actions", static_cast<int>(lastReported));
 }

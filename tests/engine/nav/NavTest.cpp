@@ -269,5 +269,30 @@ TEST_F(NavWorld, ChasersSettingTheirDestinationEveryFrameCatchAMovingTarget) {
   EXPECT_LT(total / 8, 3.0f);
 }
 
+// A path query (what the autoplay bot steers by) bends round a wall's end, and one into a
+// walled pen stops outside it.
+TEST_F(NavWorld, CalculatedPathTurnsRoundAWallAndStopsOutsideAPen) {
+  Floor();
+  Obstacle({0, 1, 0}, {14, 2, 1});
+  Obstacle({5, 1, 2.75f}, {5, 2, 0.5f});
+  Obstacle({5, 1, 7.25f}, {5, 2, 0.5f});
+  Obstacle({2.75f, 1, 5}, {0.5f, 2, 5});
+  Obstacle({7.25f, 1, 5}, {0.5f, 2, 5});
+  ASSERT_TRUE(nav->Bake("wall and pen"));
+  std::vector<Vector3> corners;
+  ASSERT_TRUE(nav->CalculatePath({1, 0, -5}, {-1, 0, 5}, corners));
+  ASSERT_GE(corners.size(), 3u);
+  EXPECT_LT(FlatDistance(corners.front(), {1, 0, -5}), 0.1f);
+  EXPECT_LT(FlatDistance(corners.back(), {-1, 0, 5}), 0.1f);
+  float widest = 0;
+  for (const Vector3& c : corners) widest = std::max(widest, std::abs(c.x));
+  EXPECT_GT(widest, 7.0f);  // a corner at an end of the wall
+
+  ASSERT_TRUE(nav->CalculatePath({-5, 0, -5}, {5, 0, 5}, corners));
+  const Vector3 end = corners.back();
+  EXPECT_FALSE(end.x > 2.5f && end.x < 7.5f && end.z > 2.5f && end.z < 7.5f) << end;
+  EXPECT_LT(FlatDistance(end, {5, 0, 5}), 3.6f);
+}
+
 }  // namespace
 }  // namespace evac

@@ -58,7 +58,13 @@ TEST(UIManagerFlow, LaunchLevelIsPlayedWithoutTouchingSavedProgress) {
   Boot(*world);
   EXPECT_EQ(SceneManager::activeSceneIndex(), 3);
   EXPECT_EQ(world->prefs().GetInt("Level"), 1);
-  EXPECT_EQ(UIManager::Instance->levelText->text, "Level 2");
+  // The label names the level played (the fourth scene), and the next one counts on from it.
+  EXPECT_EQ(UIManager::Instance->levelText->text, "Level 4");
+  UIManager::Instance->LevelCompleted();
+  UIManager::Instance->NextLevel();
+  world->RunFrame(1.0 / 60);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 4);
+  EXPECT_EQ(UIManager::Instance->levelText->text, "Level 5");
 }
 
 // Peeks the draw NextLevel is about to make (a copy of the world's source), so each case knows

@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/DOTween.h"
 #include "game/GameTypes.h"
 #include "game/core/Events.h"
 #include "game/core/PoolSystem.h"
+#include "game/core/UIManager.h"
+#include "game/economy/DronePurchasingSystem.h"
 #include "game/economy/DroneStateMachine.h"
 #include "game/economy/DroneStates.h"
 #include "game/economy/DroneWingRotater.h"
@@ -171,6 +175,28 @@ TEST(DroneDamage, TheBulletHandsTheHitItsGunOnlyWhenTheGunIsADrones) {
     EXPECT_EQ(zombie.GetShotState->droneGun.Get(), gun.isOnDrone ? &gun : nullptr);
     for (int i = 0; i < 70; ++i) world.RunFrame(1.0 / 64);
   }
+}
+
+// A listener of the purchase that fails (here: throws) must find the drone already paid for.
+TEST(DronePurchase, TheBalanceIsChargedBeforeAnyoneHearsOfTheDrone) {
+  RegisterGameTypes();
+  World world(World::Config{.buildFile = "tests/assets/companions/build.json"});
+  PlayerPrefs::SetInt("Level", 1);
+  PlayerPrefs::SetFloat("Score", 100);
+  world.LoadScene(0);
+  for (int i = 0; i < 5 && SceneManager::activeSceneIndex() != 1; ++i) world.RunFrame(1.0 / 60);
+  ASSERT_EQ(SceneManager::activeSceneIndex(), 1);
+  auto* shop = GameObject::Find("DroneStation/PurchaseZone")->GetComponent<DronePurchasingSystem>();
+  ASSERT_NE(shop, nullptr);
+  struct Failing {
+    void On() { throw std::runtime_error("listener failed"); }
+  } failing;
+  Events::onPlayerUpgraded.Subscribe(&failing, &Failing::On);
+  EXPECT_THROW(shop->PurchaseButtonPressed(), std::runtime_error);
+  Events::onPlayerUpgraded.Unsubscribe(&failing, &Failing::On);
+  EXPECT_EQ(UIManager::Instance->score, 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("Score", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(DroneStateMachine::kOwnedKey), 1);
 }
 
 }  // namespace
