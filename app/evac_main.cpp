@@ -9,7 +9,7 @@
 #include "app/Options.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/AutoplayRun.h"
-#include "engine/assets/LoadError.h"
+#include "engine/base/DataError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/GameSession.h"
 #include "engine/scene/World.h"
@@ -140,10 +140,8 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "evac: %s\n%s", e.what(), evac::kUsage);
     return 2;
-  } catch (const evac::LoadError& e) {
-    std::fprintf(stderr, "evac: %s\n", e.what());
-    return 2;
-  } catch (const evac::PrefsError& e) {
+  } catch (const evac::DataError& e) {
+    // A bad scene, template, scenario or preferences file: the message names it.
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   } catch (const std::runtime_error& e) {

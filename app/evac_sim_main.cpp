@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     options.registerTypes = evac::RegisterGameTypes;
     options.input = evac::GameScenarioInput();
     return evac::RunScenario(scenario, options, std::cout, std::cerr).exitCode;
-  } catch (const evac::ScenarioError& e) {
+  } catch (const evac::DataError& e) {
     std::cerr << "evac-sim: " << e.what() << "\n";
     return 2;
   }

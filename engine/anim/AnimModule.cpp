@@ -1,8 +1,9 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (declared in AnimModule.h).
+#include "engine/anim/AnimModule.h"
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/DataError.h"
+
 namespace evac {
 
-class LoadError : public std::runtime_error {
+class LoadError : public DataError {
  public:
-  using std::runtime_error::runtime_error;
+  using DataError::DataError;
 };
 
 }  // namespace evac

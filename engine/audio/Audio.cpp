@@ -1,7 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/render/WorldLocal.h"
+#include "engine/scene/WorldLocal.h"
 #include "engine/scene/World.h"
 
 namespace evac {

@@ -1,9 +1,10 @@
-// Entry points of this module (see engine/scene/internal/Modules.h). Audio has no per-frame
+// Entry points of this module (declared in AudioModule.h). Audio has no per-frame
 // step: sources hand voices to the backend, which mixes on its own.
+#include "engine/audio/AudioModule.h"
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

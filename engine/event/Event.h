@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Object.h"
+#include "engine/object/Object.h"
 
 namespace evac {
 
@@ -23,6 +23,17 @@ class Event {
   template <class T>
   void Unsubscribe(T* object, void (T::*method)(Args...)) {
     Apply(Op{OpKind::Remove, Make(object, method)});
+  }
+  // For a handler on a plain object (a state, a helper) that lives as long as `owner`: the
+  // handler is skipped once the owner is destroyed and dropped at the next subscription, so
+  // the plain object needs no unsubscribe of its own. Unsubscribe names the same owner.
+  template <class T>
+  void Subscribe(T* object, void (T::*method)(Args...), const Object& owner) {
+    Apply(Op{OpKind::Add, Make(object, method, owner.id())});
+  }
+  template <class T>
+  void Unsubscribe(T* object, void (T::*method)(Args...), const Object& owner) {
+    Apply(Op{OpKind::Remove, Make(object, method, owner.id())});
   }
   bool HasSubscribers() const noexcept { return !handlers_.empty(); }
   size_t subscriberCount() const noexcept { return handlers_.size(); }
@@ -71,12 +82,13 @@ class Event {
   };
 
   template <class T>
-  static Handler Make(T* object, void (T::*method)(Args...)) {
+  static Handler Make(T* object, void (T::*method)(Args...), ObjectId owner = {}) {
     using M = void (T::*)(Args...);
     static_assert(sizeof(M) <= sizeof(MethodBytes));
     Handler h{};
     h.target = object;
     if constexpr (std::is_base_of_v<Object, T>) h.liveId = static_cast<Object*>(object)->id();
+    if (owner.generation != 0) h.liveId = owner;
     std::memset(&h.method, 0, sizeof h.method);
     std::memcpy(&h.method, &method, sizeof(M));
     h.invoke = [](void* target, const MethodBytes& bytes, Args... args) {

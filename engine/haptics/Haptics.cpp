@@ -1,7 +1,7 @@
 #include "engine/haptics/Haptics.h"
 
 #include "engine/haptics/HapticsBackend.h"
-#include "engine/render/WorldLocal.h"
+#include "engine/scene/WorldLocal.h"
 #include "engine/scene/World.h"
 
 namespace evac {

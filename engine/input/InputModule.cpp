@@ -1,8 +1,9 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (declared in InputModule.h).
+#include "engine/input/InputModule.h"
+
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -1,10 +1,10 @@
 // Vector2: a 2D point or direction (screen and UI space, joystick input, ground-plane maths).
 #pragma once
 
-#include <cassert>
 #include <cmath>
 #include <iosfwd>
 
+#include "engine/base/Bug.h"
 #include "engine/math/Mathf.h"
 
 namespace evac {
@@ -23,11 +23,11 @@ struct Vector2 {
     static constexpr Vector2 right() { return {1, 0}; }
 
     constexpr float& operator[](int i) {
-        assert(i >= 0 && i < 2);
+        EVAC_ASSERT(i >= 0 && i < 2, "component index out of range");
         return i == 0 ? x : y;
     }
     constexpr float operator[](int i) const {
-        assert(i >= 0 && i < 2);
+        EVAC_ASSERT(i >= 0 && i < 2, "component index out of range");
         return i == 0 ? x : y;
     }
 

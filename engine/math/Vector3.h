@@ -2,10 +2,10 @@
 // +z forward).
 #pragma once
 
-#include <cassert>
 #include <cmath>
 #include <iosfwd>
 
+#include "engine/base/Bug.h"
 #include "engine/math/Mathf.h"
 
 namespace evac {
@@ -28,11 +28,11 @@ struct Vector3 {
     static constexpr Vector3 back() { return {0, 0, -1}; }
 
     constexpr float& operator[](int i) {
-        assert(i >= 0 && i < 3);
+        EVAC_ASSERT(i >= 0 && i < 3, "component index out of range");
         return i == 0 ? x : (i == 1 ? y : z);
     }
     constexpr float operator[](int i) const {
-        assert(i >= 0 && i < 3);
+        EVAC_ASSERT(i >= 0 && i < 3, "component index out of range");
         return i == 0 ? x : (i == 1 ? y : z);
     }
 

@@ -1,9 +1,9 @@
 // Vector4: a homogeneous point or a matrix row/column (renderer and Matrix4x4 maths).
 #pragma once
 
-#include <cassert>
 #include <iosfwd>
 
+#include "engine/base/Bug.h"
 #include "engine/math/Vector3.h"
 
 namespace evac {
@@ -21,11 +21,11 @@ struct Vector4 {
     constexpr Vector3 xyz() const { return {x, y, z}; }
 
     constexpr float& operator[](int i) {
-        assert(i >= 0 && i < 4);
+        EVAC_ASSERT(i >= 0 && i < 4, "component index out of range");
         return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
     }
     constexpr float operator[](int i) const {
-        assert(i >= 0 && i < 4);
+        EVAC_ASSERT(i >= 0 && i < 4, "component index out of range");
         return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
     }
 

@@ -1,10 +1,11 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (declared in NavModule.h).
+#include "engine/nav/NavModule.h"
+
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/nav/NavWalkable.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -1,8 +1,9 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (declared in ParticleModule.h).
+#include "engine/particles/ParticleModule.h"
+
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -1,4 +1,6 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
+// Entry points of this module (declared in PhysicsModule.h).
+#include "engine/physics/PhysicsModule.h"
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -6,7 +8,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/DataError.h"
+
 namespace evac {
 
-class PrefsError : public std::runtime_error {
+class PrefsError : public DataError {
 public:
-  explicit PrefsError(const std::string& message) : std::runtime_error(message) {}
+  explicit PrefsError(const std::string& message) : DataError(message) {}
 };
 
 } // namespace evac

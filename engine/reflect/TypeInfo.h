@@ -15,6 +15,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/base/DataError.h"
+
 namespace evac {
 
 using Json = nlohmann::json;
@@ -25,9 +27,9 @@ class GameObject;
 struct TypeInfo;
 
 // Bad data in a value: the message says what was expected. Callers add file, object and field.
-class ValueError : public std::runtime_error {
+class ValueError : public DataError {
  public:
-  using std::runtime_error::runtime_error;
+  using DataError::DataError;
 };
 
 // What reading a value may need from its surroundings: references are resolved against the

@@ -1,6 +1,8 @@
-// Entry points of this module (see engine/scene/internal/Modules.h). Headless there is no
+// Entry points of this module (declared in RenderModule.h). Headless there is no
 // render system: the platform sets one in SystemSlot::Render that calls its Renderer. The
 // camera brain is a behaviour, so virtual cameras steer the main camera headless too.
+#include "engine/render/RenderModule.h"
+
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/BlendShapes.h"
 #include "engine/render/Camera.h"
@@ -11,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
 

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
-#include "engine/render/WorldLocal.h"
+#include "engine/scene/WorldLocal.h"
 #include "engine/scene/World.h"
 
 namespace evac {

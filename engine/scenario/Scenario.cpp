@@ -460,15 +460,8 @@ ScenarioResult RunScenario(const Scenario& scenario, const ScenarioRunOptions& o
   Runner runner(scenario, options, out);
   try {
     runner.Run();
-  } catch (const ScenarioError& e) {
-    err << "evac-sim: " << e.what() << "\n";
-    result.exitCode = 2;
-    return result;
-  } catch (const LoadError& e) {
-    err << "evac-sim: " << e.what() << "\n";
-    result.exitCode = 2;
-    return result;
-  } catch (const PrefsError& e) {
+  } catch (const DataError& e) {
+    // A bad scenario, scene, template, value or preferences file: the message names it.
     err << "evac-sim: " << e.what() << "\n";
     result.exitCode = 2;
     return result;

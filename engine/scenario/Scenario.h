@@ -41,6 +41,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/DataError.h"
 #include "engine/math/Vector2.h"
 
 namespace evac {
@@ -48,9 +49,9 @@ namespace evac {
 class World;
 
 // The scenario file is invalid or names something that does not exist (exit status 2).
-class ScenarioError : public std::runtime_error {
+class ScenarioError : public DataError {
  public:
-  using std::runtime_error::runtime_error;
+  using DataError::DataError;
 };
 
 // A drag in window pixels (see the top of this file).

@@ -16,14 +16,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/base/DataError.h"
+
 namespace evac {
 
 class World;
 
 // A selector that cannot be read or written: names what does not exist.
-class SelectorError : public std::runtime_error {
+class SelectorError : public DataError {
  public:
-  using std::runtime_error::runtime_error;
+  using DataError::DataError;
 };
 
 struct Selector {

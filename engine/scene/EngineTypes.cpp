@@ -4,10 +4,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/internal/Modules.h"
 
 namespace evac {
-namespace {
 
 void RegisterSceneTypes() {
   TypeInfo& go = RegisterType<GameObject>("GameObject");
@@ -41,24 +39,6 @@ void RegisterSceneTypes() {
     t.Property<bool>("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
     t.ReadOnly<bool>("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
   }
-}
-
-}  // namespace
-
-void RegisterEngineTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterSceneTypes();
-  RegisterTweenTypes();
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterAnimTypes();
-  RegisterParticleTypes();
-  RegisterRenderTypes();
-  RegisterUiTypes();
-  RegisterInputTypes();
-  RegisterAudioTypes();
 }
 
 }  // namespace evac

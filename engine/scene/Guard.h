@@ -6,17 +6,15 @@
 #include <exception>
 #include <string>
 
+#include "engine/base/Bug.h"
 #include "engine/scene/Ref.h"
 
 namespace evac {
 
 class Component;
 
-// Called for exceptions other than MissingReference that escape game code. The default prints
-// the object path, callback and message to stderr and aborts in debug builds (NDEBUG unset);
-// release builds print and carry on. Tests replace it to observe bugs.
-using BugHandler = void (*)(const std::string& objectPath, const char* callback, const char* message);
-BugHandler SetBugHandler(BugHandler handler);
+// Exceptions other than MissingReference that escape game code go to the bug handler
+// (engine/base/Bug.h), named by the component's object path.
 void ReportBug(const Component* where, const char* callback, const char* message);
 
 template <class F>

@@ -1,18 +1,17 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/base/Bug.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/internal/CallbackList.h"
-#include "engine/scene/internal/Modules.h"
 
 #ifndef EVAC_SOURCE_DIR
 #define EVAC_SOURCE_DIR "."
@@ -35,12 +34,7 @@ World::World(Config config)
   const ProjectSettings& project = assets_->project();
   time_.SetFixedDeltaTime(project.fixedDeltaTime);
   if (!config.buildFile.empty()) buildScenes_ = assets_->LoadBuildList(config.buildFile);
-  systems_[static_cast<int>(SystemSlot::Physics)] = CreatePhysicsSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Input)] = CreateInputSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Tweens)] = CreateTweenSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Animation)] = CreateAnimSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Particles)] = CreateParticleSystem(*this);
-  systems_[static_cast<int>(SystemSlot::Navigation)] = CreateNavSystem(*this);
+  InstallEngineSystems(*this);
 }
 
 World::~World() {
@@ -53,7 +47,7 @@ World::~World() {
 }
 
 World& World::Current() {
-  assert(current_ && "no World exists");
+  EVAC_ASSERT(current_, "no World exists");
   return *current_;
 }
 

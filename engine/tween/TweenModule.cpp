@@ -1,5 +1,6 @@
-// Entry points of this module (see engine/scene/internal/Modules.h).
-#include "engine/scene/internal/Modules.h"
+// Entry points of this module (declared in TweenModule.h).
+#include "engine/tween/TweenModule.h"
+
 #include "engine/tween/TweenSystem.h"
 
 namespace evac {

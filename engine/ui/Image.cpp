@@ -7,7 +7,7 @@
 namespace evac {
 
 void Image::SetSprite(const std::string& name) {
-  if (!name.empty() && !SpriteRegistry::Find(name)) throw ValueError("unknown sprite \"" + name + "\"");
+  SpriteRegistry::CheckName(name);
   sprite_ = name;
 }
 

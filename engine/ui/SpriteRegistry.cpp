@@ -1,5 +1,9 @@
 #include "engine/ui/SpriteRegistry.h"
 
+#include <string>
+
+#include "engine/reflect/TypeInfo.h"
+
 namespace evac {
 namespace {
 // Keep names lower-case with underscores; the renderer draws each one.
@@ -70,5 +74,9 @@ const SpriteInfo* SpriteRegistry::Find(std::string_view name) {
 }
 
 std::span<const SpriteInfo> SpriteRegistry::All() { return kSprites; }
+
+void SpriteRegistry::CheckName(std::string_view name) {
+  if (!name.empty() && !Find(name)) throw ValueError("unknown sprite \"" + std::string(name) + "\"");
+}
 
 }  // namespace evac

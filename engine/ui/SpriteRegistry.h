@@ -19,6 +19,8 @@ struct SpriteInfo {
 struct SpriteRegistry {
   // Null for an unknown name.
   static const SpriteInfo* Find(std::string_view name);
+  // For data that names a sprite: throws ValueError naming it unless it is empty or known.
+  static void CheckName(std::string_view name);
   static std::span<const SpriteInfo> All();
 };
 

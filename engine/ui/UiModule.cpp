@@ -1,7 +1,8 @@
-// Entry points of this module (see engine/scene/internal/Modules.h). The UI has no system slot
+// Entry points of this module (declared in UiModule.h). The UI has no system slot
 // of its own: the input system owns the UiSystem, since the UI runs in the input phase.
+#include "engine/ui/UiModule.h"
+
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/scene/internal/Modules.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

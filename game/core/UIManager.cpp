@@ -74,7 +74,7 @@ AudioListener& MainListener() {
 }
 
 void CheckSprite(const std::string& name) {
-  if (!name.empty() && !SpriteRegistry::Find(name)) throw ValueError("unknown sprite \"" + name + "\"");
+  SpriteRegistry::CheckName(name);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void UpgradeSystem::Reflect(TypeBuilder<UpgradeSystem>& t) {
   t.Property<std::string>(
       "maxButtonSprite", [](const UpgradeSystem& s) { return s.maxButtonSprite; },
       [](UpgradeSystem& s, const std::string& v) {
-        if (!v.empty() && !SpriteRegistry::Find(v)) throw ValueError("unknown sprite \"" + v + "\"");
+        SpriteRegistry::CheckName(v);
         s.maxButtonSprite = v;
       });
 

@@ -200,8 +200,10 @@ void LeaderBoardManager::Reflect(TypeBuilder<LeaderBoardManager>& t) {
   t.Property<std::vector<std::string>>(
       "countryImages", [](const LeaderBoardManager& m) { return m.countryImages; },
       [](LeaderBoardManager& m, const std::vector<std::string>& v) {
-        for (const std::string& name : v)
-          if (!SpriteRegistry::Find(name)) throw ValueError("unknown sprite \"" + name + "\"");
+        for (const std::string& name : v) {
+          if (name.empty()) throw ValueError("a flag needs a sprite name");
+          SpriteRegistry::CheckName(name);
+        }
         m.countryImages = v;
       });
   t.Field("queueContents", &LeaderBoardManager::queueContents);

@@ -37,7 +37,7 @@ constexpr float kLightTurnSeconds = 1.0f;
 constexpr float kRetireDelay = 1.0f;
 
 void CheckSprite(const std::string& name) {
-  if (!name.empty() && !SpriteRegistry::Find(name)) throw ValueError("unknown sprite \"" + name + "\"");
+  SpriteRegistry::CheckName(name);
 }
 
 }  // namespace

@@ -10,8 +10,15 @@
 namespace evac {
 
 void DroneTutorial::Awake() {
-  if (PlayerPrefs::HasKey(tutorial_keys::kDrone)) GoToPhase2();
-  else GoToPhase1();
+  if (PlayerPrefs::HasKey(tutorial_keys::kDrone)) {
+    // A presentation already seen leaves its pictures as it ended them: a lock still drawn
+    // over the drone station would tell the player the drone is out of reach.
+    droneUI->SetLocalScale(Vector3::one());
+    lockUI->SetLocalScale(Vector3::zero());
+    GoToPhase2();
+  } else {
+    GoToPhase1();
+  }
 }
 
 void DroneTutorial::GoToPhase1() { StartCoroutine(MakeCameraAction()); }

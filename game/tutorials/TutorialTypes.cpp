@@ -7,6 +7,7 @@
 #include "game/tutorials/HostageTutorial.h"
 #include "game/tutorials/InitialTutorial.h"
 #include "game/tutorials/LinePositions.h"
+#include "game/tutorials/TutorialMenuHider.h"
 #include "game/tutorials/TutorialTriggers.h"
 #include "game/tutorials/UpgradeTutorial.h"
 
@@ -14,6 +15,7 @@ namespace evac {
 
 void RegisterTutorialTypes() {
   RegisterComponent<LinePositions, Behaviour>("LinePositions");
+  RegisterComponent<TutorialMenuHider, Behaviour>("TutorialMenuHider");
   // level 1
   RegisterComponent<InitialTutorial, Behaviour>("InitialTutorial");
   RegisterComponent<HostageTutorial, Behaviour>("HostageTutorial");

@@ -62,7 +62,7 @@ void LevelWeapon::Reflect(TypeBuilder<LevelWeapon>& t) {
   t.Property<std::string>(
       "gunSprite", [](const LevelWeapon& w) { return w.gunSprite; },
       [](LevelWeapon& w, const std::string& v) {
-        if (!v.empty() && !SpriteRegistry::Find(v)) throw ValueError("unknown sprite \"" + v + "\"");
+        SpriteRegistry::CheckName(v);
         w.gunSprite = v;
       });
   t.Field("imageContainer", &LevelWeapon::imageContainer);

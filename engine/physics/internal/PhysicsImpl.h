@@ -53,8 +53,8 @@ struct PhysicsSystem::Impl {
   };
   struct Bucket;
   static constexpr int kLevels = 2;
-  static constexpr float kCellSize[kLevels] = {2.0f, 32.0f};  // [Units: m]
-  static constexpr float kLoose[kLevels] = {1.0f, 16.0f};     // [Units: m] largest half width per level
+  static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
+  static constexpr float kLoose[kLevels] = {2.0f, 16.0f};     // [Units: m] largest half width per level
   static constexpr int kBucketBits = 12;  // 64 x 64 buckets per level, wrapping every 64 cells
   static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
   static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when added

@@ -152,5 +152,28 @@ TEST_F(EventWithObjects, ADestroyedSubscriberIsSkippedAndDropped) {
   EXPECT_EQ(e.subscriberCount(), 2u);
 }
 
+TEST_F(EventWithObjects, APlainHandlerTiedToItsOwnerGoesWithTheOwner) {
+  std::vector<std::string> log;
+  Counter state{"state", &log}, free{"free", &log};
+  GameObject* owner = world.CreateGameObject("Owner");
+  GameObject* other = world.CreateGameObject("Other");
+  Event<int> e;
+  e.Subscribe(&state, &Counter::On, *owner);
+  e.Subscribe(&state, &Counter::Other, *other);
+  e.Subscribe(&free, &Counter::On);
+  e.Raise(1);
+  EXPECT_EQ(log, (Lines{"state1", "state-other1", "free1"}));
+
+  log.clear();
+  e.Unsubscribe(&state, &Counter::Other, *owner);  // another owner's: no-op
+  e.Unsubscribe(&state, &Counter::Other, *other);
+  world.Destroy(owner);
+  Frame();
+  e.Raise(2);
+  EXPECT_EQ(log, (Lines{"free2"})) << "the owner is gone, so is its handler";
+  e.Subscribe(&free, &Counter::Other);
+  EXPECT_EQ(e.subscriberCount(), 2u) << "the dead owner's handler is dropped at the next subscription";
+}
+
 }  // namespace
 }  // namespace evac::coretest

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/render/WorldLocal.h"
+#include "engine/scene/WorldLocal.h"
 
 #include "engine/haptics/Haptics.h"
 #include "engine/haptics/HapticsBackend.h"

@@ -131,7 +131,7 @@ TEST_F(RangeTest, FirstZombieStopsTheBulletWhichStillGoesOneSecondAfterItsLaunch
 
 TEST_F(RangeTest, ShotZombieLosesTheEquippedGunsDamageOnce) {
   // A complete zombie, 20 m to the character's left.
-  GameObject* zombie = world->Instantiate(world->assets().LoadTemplate("tests/assets/enemies/zombie.json"),
+  GameObject* zombie = world->Instantiate(world->assets().LoadTemplate("templates/zombie.json"),
                                           Vector3(-20, 0, 0), Quaternion::identity());
   EnemyHealthSystem& health = *zombie->GetComponent<EnemyHealthSystem>();
   Frames(1);

@@ -1,4 +1,4 @@
-#include "engine/scene/Object.h"
+#include "engine/object/Object.h"
 
 namespace evac {
 

@@ -1,0 +1,9 @@
+// Entry points of the render module, called only by the engine's top target (engine/EngineModules.cpp),
+// which is the one place that knows every module.
+#pragma once
+
+namespace evac {
+
+void RegisterRenderTypes();
+
+}  // namespace evac
