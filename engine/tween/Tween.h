@@ -94,7 +94,7 @@ class TweenSettings : public TweenHandle {
   Self SetUpdate(bool ignoreTimeScale) const { DoSetUpdate(ignoreTimeScale); return self(); }
   // The end value is an offset from the start value read at the first step.
   Self SetRelative(bool relative = true) const { DoSetRelative(relative); return self(); }
-  // The key DOTween::Kill(target) matches. An Object target also ends the tween when it is
+  // The key Tweening::Kill(target) matches. An Object target also ends the tween when it is
   // destroyed (the shortcut tweens set their Transform or colour target themselves).
   Self SetTarget(const Object* target) const { DoSetTarget(target); return self(); }
   Self SetTarget(const Object& target) const { DoSetTarget(&target); return self(); }

@@ -1,7 +1,7 @@
 // The shortcut tweens game code starts on transforms and colour targets, named as the game's
 // code calls them: tween::DOMove(transform(), end, 1).SetEase(Ease::Linear). Each sets its
 // Transform (or colour target, when that is an engine Object) as the tween's target, so the
-// tween dies with it and DOTween::Kill(target) finds it. Every function returns an empty
+// tween dies with it and Tweening::Kill(target) finds it. Every function returns an empty
 // handle when no World with a tween system is current.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The engine system behind every tween: a pool of tween slots advanced once per frame in the
 // Tweens phase (after routines, before animation). Game code does not talk to it; it uses the
-// shortcuts (TweenExtensions.h), DOTween (DOTween.h) and the handles (Tween.h, Sequence.h).
+// shortcuts (TweenExtensions.h), Tweening (Tweening.h) and the handles (Tween.h, Sequence.h).
 //
 // Timing. A tween created before the Tweens phase of a frame (in Start, Update or a routine)
 // takes its first step in that same phase, by that frame's delta, so its first written value
@@ -47,7 +47,7 @@ class TweenSystem final : public EngineSystem {
 
   void Step(float deltaTime) override;
 
-  // --- creation (the shortcuts and DOTween call these) -----------------------------------
+  // --- creation (the shortcuts and Tweening call these) -----------------------------------
   enum class TransformChannel { Position, LocalPosition, Scale };
   Tween NewTransformTween(TransformChannel channel, Transform& target, Vector3 end, float duration, bool snapping);
   Tween NewRotate(Transform& target, bool local, Vector3 endEuler, float duration, RotateMode mode);
@@ -105,7 +105,7 @@ class TweenSystem final : public EngineSystem {
     double elapsed = 0;       // [Units: s] including the delay
     ObjectId object;          // the driven Transform or colour target; its death ends the tween
     ObjectId link;            // SetTarget: ends the tween too when destroyed
-    ObjectId key;             // what DOTween::Kill(target) matches
+    ObjectId key;             // what Tweening::Kill(target) matches
     IColorTarget* colorTarget = nullptr;
     Vector4 endInput, start, end, change;
     // Sequences: where the next Join goes, and the last rendered position and loop.

@@ -5,7 +5,7 @@
 #include "engine/prefs/PlayerPrefsScope.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
 #include "game/core/UIManager.h"

@@ -1,7 +1,7 @@
 #include "game/economy/DroneWingRotater.h"
 
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "game/core/Events.h"
 
 namespace evac {

@@ -4,7 +4,7 @@
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "game/core/ProjectTags.h"
 #include "game/economy/ICollector.h"
 #include "game/enemies/EnemyStateMachine.h"

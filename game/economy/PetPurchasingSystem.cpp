@@ -3,7 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Text.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/UIManager.h"

@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
 #include "game/core/ProjectTags.h"
@@ -86,7 +86,7 @@ Routine PlayerMoneyPositioner::MoneyTweening(std::vector<Ref<GameObject>> copyLi
     const float rx = static_cast<float>(Random::Range(-2, 2));
     const Vector3 world = t.position();
     const float rz = Random::Range(-2.0f, 2.0f);
-    DOTween::Sequence()
+    Tweening::Sequence()
         .Append(tween::DOLocalRotate(t, {rx - world.x, 2, rz - world.z}, 0.5f, RotateMode::Fast))
         .Join(tween::DOLocalJump(t, {rx, world.y + 2, rz}, 1, 1, 0.3f))
         .Append(tween::DOLocalMove(t, playerCenter, 0.3f))

@@ -7,7 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -33,7 +33,7 @@ void UpgradeElement::ShakePrice() {
   tween::DOKill(*rect, true);
   const Vector2 rest = rect->anchoredPosition();
   Ref<RectTransform> target = rect;
-  DOTween::To([] { return 0.0f; },
+  Tweening::To([] { return 0.0f; },
               [target, rest](float t) {
                 if (RectTransform* r = target.Get())
                   r->SetAnchoredPosition({rest.x + kShakeAmplitude * std::sin(t * kShakeSwings * 2 * Mathf::PI) * (1 - t), rest.y});

@@ -2,7 +2,7 @@
 
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Image.h"
 #include "game/core/Events.h"
 #include "game/core/UIManager.h"

@@ -5,7 +5,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/tween/TweenExtensions.h"
 #include "game/core/GameSounds.h"
 
@@ -18,7 +18,7 @@ void ChopperController::GoOutFromScene() {
   GameSounds::Play(SoundEffect::Helicopter);
   Transform& self = transform();
   const Vector3 euler = self.eulerAngles();
-  DOTween::Sequence()
+  Tweening::Sequence()
       .Append(tween::DOMove(self, goUpPoint->position(), kLiftOffSeconds))
       .Join(tween::DORotate(self, Vector3(kLiftOffPitch, euler.y, euler.z), kLiftOffSeconds, RotateMode::Fast))
       .SetTarget(self)

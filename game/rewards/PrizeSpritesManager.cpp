@@ -9,7 +9,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/tween/TweenExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -146,7 +146,7 @@ Routine PrizeSpritesManager::IncreaseAmount() {
   co_await WaitForSeconds(kWaitBeforeFill);
 
   Ref<PrizeSpritesManager> self(this);
-  DOTween::To([self] { return self->_slider->value(); }, [self](float v) { self->SetBarValue(v); }, percentage + kStep,
+  Tweening::To([self] { return self->_slider->value(); }, [self](float v) { self->SetBarValue(v); }, percentage + kStep,
               kFillSeconds)
       .SetTarget(*this)
       .OnUpdate([self] { self->ShowPercent(self->_slider->value()); })

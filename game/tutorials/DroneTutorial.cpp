@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "game/tutorials/TutorialKeys.h"
 
 namespace evac {

@@ -1,7 +1,7 @@
 #include "game/tutorials/TutorialText.h"
 
 #include "engine/scene/Transform.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 
 namespace evac::tutorial_text {
 

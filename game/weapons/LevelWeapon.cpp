@@ -3,7 +3,7 @@
 #include "engine/assets/TemplateCodec.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "game/core/ProjectTags.h"

@@ -3,7 +3,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 
 namespace evac {
 

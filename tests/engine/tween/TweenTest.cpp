@@ -8,7 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace evac {
@@ -29,7 +29,7 @@ class TweenTest : public ::testing::Test {
   // A linear 0 -> 1 value tween over one second writing into `value`.
   Tween Value(float& value, float from = 0, float to = 1, float duration = 1) {
     value = from;
-    return DOTween::To([&value] { return value; }, [&value](float v) { value = v; }, to, duration)
+    return Tweening::To([&value] { return value; }, [&value](float v) { value = v; }, to, duration)
         .SetEase(Ease::Linear);
   }
 };
@@ -112,7 +112,7 @@ TEST_F(TweenTest, SequenceAppendJoinIntervalCallbackAndInsert) {
   float a, b, c, d;
   std::vector<float> calledAt;
   int completed = 0;
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweening::Sequence();
   s.Append(Value(a))                              // 0 .. 1
       .Join(Value(b, 0, 1, 0.5f))                 // 0 .. 0.5
       .AppendInterval(0.5f)                       // 1 .. 1.5
@@ -143,7 +143,7 @@ TEST_F(TweenTest, SequenceAppendJoinIntervalCallbackAndInsert) {
 }
 
 TEST_F(TweenTest, SequencedMovesPickUpWhereThePreviousEnded) {
-  DOTween::Sequence()
+  Tweening::Sequence()
       .Append(tween::DOMove(tr, {2, 0, 0}, 1).SetEase(Ease::Linear))
       .Append(tween::DOMove(tr, {2, 0, 4}, 1).SetEase(Ease::Linear));
   Frames(6);
@@ -162,7 +162,7 @@ TEST_F(TweenTest, SequenceLoops) {
     SCOPED_TRACE(static_cast<int>(c.type));
     float a, b;
     int completed = 0;
-    Sequence s = DOTween::Sequence().Append(Value(a)).Append(Value(b)).SetLoops(2, c.type).OnComplete([&] { ++completed; });
+    Sequence s = Tweening::Sequence().Append(Value(a)).Append(Value(b)).SetLoops(2, c.type).OnComplete([&] { ++completed; });
     Frames(10);
     EXPECT_FLOAT_EQ(a, c.a);
     EXPECT_FLOAT_EQ(b, c.b);
@@ -241,7 +241,7 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
   float other;
   Tween linked = Value(other).SetTarget(go).OnUpdate([&] { ++updates; });
   float seqValue;
-  DOTween::Sequence().Append(tween::DOScale(tr, 2, 1)).Join(Value(seqValue));
+  Tweening::Sequence().Append(tween::DOScale(tr, 2, 1)).Join(Value(seqValue));
   Frames(1);
   EXPECT_EQ(updates, 2);
   world.Destroy(go);  // takes effect at the end of the next frame, which still tweens it
@@ -334,11 +334,11 @@ TEST_F(TweenTest, PauseKillByTargetAndId) {
   tween::DOScale(tr, 2, 1);
   float tagged;
   Value(tagged).SetId("pulse");
-  EXPECT_TRUE(DOTween::IsTweening(tr));
-  EXPECT_EQ(DOTween::Kill(tr), 2);
-  EXPECT_EQ(DOTween::Kill("pulse", true), 1);
+  EXPECT_TRUE(Tweening::IsTweening(tr));
+  EXPECT_EQ(Tweening::Kill(tr), 2);
+  EXPECT_EQ(Tweening::Kill("pulse", true), 1);
   EXPECT_EQ(tagged, 1.0f);
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 1);  // only `t` is left
+  EXPECT_EQ(Tweening::TotalActiveTweens(), 1);  // only `t` is left
 }
 
 TEST_F(TweenTest, ColorTargetsAndGetterSetterOverloads) {
@@ -363,7 +363,7 @@ TEST_F(TweenTest, ColorTargetsAndGetterSetterOverloads) {
   Color tint = Color::white();
   tween::DOFade([&] { return tint; }, [&](Color c) { tint = c; }, 0, 0.5f);
   Vector3 v{1, 1, 1};
-  DOTween::To([&] { return v; }, [&](Vector3 x) { v = x; }, Vector3{3, 1, -1}, 0.5f).SetRelative();
+  Tweening::To([&] { return v; }, [&](Vector3 x) { v = x; }, Vector3{3, 1, -1}, 0.5f).SetRelative();
   Frames(2);
   EXPECT_EQ(tint, Color::white().WithAlpha(0));
   EXPECT_EQ(v, (Vector3{4, 2, 0}));

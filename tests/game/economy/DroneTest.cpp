@@ -9,7 +9,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "game/GameTypes.h"
 #include "game/core/Events.h"
 #include "game/core/PoolSystem.h"
@@ -104,12 +104,12 @@ TEST(DroneWingRotater, TakingOffTwiceStartsEachRotorsSpinOnce) {
   for (const auto& child : level.drone->transform().children())
     if (auto* rotor = child->gameObject().GetComponent<DroneWingRotater>()) rotors.push_back(rotor);
   ASSERT_EQ(rotors.size(), 4u);
-  const int before = DOTween::TotalActiveTweens();
+  const int before = Tweening::TotalActiveTweens();
   Events::onDroneStartedFlying.Raise();
-  EXPECT_EQ(DOTween::TotalActiveTweens(), before + 4);
+  EXPECT_EQ(Tweening::TotalActiveTweens(), before + 4);
   level.world->RunFrame(1.0 / 60);
   Events::onDroneStartedFlying.Raise();
-  EXPECT_EQ(DOTween::TotalActiveTweens(), before + 4);
+  EXPECT_EQ(Tweening::TotalActiveTweens(), before + 4);
   for (DroneWingRotater* rotor : rotors) EXPECT_TRUE(rotor->_alreadyStartedRotating);
   // It keeps turning: one whole turn every 0.1 s, never settling.
   const Quaternion start = rotors[0]->transform().rotation();

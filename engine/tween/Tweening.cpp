@@ -1,4 +1,4 @@
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -6,7 +6,7 @@
 
 namespace evac {
 
-Tween DOTween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
+Tween Tweening::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
   TweenSystem* system = TweenSystem::Current();
   if (!system) return {};
   return system->NewValue([get = std::move(getter)] { return Vector4(get ? get() : 0.0f, 0, 0, 0); },
@@ -14,7 +14,7 @@ Tween DOTween::To(std::function<float()> getter, std::function<void(float)> sett
                           Vector4(endValue, 0, 0, 0), duration);
 }
 
-Tween DOTween::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue, float duration) {
+Tween Tweening::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue, float duration) {
   TweenSystem* system = TweenSystem::Current();
   if (!system) return {};
   return system->NewValue([get = std::move(getter)] { return Vector4(get ? get() : Vector3{}, 0); },
@@ -22,7 +22,7 @@ Tween DOTween::To(std::function<Vector3()> getter, std::function<void(Vector3)> 
                           Vector4(endValue, 0), duration);
 }
 
-Tween DOTween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration) {
+Tween Tweening::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration) {
   TweenSystem* system = TweenSystem::Current();
   if (!system) return {};
   return system->NewValue(
@@ -34,32 +34,32 @@ Tween DOTween::To(std::function<Color()> getter, std::function<void(Color)> sett
       Vector4(endValue.r, endValue.g, endValue.b, endValue.a), duration);
 }
 
-evac::Sequence DOTween::Sequence() {
+evac::Sequence Tweening::Sequence() {
   TweenSystem* system = TweenSystem::Current();
   return system ? system->NewSequence() : evac::Sequence();
 }
 
-int DOTween::Kill(const Object& target, bool complete) {
+int Tweening::Kill(const Object& target, bool complete) {
   TweenSystem* system = TweenSystem::Current();
   return system ? system->KillTarget(target.id(), complete) : 0;
 }
 
-int DOTween::Kill(std::string_view id, bool complete) {
+int Tweening::Kill(std::string_view id, bool complete) {
   TweenSystem* system = TweenSystem::Current();
   return system ? system->KillId(id, complete) : 0;
 }
 
-int DOTween::KillAll(bool complete) {
+int Tweening::KillAll(bool complete) {
   TweenSystem* system = TweenSystem::Current();
   return system ? system->KillAll(complete) : 0;
 }
 
-bool DOTween::IsTweening(const Object& target) {
+bool Tweening::IsTweening(const Object& target) {
   TweenSystem* system = TweenSystem::Current();
   return system && system->IsTweening(target.id());
 }
 
-int DOTween::TotalActiveTweens() {
+int Tweening::TotalActiveTweens() {
   TweenSystem* system = TweenSystem::Current();
   return system ? system->ActiveCount() : 0;
 }
@@ -104,7 +104,7 @@ Tween DOFade(IColorTarget& target, float endAlpha, float duration) {
   return Make([&](TweenSystem& s) { return s.NewFade(target, endAlpha, duration); });
 }
 Tween DOColor(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
-  return DOTween::To(std::move(getter), std::move(setter), end, duration);
+  return Tweening::To(std::move(getter), std::move(setter), end, duration);
 }
 Tween DOFade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha, float duration) {
   TweenSystem* system = TweenSystem::Current();
@@ -116,7 +116,7 @@ Tween DOFade(std::function<Color()> getter, std::function<void(Color)> setter, f
                           },
                           Vector4(endAlpha, 0, 0, 0), duration);
 }
-int DOKill(const Object& target, bool complete) { return DOTween::Kill(target, complete); }
+int DOKill(const Object& target, bool complete) { return Tweening::Kill(target, complete); }
 
 }  // namespace tween
 }  // namespace evac

@@ -17,7 +17,7 @@ namespace evac {
 
 class Object;
 
-struct DOTween {
+struct Tweening {
   // Tweens whatever the setter writes, from the getter's value at the first step to endValue.
   // Without SetTarget such a tween outlives scene loads; give it a target when the setter
   // touches an object.
