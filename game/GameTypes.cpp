@@ -16,6 +16,7 @@ void RegisterGameTypes() {
   RegisterEconomyTypes();
   RegisterHostageTypes();
   RegisterTutorialTypes();
+  RegisterRewardsTypes();
 }
 
 }  // namespace evac

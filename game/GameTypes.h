@@ -13,5 +13,6 @@ void RegisterWeaponTypes();
 void RegisterEconomyTypes();
 void RegisterHostageTypes();
 void RegisterTutorialTypes();
+void RegisterRewardsTypes();
 
 }  // namespace evac

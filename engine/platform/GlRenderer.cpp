@@ -31,6 +31,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteRegistry.h"
 #include "engine/ui/Text.h"
@@ -361,6 +362,10 @@ struct GlRendererState {
   void DrawDebugView(World& world, const RenderView& view, const Camera& camera, const Matrix4x4& viewProjection);
   void DrawUi(World& world, Vector2 screen);
   void DrawUiNode(const Transform& t);
+  // The canvases' projection and the scissor box of the innermost RectMask2D being drawn.
+  Matrix4x4 uiOrtho;
+  Vector2 uiScreen;  // [Units: screen points] what the projection spans
+  std::vector<std::array<int, 4>> uiClips;  // x, y, width, height in framebuffer pixels
   void DrawImage(const Image& image);
   void DrawUIParticles(const UIParticle& effect);
   // Where laid-out text goes: a point (x, y) of the layout lands at origin + x * right + y * up.
@@ -821,6 +826,9 @@ void GlRendererState::DrawUi(World& world, Vector2 screen) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Matrix4x4 ortho = Matrix4x4::Ortho(0, screen.x, 0, screen.y, -1000, 1000);
+  uiOrtho = ortho;
+  uiScreen = screen;
+  uiClips.clear();
   if (UiSystem* ui = UiSystem::Find(world)) {
     std::vector<Canvas*> canvases = ui->ScreenCanvasesTopFirst();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) DrawUiNode((*it)->transform());
@@ -844,7 +852,38 @@ void GlRendererState::DrawUiNode(const Transform& t) {
   if (const Text* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) DrawTextComponent(*text);
   if (const UIParticle* effect = go.GetComponent<UIParticle>(); effect && effect->isActiveAndEnabled())
     DrawUIParticles(*effect);
+  const RectMask2D* mask = go.GetComponent<RectMask2D>();
+  const RectTransform* maskRect = mask && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>() : nullptr;
+  if (maskRect) {
+    // What is batched so far is drawn unclipped; the children are drawn inside the mask's rect
+    // (and inside any mask around it).
+    FlushFlat(uiOrtho);
+    const std::array<Vector3, 4> c = maskRect->GetWorldCorners();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float sx = static_cast<float>(viewport[2]) / std::max(1.0f, uiScreen.x);
+    const float sy = static_cast<float>(viewport[3]) / std::max(1.0f, uiScreen.y);
+    int x0 = static_cast<int>(std::floor(std::min(c[0].x, c[2].x) * sx)), x1 = static_cast<int>(std::ceil(std::max(c[0].x, c[2].x) * sx));
+    int y0 = static_cast<int>(std::floor(std::min(c[0].y, c[2].y) * sy)), y1 = static_cast<int>(std::ceil(std::max(c[0].y, c[2].y) * sy));
+    if (!uiClips.empty()) {
+      const std::array<int, 4>& outer = uiClips.back();
+      x0 = std::max(x0, outer[0]), y0 = std::max(y0, outer[1]);
+      x1 = std::min(x1, outer[0] + outer[2]), y1 = std::min(y1, outer[1] + outer[3]);
+    }
+    uiClips.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(uiClips.back()[0], uiClips.back()[1], uiClips.back()[2], uiClips.back()[3]);
+  }
   for (const Transform* child : t.children()) DrawUiNode(*child);
+  if (maskRect) {
+    FlushFlat(uiOrtho);
+    uiClips.pop_back();
+    if (uiClips.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glScissor(uiClips.back()[0], uiClips.back()[1], uiClips.back()[2], uiClips.back()[3]);
+    }
+  }
 }
 
 void GlRendererState::DrawUIParticles(const UIParticle& effect) {

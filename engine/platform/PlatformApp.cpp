@@ -1,6 +1,7 @@
 #include "engine/platform/PlatformApp.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -227,9 +228,17 @@ int RunScreenshot(Platform& p) {
 
 int RunPlatform(const PlatformOptions& options) {
   // Each part quits only its own subsystem; SDL_Quit after them all frees what SDL keeps for
-  // the process (its D-Bus connection among it), on every way out.
+  // the process, on every way out. SDL closes its D-Bus connections but leaves the library's
+  // global state to the program (another user could still need it); we are the only user, so
+  // it is released too, and a leak checker sees a clean exit.
   struct QuitSdl {
-    ~QuitSdl() { SDL_Quit(); }
+    ~QuitSdl() {
+      SDL_Quit();
+      if (void* dbus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD)) {
+        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(dbus, "dbus_shutdown"))) shutdown();
+        dlclose(dbus);
+      }
+    }
   } quit;
   Platform platform(options);
   return options.screenshot ? RunScreenshot(platform) : RunInteractive(platform);

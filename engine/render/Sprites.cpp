@@ -116,7 +116,7 @@ Color Arrow(float x, float y) {
 
 // Flags are 1.5 wide: [-1.5, 1.5] x [-1, 1]. The cloth colour comes from (u, v) over the cloth,
 // u from the pole out, v from the bottom up.
-enum class FlagKind { White, Red, Blue, Green, Yellow, Striped, Cross };
+enum class FlagKind { White, Red, Blue, Green, Yellow, Striped, Cross, Disc, Upright, Halves, Diagonal };
 
 template <FlagKind kind>
 Color FlagOf(float x, float y) {
@@ -138,6 +138,15 @@ Color FlagOf(float x, float y) {
       return v > 0.667f ? Color{0.88f, 0.2f, 0.2f} : v > 0.333f ? kWhite : Color{0.2f, 0.4f, 0.88f};
     case FlagKind::Cross:
       return std::fabs(u - 0.36f) < 0.07f || std::fabs(v - 0.5f) < 0.1f ? kWhite : Color{0.2f, 0.4f, 0.88f};
+    case FlagKind::Disc:
+      return Length((u - 0.5f) * 1.5f, v - 0.5f) < 0.28f ? Color{0.86f, 0.16f, 0.2f} : kWhite;
+    case FlagKind::Upright:
+      return u < 0.333f ? Color{0.16f, 0.6f, 0.32f} : u < 0.667f ? kWhite : Color{1.0f, 0.55f, 0.15f};
+    case FlagKind::Halves:
+      return v > 0.5f ? Color{0.3f, 0.6f, 0.95f} : Color{1.0f, 0.84f, 0.2f};
+    case FlagKind::Diagonal:
+      if (std::fabs(u - v) < 0.12f) return Color{1.0f, 0.84f, 0.2f};
+      return u > v ? Color{0.1f, 0.1f, 0.12f} : Color{0.2f, 0.68f, 0.3f};
   }
   return kNone;
 }
@@ -335,6 +344,137 @@ Color IconVideo(float x, float y) {
   return InQuad(x, y, 0.32f, 0.16f, 0.9f, 0.46f, 0.9f, -0.46f, 0.32f, -0.16f) ? kWhite : kNone;
 }
 
+
+// --- the level-complete screen ---
+
+// [-1.25, 1.25] x [-1, 1]: the multiplier dial, a fan 35 degrees either side of straight up
+// around a hub at the bottom centre (where the needle turns). Bands from the centre out: x5
+// gold, x4 green, x3 blue, x2 red, with dark seams between them.
+Color Dial(float x, float y) {
+  const float cx = 0.0f, cy = -0.92f;
+  const float r = Length(x - cx, y - cy);
+  if (r > 1.86f || r < 0.55f) return kNone;
+  const float phi = std::fabs(std::atan2(x - cx, y - cy)) * 180.0f / kPi;  // from straight up
+  if (phi > 35.0f) return kNone;
+  const Color seam{0.1f, 0.1f, 0.16f};
+  if (r > 1.78f || r < 0.62f) return seam;
+  for (float edge : {5.0f, 10.0f, 20.0f})
+    if (std::fabs(phi - edge) * kPi / 180.0f * r < 0.025f) return seam;
+  if (phi < 5.0f) return Color{1.0f, 0.82f, 0.2f};
+  if (phi < 10.0f) return Color{0.3f, 0.8f, 0.35f};
+  if (phi < 20.0f) return Color{0.25f, 0.55f, 0.95f};
+  return Color{0.92f, 0.3f, 0.28f};
+}
+
+// A burst of twelve rays round a bright core, white for tinting; the rays fade at their tips.
+Color Rays(float x, float y) {
+  const float r = Length(x, y);
+  if (r > 0.98f) return kNone;
+  if (r < 0.3f) return kWhite;
+  const float phase = std::fmod(AngleDeg(x, y), 30.0f);  // one ray and one gap per 30 degrees
+  if (std::fabs(phase - 15.0f) > 6.0f + 4.0f * r) return kNone;
+  return Color{1, 1, 1, Smoothstep(0.0f, 1.0f, (0.98f - r) / 0.35f)};
+}
+
+// [-3, 3] x [-1, 1]: the end screen's button, a pill with a mark at its right end.
+bool Pill(float x, float y) { return RoundBox(x, y, 2.95f, 0.94f, 0.9f) <= 0; }
+
+Color ButtonNext(float x, float y) {
+  if (!Pill(x, y)) return kNone;
+  const bool chevron = SegmentDistance(x, y, 1.95f, 0.42f, 2.35f, 0.0f) <= 0.12f ||
+                       SegmentDistance(x, y, 1.95f, -0.42f, 2.35f, 0.0f) <= 0.12f;
+  if (chevron) return kWhite;
+  return y > 0.35f ? Color{0.36f, 0.86f, 0.45f} : Color{0.2f, 0.72f, 0.33f};
+}
+
+Color ButtonClaim(float x, float y) {
+  if (!Pill(x, y)) return kNone;
+  // A small gift at the right end.
+  const Color gift = Gift((x - 2.15f) / 0.62f, y / 0.62f);
+  if (gift.a > 0) return gift;
+  return y > 0.35f ? Color{1.0f, 0.74f, 0.24f} : Color{0.98f, 0.55f, 0.12f};
+}
+
+// The prizes: [-1, 1] x [-1, 1], in their own colours.
+Color PrizeRocket(float x, float y) {
+  const Color body{0.94f, 0.94f, 0.97f}, red{0.9f, 0.24f, 0.24f}, glass{0.35f, 0.7f, 0.95f};
+  const Color flame{1.0f, 0.66f, 0.15f};
+  if (InTriangle(x, y, -0.28f, -0.45f, -0.6f, -0.78f, -0.28f, -0.05f)) return red;  // fins
+  if (InTriangle(x, y, 0.28f, -0.45f, 0.6f, -0.78f, 0.28f, -0.05f)) return red;
+  if (InTriangle(x, y, -0.16f, -0.62f, 0.16f, -0.62f, 0.0f, -0.98f)) return flame;
+  const float bodyShape = Length(x / 0.3f, (y - 0.05f) / 0.85f);
+  if (bodyShape <= 1.0f && y > -0.62f) {
+    if (Length(x, y - 0.18f) <= 0.14f) return glass;
+    if (Length(x, y - 0.18f) <= 0.19f) return red;
+    return y > 0.62f ? red : body;
+  }
+  return kNone;
+}
+
+Color PrizeCar(float x, float y) {
+  const Color paint{0.95f, 0.3f, 0.25f}, glass{0.55f, 0.82f, 1.0f}, tyre{0.15f, 0.15f, 0.18f};
+  for (float wx : {-0.52f, 0.52f}) {
+    const float r = Length(x - wx, y + 0.32f);
+    if (r <= 0.1f) return Color{0.8f, 0.8f, 0.84f};
+    if (r <= 0.24f) return tyre;
+  }
+  if (RoundBox(x, y + 0.1f, 0.92f, 0.22f, 0.12f) <= 0) return paint;
+  if (InQuad(x, y, -0.55f, 0.1f, -0.32f, 0.5f, 0.36f, 0.5f, 0.6f, 0.1f)) {
+    const bool window = InQuad(x, y, -0.44f, 0.14f, -0.27f, 0.42f, 0.0f, 0.42f, 0.0f, 0.14f) ||
+                        InQuad(x, y, 0.06f, 0.14f, 0.06f, 0.42f, 0.31f, 0.42f, 0.48f, 0.14f);
+    return window ? glass : paint;
+  }
+  return kNone;
+}
+
+Color PrizeCrown(float x, float y) {
+  const Color gold{1.0f, 0.8f, 0.2f}, shade{0.88f, 0.6f, 0.1f}, gem{0.85f, 0.15f, 0.35f};
+  if (RoundBox(x, y + 0.5f, 0.8f, 0.14f, 0.05f) <= 0) return Length(x, y + 0.5f) < 0.09f ? gem : shade;
+  // Five points over the band.
+  const bool points = InQuad(x, y, -0.8f, -0.36f, -0.8f, 0.4f, 0.8f, 0.4f, 0.8f, -0.36f) &&
+                      !InTriangle(x, y, -0.8f, 0.41f, -0.4f, -0.05f, 0.0f, 0.41f) &&
+                      !InTriangle(x, y, 0.0f, 0.41f, 0.4f, -0.05f, 0.8f, 0.41f) &&
+                      !InTriangle(x, y, -0.4f, 0.41f, -0.2f, 0.1f, 0.0f, 0.41f) &&
+                      !InTriangle(x, y, 0.0f, 0.41f, 0.2f, 0.1f, 0.4f, 0.41f);
+  if (points) return gold;
+  for (float px : {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f})
+    if (Length(x - px, y - 0.46f) <= 0.09f) return gold;
+  return kNone;
+}
+
+Color PrizeTrophy(float x, float y) {
+  const Color gold{1.0f, 0.78f, 0.18f}, shade{0.86f, 0.56f, 0.08f}, base{0.45f, 0.3f, 0.2f};
+  if (RoundBox(x, y + 0.82f, 0.5f, 0.12f, 0.04f) <= 0) return base;
+  if (RoundBox(x, y + 0.62f, 0.3f, 0.08f, 0.03f) <= 0) return shade;
+  if (std::fabs(x) <= 0.08f && y > -0.56f && y < -0.1f) return shade;
+  // The cup: a bowl under a flat rim, with two handles.
+  if (y <= 0.7f && y >= -0.1f && Length(x / 0.55f, (y - 0.7f) / 0.8f) <= 1.0f) return std::fabs(x + 0.2f) < 0.07f ? Color{1, 0.92f, 0.55f} : gold;
+  for (float s : {-1.0f, 1.0f})
+    if (std::fabs(Length(x - 0.55f * s, y - 0.38f) - 0.2f) <= 0.06f && x * s > 0.5f) return gold;
+  return kNone;
+}
+
+Color PrizeHelicopter(float x, float y) {
+  const Color body{0.3f, 0.62f, 0.36f}, glass{0.6f, 0.85f, 1.0f}, dark{0.2f, 0.22f, 0.26f};
+  if (std::fabs(y - 0.52f) <= 0.045f && std::fabs(x) <= 0.92f) return dark;   // rotor
+  if (std::fabs(x + 0.05f) <= 0.05f && y > 0.3f && y < 0.52f) return dark;
+  if (std::fabs(y + 0.62f) <= 0.045f && x > -0.6f && x < 0.5f) return dark;  // skids
+  if (std::fabs(x + 0.35f) <= 0.04f && y > -0.62f && y < -0.3f) return dark;
+  if (std::fabs(x - 0.25f) <= 0.04f && y > -0.62f && y < -0.3f) return dark;
+  const float cabin = Length((x + 0.05f) / 0.5f, (y + 0.02f) / 0.36f);
+  if (cabin <= 1.0f) return (x < -0.12f && y > -0.05f) ? glass : body;
+  if (x > 0.3f && x < 0.95f && std::fabs(y - 0.05f) < 0.09f) return body;  // tail
+  if (x > 0.82f && x < 0.95f && y > 0.05f && y < 0.3f) return body;
+  return kNone;
+}
+
+// A prize's silhouette: its outline filled with one dark colour.
+template <ShapeFn fn>
+Color Silhouette(float x, float y) {
+  const Color c = fn(x, y);
+  return c.a > 0 ? Color{0.34f, 0.38f, 0.52f, c.a} : kNone;
+}
+
 struct Shape {
   std::string_view name;
   int width, height;  // [Units: px] native size; the aspect is width / height
@@ -383,6 +523,24 @@ constexpr Shape kShapes[] = {
     {"icon_play", 96, 96, IconPlay},
     {"icon_upgrade", 96, 96, IconUpgrade},
     {"icon_video", 96, 96, IconVideo},
+    {"flag_disc", 96, 64, FlagOf<FlagKind::Disc>},
+    {"flag_upright", 96, 64, FlagOf<FlagKind::Upright>},
+    {"flag_halves", 96, 64, FlagOf<FlagKind::Halves>},
+    {"flag_diagonal", 96, 64, FlagOf<FlagKind::Diagonal>},
+    {"dial", 640, 512, Dial},
+    {"rays", 256, 256, Rays},
+    {"button_next", 384, 128, ButtonNext},
+    {"button_claim", 384, 128, ButtonClaim},
+    {"prize_rocket", 256, 256, PrizeRocket},
+    {"prize_rocket_shadow", 256, 256, Silhouette<PrizeRocket>},
+    {"prize_car", 256, 256, PrizeCar},
+    {"prize_car_shadow", 256, 256, Silhouette<PrizeCar>},
+    {"prize_crown", 256, 256, PrizeCrown},
+    {"prize_crown_shadow", 256, 256, Silhouette<PrizeCrown>},
+    {"prize_trophy", 256, 256, PrizeTrophy},
+    {"prize_trophy_shadow", 256, 256, Silhouette<PrizeTrophy>},
+    {"prize_helicopter", 256, 256, PrizeHelicopter},
+    {"prize_helicopter_shadow", 256, 256, Silhouette<PrizeHelicopter>},
 };
 
 const Shape* FindShape(std::string_view name) {

@@ -28,6 +28,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 #include "game/core/GameSounds.h"
 
@@ -228,6 +229,11 @@ void UIManager::ScoreAdd(float a) {
   PlayerPrefs::SetFloat(kScoreKey, score);
 }
 
+void UIManager::CashIn(float a) {
+  ScoreAdd(a);
+  inGameScore = inGameScore + a;
+}
+
 void UIManager::LevelCompleted() {
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
@@ -320,10 +326,11 @@ void UIManager::LeaderBoardCount() {
   StartFade(1.0f, leaderBoardObject, fadeInOutDuration);
   const int rank = PlayerPrefs::GetInt(kRankKey);
   const int climb = Random::Range(7, 13);  // 7..12 places
+  // No floor at 1: the board shows any position below 1 as the top.
   // A saved rank near the bottom of the int range stays there instead of wrapping round.
   currentLevelRank = static_cast<int>(std::max<int64_t>(int64_t{rank} - climb, std::numeric_limits<int>::min()));
   PlayerPrefs::SetInt(kRankKey, currentLevelRank);
-  // The leaderboard is told the new rank here once it exists.
+  leaderBoardManager->ChangeTheRankOfUser(currentLevelRank);
 }
 
 // --- switches ------------------------------------------------------------------------------
@@ -399,10 +406,12 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
   t.Field("closeDebugButtonPanel", &UIManager::closeDebugButtonPanel);
   t.Field("_debugController", &UIManager::_debugController);
   t.Field("currentLevelRank", &UIManager::currentLevelRank);
+  t.Field("leaderBoardManager", &UIManager::leaderBoardManager);
   t.Field("leaderBoardObject", &UIManager::leaderBoardObject);
 
   t.Method("GameStart", &UIManager::GameStart);
   t.Method("ScoreAdd", &UIManager::ScoreAdd);
+  t.Method("CashIn", &UIManager::CashIn);
   t.Method("LevelCompleted", &UIManager::LevelCompleted);
   t.Method("LevelFailed", &UIManager::LevelFailed);
   t.Method("RestartLevel", &UIManager::RestartLevel);

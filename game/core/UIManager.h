@@ -21,6 +21,7 @@ class Button;
 class DebugController;
 class GameObject;
 class Image;
+class LeaderBoardManager;
 struct Scene;
 class Text;
 
@@ -42,7 +43,9 @@ class UIManager : public Behaviour {
   bool isVibrationEnabled = true;
 
   float score = 0;        // [Units: money] the balance; changed through ScoreAdd
-  float inGameScore = 0;  // [Units: money] the level's earnings shown on the end panel
+  // [Units: money] the level's earnings, shown and multiplied by the end screen: the money
+  // cashed in during the level (CashIn), back to 0 when the next level starts or this one fails.
+  float inGameScore = 0;
   Ref<Text> hudScore;
   Ref<Text> finalScore;
   Ref<Text> levelText;
@@ -62,7 +65,8 @@ class UIManager : public Behaviour {
   Ref<Image> congratsImage;
   Ref<GameObject> closeDebugButtonPanel;  // carries the button that closes the debug menu
   Ref<DebugController> _debugController;
-  int currentLevelRank = 600;
+  int currentLevelRank = 600;  // the player's leaderboard position (no floor; the board shows < 1 as 1)
+  Ref<LeaderBoardManager> leaderBoardManager;
   Ref<GameObject> leaderBoardObject;
 
   void Awake() override;
@@ -73,6 +77,8 @@ class UIManager : public Behaviour {
 
   void GameStart();
   void ScoreAdd(float a);
+  // Money the level earned: added to the balance through ScoreAdd and to the level's earnings.
+  void CashIn(float a);
   void LevelCompleted();
   void LevelFailed();
   void RestartLevel();

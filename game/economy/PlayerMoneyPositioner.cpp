@@ -72,7 +72,7 @@ void PlayerMoneyPositioner::ReleaseAllTheMoney() {
     PlayerPrefsScope save;
     for (const Ref<GameObject>& bill : moneyList) {
       copyList.push_back(bill);
-      UIManager::Instance->ScoreAdd(moneyValue);
+      UIManager::Instance->CashIn(moneyValue);
     }
   }
   moneyList.clear();
