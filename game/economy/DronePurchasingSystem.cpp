@@ -7,6 +7,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/UIManager.h"
 #include "game/economy/DroneStateMachine.h"
 
@@ -27,9 +28,13 @@ void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transfor
 
 void DronePurchasingSystem::PurchaseButtonPressed() {
   UIManager& ui = *UIManager::Instance;
-  if (value > ui.score) return;
+  if (value > ui.score) {
+    GameSounds::Play(SoundEffect::Refused);
+    return;
+  }
   DronePlanesChanged();
   ui.ScoreAdd(-value);
+  GameSounds::Play(SoundEffect::Purchase);
 }
 
 void DronePurchasingSystem::DronePlanesChanged() {

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/DOTween.h"
+#include "game/core/GameSounds.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/UIManager.h"
 #include "game/economy/PetStateMachine.h"
@@ -21,7 +22,11 @@ void PetPurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(
 void PetPurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds); }
 
 void PetPurchasingSystem::PurchasingButtonPressed() {
-  if (value > UIManager::Instance->score) return;
+  if (value > UIManager::Instance->score) {
+    GameSounds::Play(SoundEffect::Refused);
+    return;
+  }
+  GameSounds::Play(SoundEffect::Purchase);
   tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds);
   triggerCollider->SetEnabled(false);
   model->SetActive(false);
