@@ -8,6 +8,7 @@
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
+#include "game/core/GameSounds.h"
 #include "game/core/UIManager.h"
 #include "game/economy/DroneStateMachine.h"
 
@@ -28,7 +29,10 @@ void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transfor
 
 void DronePurchasingSystem::PurchaseButtonPressed() {
   UIManager& ui = *UIManager::Instance;
-  if (value > ui.score) return;
+  if (value > ui.score) {
+    GameSounds::Play(SoundEffect::Refused);
+    return;
+  }
   {
     // The charge and the ownership are one save, made before anyone hears of the drone: a
     // listener of the purchase that fails must not leave the drone owned and the money kept.
@@ -36,6 +40,7 @@ void DronePurchasingSystem::PurchaseButtonPressed() {
     ui.ScoreAdd(-value);
     PlayerPrefs::SetInt(DroneStateMachine::kOwnedKey, 1);
   }
+  GameSounds::Play(SoundEffect::Purchase);
   DronePlanesChanged();
 }
 

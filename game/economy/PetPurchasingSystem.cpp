@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameSounds.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/UIManager.h"
 #include "game/economy/PetStateMachine.h"
@@ -26,7 +27,11 @@ void PetPurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(
 void PetPurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds); }
 
 void PetPurchasingSystem::PurchasingButtonPressed() {
-  if (value > UIManager::Instance->score) return;
+  if (value > UIManager::Instance->score) {
+    GameSounds::Play(SoundEffect::Refused);
+    return;
+  }
+  GameSounds::Play(SoundEffect::Purchase);
   tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds);
   triggerCollider->SetEnabled(false);
   model->SetActive(false);
