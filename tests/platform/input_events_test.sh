@@ -8,17 +8,7 @@ set -u
 check=$1
 src=$2
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  # A fresh CI machine: fetch the virtual display and the software GL driver when we may.
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q xvfb xauth libgl1-mesa-dri >/dev/null || exit 77
-  else
-    echo "xvfb-run is not installed; skipping"
-    exit 77
-  fi
-fi
-
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/virtual_display.sh"
 # No sound device is needed to check input.
 export SDL_AUDIODRIVER=dummy
 status=0

@@ -11,17 +11,7 @@ src=$3
 out=${4:-${TMPDIR:-/tmp}}
 png="$out/evac_platform_showcase.png"
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  # A fresh CI machine: fetch the virtual display and the software GL driver when we may.
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q xvfb xauth libgl1-mesa-dri >/dev/null || exit 77
-  else
-    echo "xvfb-run is not installed; skipping"
-    exit 77
-  fi
-fi
-
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/virtual_display.sh"
 cd "$src" || exit 2
 rm -f "$png"
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1080x1920x24" \

@@ -10,8 +10,7 @@ sim=$2
 scenario=$3
 out=$4
 
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed; skipping"; exit 77; }
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/virtual_display.sh"
 export SDL_AUDIODRIVER=dummy
 frames=$(sed -n 's/^ *"frames": *\([0-9]*\).*/\1/p' "$scenario" | head -n 1)
 "$sim" "$scenario" >"$out/window_scenario_sim.txt" 2>&1 || { cat "$out/window_scenario_sim.txt"; exit 1; }
