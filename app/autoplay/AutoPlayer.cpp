@@ -149,7 +149,7 @@ bool AutoPlayer::TapFirstButtonUnder(const GameObject& root) {
 
 void AutoPlayer::HoldDirection(Vector2 direction) {
   InputSystem* input = InputSystem::Find(world_);
-  Joystick* stick = Joystick::instance;
+  Joystick* stick = Joystick::Current();
   if (!input || !stick || !stick->isActiveAndEnabled()) return;
   const Vector2 screen = Canvas::screenSize();
   // A press that something on screen took instead of the joystick: lift and press again.
