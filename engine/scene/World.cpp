@@ -43,6 +43,7 @@ World::~World() {
   UnloadScene(persistent_);
   for (auto& s : systems_) s.reset();
   locals_.clear();
+  eventSlots_.clear();
   if (current_ == this) current_ = previous_;
 }
 
