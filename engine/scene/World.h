@@ -194,6 +194,9 @@ class World {
   Scene persistent_;
   Scene active_;
   int pendingScene_ = -1;
+  // The asset database's text replacements when the active scene was staged (none: it was
+  // not staged from a file, or staging it failed).
+  std::optional<uint64_t> activeStagedAt_;
 
   std::unique_ptr<CallbackList> update_;
   std::unique_ptr<CallbackList> lateUpdate_;

@@ -145,13 +145,18 @@ std::vector<Canvas*> UiSystem::ScreenCanvasesTopFirst() const {
 
 void UiSystem::Layout() {
   std::erase_if(canvases_, [](ObjectId id) { return ObjectTable::Find(id) == nullptr; });
-  const std::vector<ObjectId> ids = canvases_;
+  // Driving a canvas may add or remove canvases, so a copy is walked. Its room is kept from
+  // frame to frame (a layout run from inside this one takes a fresh copy).
+  std::vector<ObjectId> ids;
+  ids.swap(layoutIds_);
+  ids.assign(canvases_.begin(), canvases_.end());
   for (ObjectId id : ids) {
     auto* c = static_cast<Canvas*>(ObjectTable::Find(id));
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->Drive();
     if (auto* rt = c->GetComponent<RectTransform>()) LayoutTree(*rt);
   }
+  ids.swap(layoutIds_);
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
