@@ -104,6 +104,9 @@ class UIManager : public Behaviour {
   // A float the way the counters print it: shortest text that reads back the same value,
   // fixed notation for exponents -4..14 ("25.5", "0", "0.0001", "1E-05", "1E+15").
   static std::string DefaultText(float value);
+  // The balance after adding `a`: it saturates at the float range instead of becoming
+  // infinite, and a NaN reads as 0, so the counter and the store always hold a number.
+  static float FiniteSum(float balance, float a);
 
   static void Reflect(TypeBuilder<UIManager>& t);
 
