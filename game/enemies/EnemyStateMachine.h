@@ -31,7 +31,7 @@ class ParticleSystem;
 class Phase;
 class PlayerInteractions;
 
-class EnemyStateMachine : public Behaviour {
+class EnemyStateMachine final : public Behaviour {
  public:
   EnemyStateMachine();
   ~EnemyStateMachine() override;
