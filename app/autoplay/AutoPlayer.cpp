@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <ostream>
-#include <stdexcept>
 
+#include "engine/base/UsageError.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
 #include "engine/math/Bounds.h"
@@ -68,7 +68,7 @@ int Number(const std::string& text, const std::string& whole) {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < 1)
-    throw std::invalid_argument("--levels expects N or A-B with whole numbers >= 1, got \"" + whole + "\"");
+    throw UsageError("--levels expects N or A-B with whole numbers >= 1, got \"" + whole + "\"");
   return value;
 }
 
@@ -103,7 +103,7 @@ void ParseLevelRange(const std::string& text, AutoplayOptions& options) {
   options.firstLevel = Number(text.substr(0, dash), text);
   options.lastLevel = Number(text.substr(dash + 1), text);
   if (options.lastLevel < options.firstLevel)
-    throw std::invalid_argument("--levels " + text + ": the last level comes before the first");
+    throw UsageError("--levels " + text + ": the last level comes before the first");
 }
 
 AutoPlayer::AutoPlayer(World& world, AutoplayOptions options, std::ostream& out)
@@ -151,7 +151,7 @@ bool AutoPlayer::TapFirstButtonUnder(const GameObject& root) {
 
 void AutoPlayer::HoldDirection(Vector2 direction) {
   InputSystem* input = InputSystem::Find(world_);
-  Joystick* stick = Joystick::instance;
+  Joystick* stick = Joystick::Current();
   if (!input || !stick || !stick->isActiveAndEnabled()) return;
   const Vector2 screen = Canvas::screenSize();
   // A press that something on screen took instead of the joystick: lift and press again.

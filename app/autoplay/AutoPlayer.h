@@ -36,7 +36,7 @@ struct AutoplayOptions {
   double levelTimeLimit = 900;     // [Units: s] game time per level, retries included, before giving up
 };
 
-// "A-B" or "N" (levels as the HUD numbers them); throws std::invalid_argument naming the text.
+// "A-B" or "N" (levels as the HUD numbers them); throws UsageError naming the text.
 void ParseLevelRange(const std::string& text, AutoplayOptions& options);
 
 class AutoPlayer {

@@ -31,6 +31,7 @@ void Transform::Recompute() const {
     worldPosition_ = localPosition_;
     worldScale_ = localScale_;
   }
+  ++poseVersion_;
   dirty_ = false;
 }
 

@@ -2,6 +2,7 @@
 // of children. World values are cached and recomputed lazily after a change up the chain.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,10 @@ class Transform final : public Component {
   Vector3 TransformVector(Vector3 local) const;
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Differs from any earlier value read whenever the world pose may have moved since (a set
+  // here or on any ancestor, or a new parent). Never 0, so a reader may start from 0 to mean
+  // "never seen". Lets a system copy a pose only when it changed.
+  uint64_t poseVersion() const { Refresh(); return poseVersion_; }
 
   void Translate(Vector3 delta, Space relativeTo = Space::Self);
   void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
@@ -85,6 +90,7 @@ class Transform final : public Component {
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_{1, 1, 1};
+  mutable uint64_t poseVersion_ = 0;  // bumped by each recompute of the world pose
   mutable bool dirty_ = true;  // a clean transform always has clean ancestors
 };
 

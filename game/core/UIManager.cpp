@@ -186,7 +186,7 @@ bool UIManager::MenusOwnInput() const { return !isGameStart || endPanelUp_; }
 
 void UIManager::SyncJoystick() const {
   if (!IsLive()) return;
-  Joystick* stick = Joystick::instance;
+  Joystick* stick = Joystick::Current();
   const bool free = !MenusOwnInput();
   if (stick && stick->enabled() != free) stick->SetEnabled(free);
 }
