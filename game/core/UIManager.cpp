@@ -260,6 +260,8 @@ void UIManager::CashIn(float a) {
 }
 
 void UIManager::LevelCompleted() {
+  if (levelEnd_ == LevelEnd::Failed) return;
+  levelEnd_ = LevelEnd::Completed;
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
   score = FiniteBalance(score + inGameScore);
@@ -291,6 +293,8 @@ void UIManager::SaveLevelWeapon() {
 }
 
 void UIManager::LevelFailed() {
+  if (levelEnd_ == LevelEnd::Completed) return;
+  levelEnd_ = LevelEnd::Failed;
   GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
   hudScore->text = DefaultText(score);
@@ -305,6 +309,7 @@ void UIManager::RestartLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
@@ -316,6 +321,7 @@ void UIManager::NextLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
 
   const int n = SceneManager::sceneCount();
