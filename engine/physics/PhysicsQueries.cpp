@@ -72,7 +72,8 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
 void PhysicsSystem::Impl::DebugLines(std::vector<PhysicsDebugLine>& out) const {
   constexpr int kSegments = 16;
   constexpr float kStep = 2.0f * 3.14159265f / kSegments;
-  for (const ColliderRecord& r : records) {
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    const ColliderRecord& r = record(slot);
     if (!r.collider) continue;
     const ColliderShape& s = r.world;
     auto line = [&](Vector3 a, Vector3 b) { out.push_back({a, b, r.trigger, r.body}); };

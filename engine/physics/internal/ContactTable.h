@@ -36,8 +36,6 @@ class ContactTable {
   void Reserve(size_t count);
   void ReserveSlot(int32_t slot);
 
-  // The live contact of the pair, or null.
-  const Contact* Find(uint64_t key) const;
   // A new live record for the pair (which has none), listed on both sides.
   uint32_t Insert(int32_t a, int32_t b);
   // Drops the pair's record, if any.
@@ -50,12 +48,17 @@ class ContactTable {
   size_t liveCount() const noexcept { return live_; }
   const std::vector<Link>& partners(int32_t slot) const { return partners_[static_cast<size_t>(slot)]; }
 
-  // While one collider looks for its pairs: its partners marked by slot, so a crowded volume
-  // finds each pair's record without walking its list. Marked(other) is kNone for no contact.
-  // Only one collider is marked at a time; Unmark takes the same slot back.
-  void Mark(int32_t slot);
-  uint32_t Marked(int32_t other) const { return marks_[static_cast<size_t>(other)]; }
-  void Unmark(int32_t slot);
+  // The index of the pair's live record, or kNone. Reads the shorter of the two partner lists,
+  // so a crowded trigger (a zone full of zombies) costs its visitors nothing.
+  uint32_t IndexOf(int32_t a, int32_t b) const {
+    const std::vector<Link>& la = partners_[static_cast<size_t>(a)];
+    const std::vector<Link>& lb = partners_[static_cast<size_t>(b)];
+    const bool aShorter = la.size() <= lb.size();
+    const int32_t other = aShorter ? b : a;
+    for (const Link& l : aShorter ? la : lb)
+      if (l.other == other) return l.contact;
+    return kNone;
+  }
 
  private:
   static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when first used
@@ -64,8 +67,6 @@ class ContactTable {
   std::vector<uint32_t> free_;
   size_t live_ = 0;
   std::vector<std::vector<Link>> partners_;  // by slot: both sides list each contact
-  std::vector<uint32_t> marks_;              // by slot
-  size_t marked_ = 0;                        // how many of the marked slot's links were marked
 };
 
 }  // namespace evac
