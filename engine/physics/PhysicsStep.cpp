@@ -1,6 +1,8 @@
 // One physics step: the records catch up with their colliders, the colliders whose pairs may
 // have changed look for them in the grid, the contacts nobody touched are kept or dropped, and
 // the trigger events go out in creation order.
+#include <algorithm>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -22,6 +24,8 @@ enum : uint8_t {
 
 // The most volumes of one body that share a visit of the grid.
 constexpr int32_t kBodyRun = 8;
+// How many slots ahead of the scan the partner lists are fetched.
+constexpr int32_t kAhead = 8;
 
 }  // namespace
 
@@ -47,6 +51,10 @@ void PhysicsSystem::Impl::Step() {
                                            : (r.body ? kScansAsBody : kScansAsStatic);
   }
   for (int32_t slot = 0; slot < count;) {
+    // A scanner's partner list is read for every pair it meets; it is fetched while the
+    // scanners before it work.
+    for (int32_t ahead = slot + kAhead; ahead < std::min(count, slot + kAhead + kBodyRun); ++ahead)
+      if (scans[static_cast<size_t>(ahead)] != kQuiet) contacts.Prefetch(ahead);
     const uint8_t role = scans[static_cast<size_t>(slot)];
     if (role == kScansAsStatic) ScanStatic(slot);
     if (role != kScansAsBody) {
@@ -106,10 +114,10 @@ void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
           // one's visit leaves the coarse grid out). A pair of bodies is tested lower slot
           // first however it was met, as it always was.
           if (box.body && box.coarseBody == coarse && other < slot) {
-            if (!otherScans) Touch(other, slot);
+            if (!otherScans) Touch(other, slot, slot);
             continue;
           }
-          Touch(slot, other);
+          Touch(slot, other, slot);
         }
       },
       coarse);
@@ -123,14 +131,14 @@ void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
         // Only the bodies that are not looking themselves; a coarse body always looks.
         if (!box.body || scans[static_cast<size_t>(box.slot)] == kScansAsBody || (!self.trigger && !box.trigger))
           return;
-        Touch(box.slot, slot);
+        Touch(box.slot, slot, slot);
       },
       false);
 }
 
-void PhysicsSystem::Impl::Touch(int32_t first, int32_t second) {
+void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
   if (!Overlapping(record(first), record(second))) return;
-  uint32_t index = contacts.IndexOf(first, second);
+  uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
   Contact& contact = contacts.at(index);
@@ -162,7 +170,7 @@ void PhysicsSystem::Impl::SweepContacts() {
   }
 }
 
-bool PhysicsSystem::Impl::Overlapping(const ColliderRecord& a, const ColliderRecord& b) const {
+bool PhysicsSystem::Impl::Overlapping(ColliderRecord& a, ColliderRecord& b) {
   if (!a.bounds.Intersects(b.bounds)) return false;
   // Inside an unturned box (a zone, a level area): no shape test needed.
   auto inside = [](const ColliderRecord& inner, const ColliderRecord& outer) {
@@ -171,7 +179,10 @@ bool PhysicsSystem::Impl::Overlapping(const ColliderRecord& a, const ColliderRec
            outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
   };
   if (inside(a, b) || inside(b, a)) return true;
+  if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
+  a.Ready();
+  b.Ready();
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(a.shape.get(), b.shape.get(), &simplex, &epa);

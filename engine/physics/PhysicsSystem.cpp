@@ -15,10 +15,6 @@ namespace {
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 
-btTransform PoseOf(const ColliderShape& s) {
-  return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w), ToBt(s.center));
-}
-
 uint32_t LayerBit(const GameObject& go) {
   const int layer = go.layer;
   return layer >= 0 && layer < 32 ? 1u << layer : 0u;
@@ -91,12 +87,16 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   if (!r.object) r.object = std::make_unique<btCollisionObject>();
   r.object->setUserIndex(slot);
   r.object->setUserPointer(&c);
-  r.world = c.WorldShape();
-  r.shape = MakeShape(r.world);
+  // A slot keeps its last owner's shape: a pooled bullet enabled again finds its own size.
+  const ColliderShape volume = c.WorldShape();
+  if (!r.shape || !SameDimensions(volume, r.world)) r.shape = MakeShape(volume);
+  r.world = volume;
   r.object->setCollisionShape(r.shape.get());
-  r.object->setWorldTransform(PoseOf(r.world));
+  r.narrowStale = true;
+  r.Ready();
   r.bounds = r.world.bounds();
-  r.probe = overlap::Probe::Of(r.world);
+  r.uprightBox = r.world.kind == ColliderShape::Kind::Box && overlap::IsUpright(r.world.rotation);
+  if (r.uprightBox) r.yaw = overlap::YawOf(r.world);
   r.body = ComputeBody(r);
   r.trigger = !r.controller && c.isTrigger;
   r.layerBit = LayerBit(*r.gameObject);
@@ -127,7 +127,6 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   }
   r.collider = nullptr;
   r.body = false;
-  r.shape.reset();
   r.object->setCollisionShape(nullptr);
   records.Remove(records.IdAt(static_cast<uint32_t>(slot)));
   c.system_ = nullptr;
@@ -174,9 +173,10 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
     r.object->setCollisionShape(r.shape.get());
   }
   r.world = s;
-  r.object->setWorldTransform(PoseOf(s));
+  r.narrowStale = true;
   r.bounds = s.bounds();
-  r.probe = overlap::Probe::Of(s);
+  r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
+  if (r.uprightBox) r.yaw = overlap::YawOf(s);
   r.moved = true;
   FileBox(slot);
 }

@@ -27,6 +27,8 @@ struct alignas(64) ColliderRecord {
   // --- read by the pair test for every candidate that touches ---
   Bounds bounds;        // the volume's world box as last synced
   ColliderShape world;  // the volume as last synced
+  overlap::Yaw yaw;      // an upright box's axes
+  bool uprightBox = false;
   // Whether the collider's objects hear trigger events (see PhysicsSystem::Impl::Hears).
   uint64_t listenGeneration = 0;  // 0: never worked out
   uint32_t listenStep = 0;
@@ -46,10 +48,23 @@ struct alignas(64) ColliderRecord {
   bool trigger = false;
   bool body = false;  // on (or under) a Rigidbody, or a controller's own capsule
 
-  // --- read by Bullet's narrowphase and the sphere queries ---
+  // --- read by Bullet's narrowphase and the sphere queries, through Ready() ---
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btConvexInternalShape> shape;
   overlap::Probe probe;  // the volume ready for sphere queries
+  // The Bullet object's pose and the probe follow the volume only when asked for: most
+  // volumes that move are never swept against, ray-tested or probed before they move again.
+  bool narrowStale = false;
+  ColliderRecord& Ready() {
+    if (narrowStale) {
+      const Quaternion& q = world.rotation;
+      object->setWorldTransform(
+          btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(world.center.x, world.center.y, world.center.z)));
+      probe = overlap::Probe::Of(world);
+      narrowStale = false;
+    }
+    return *this;
+  }
 
   // --- read when events are built and delivered ---
   ObjectId id;

@@ -48,20 +48,24 @@ class ContactTable {
   size_t liveCount() const noexcept { return live_; }
   const std::vector<Link>& partners(int32_t slot) const { return partners_[static_cast<size_t>(slot)]; }
 
-  // The index of the pair's live record, or kNone. Reads the shorter of the two partner lists,
-  // so a crowded trigger (a zone full of zombies) costs its visitors nothing.
-  uint32_t IndexOf(int32_t a, int32_t b) const {
-    const std::vector<Link>& la = partners_[static_cast<size_t>(a)];
-    const std::vector<Link>& lb = partners_[static_cast<size_t>(b)];
-    const bool aShorter = la.size() <= lb.size();
-    const int32_t other = aShorter ? b : a;
-    for (const Link& l : aShorter ? la : lb)
+  // The index of the pair's live record, or kNone. Reads the near side's list (the one the
+  // caller keeps warm) unless it is much the longer, so a crowded trigger (a zone full of
+  // zombies) costs its visitors little.
+  uint32_t IndexOf(int32_t nearSide, int32_t farSide) const {
+    const std::vector<Link>& ln = partners_[static_cast<size_t>(nearSide)];
+    const std::vector<Link>& lf = partners_[static_cast<size_t>(farSide)];
+    const bool useNear = ln.size() <= lf.size() + kCrowd;
+    const int32_t other = useNear ? farSide : nearSide;
+    for (const Link& l : useNear ? ln : lf)
       if (l.other == other) return l.contact;
     return kNone;
   }
+  // Starts fetching the slot's partner list (a block of its own) ahead of IndexOf.
+  void Prefetch(int32_t slot) const { __builtin_prefetch(partners_[static_cast<size_t>(slot)].data()); }
 
  private:
   static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when first used
+  static constexpr size_t kCrowd = 16;        // links more than the far side's that make a list a crowd
 
   std::vector<Contact> records_;
   std::vector<uint32_t> free_;

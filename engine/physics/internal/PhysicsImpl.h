@@ -69,10 +69,11 @@ struct PhysicsSystem::Impl {
   // Finds the pairs of a moved static volume with the bodies that did not look themselves.
   void ScanStatic(int32_t slot);
   // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
-  void Touch(int32_t first, int32_t second);
+  // The scanner is the one of the two whose visit met the pair.
+  void Touch(int32_t first, int32_t second, int32_t scanner);
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
-  bool Overlapping(const ColliderRecord& a, const ColliderRecord& b) const;
+  bool Overlapping(ColliderRecord& a, ColliderRecord& b);
 
   // --- trigger events (PhysicsEvents.cpp) ---
   Event MakeEvent(uint64_t key, uint32_t contact) const;
