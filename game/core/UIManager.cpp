@@ -196,6 +196,10 @@ void UIManager::SyncJoystick() const {
 void UIManager::Update() { SyncJoystick(); }
 
 void UIManager::SceneLoaded(const Scene&) {
+  // Whatever loaded the scene (the debug menu too), the end panels go below, so the menus
+  // give the input back and the new level can end afresh.
+  endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
