@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <limits>
-#include <stdexcept>
+#include "engine/base/UsageError.h"
 
 namespace evac {
 
@@ -32,7 +32,7 @@ T Number(const std::string& flag, const std::string& text, T min, T max = std::n
   if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
     std::string range = ">= " + std::to_string(min);
     if (max != std::numeric_limits<T>::max()) range = "from " + std::to_string(min) + " to " + std::to_string(max);
-    throw std::invalid_argument(flag + " expects a whole number " + range + ", got \"" + text + "\"");
+    throw UsageError(flag + " expects a whole number " + range + ", got \"" + text + "\"");
   }
   return value;
 }
@@ -40,7 +40,7 @@ T Number(const std::string& flag, const std::string& text, T min, T max = std::n
 // something other than what was asked for.
 void CheckModes(const Options& o) {
   auto refuse = [](bool given, const char* flag, const std::string& why) {
-    if (given) throw std::invalid_argument(std::string(flag) + " cannot be used " + why);
+    if (given) throw UsageError(std::string(flag) + " cannot be used " + why);
   };
   refuse(o.levels.has_value() && !o.autoplay, "--levels", "without --autoplay (it is the bot's range)");
   if (o.autoplay) {
@@ -87,7 +87,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+      if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
       return args[++i];
     };
     if (flag == "--headless") o.headless = true;
@@ -105,7 +105,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--scenario") o.scenario = value();
     else if (flag == "--autoplay") o.autoplay = true;
     else if (flag == "--levels") o.levels = value();
-    else throw std::invalid_argument("unknown option " + flag);
+    else throw UsageError("unknown option " + flag);
   }
   CheckModes(o);
   return o;

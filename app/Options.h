@@ -25,7 +25,7 @@ struct Options {
   std::optional<std::string> levels;  // with --autoplay: "A-B" or "N"
 };
 
-// Throws std::invalid_argument with a message naming the bad flag or value.
+// Throws UsageError with a message naming the bad flag or value.
 Options ParseOptions(const std::vector<std::string>& args);
 extern const char* const kUsage;
 

@@ -9,7 +9,7 @@
 #include "app/Options.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/AutoplayRun.h"
-#include "engine/base/DataError.h"
+#include "engine/base/UsageError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/GameSession.h"
 #include "engine/scene/World.h"
@@ -50,7 +50,7 @@ evac::AutoplayOptions AutoplayRange(const evac::Options& o) {
 }
 
 int RunAutoplayHeadless(const evac::Options& o) {
-  if (o.prefs) throw std::invalid_argument("--prefs cannot be used with --autoplay --headless (the bot starts from a fresh install)");
+  if (o.prefs) throw evac::UsageError("--prefs cannot be used with --autoplay --headless (the bot starts from a fresh install)");
   evac::AutoplayRunOptions run;
   run.play = AutoplayRange(o);
   run.seed = o.seed.value_or(1);
@@ -116,18 +116,12 @@ int RunWindowed(const evac::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  evac::Options options;
   try {
-    options = evac::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "evac: %s\n%s", e.what(), evac::kUsage);
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(evac::kUsage, stdout);
-    return 0;
-  }
-  try {
+    const evac::Options options = evac::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::fputs(evac::kUsage, stdout);
+      return 0;
+    }
     if (options.resetProgress) return ResetProgress(options);
     if (options.headless && options.autoplay) return RunAutoplayHeadless(options);
     if (options.headless) return RunHeadless(options);
@@ -137,7 +131,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "evac: this build has no window; use --headless\n");
     return 2;
 #endif
-  } catch (const std::invalid_argument& e) {
+  } catch (const evac::UsageError& e) {
     std::fprintf(stderr, "evac: %s\n%s", e.what(), evac::kUsage);
     return 2;
   } catch (const evac::DataError& e) {
@@ -145,7 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   } catch (const std::runtime_error& e) {
-    // The window, the GL driver, the font or a scenario file.
+    // The window, the GL driver or the font.
     std::fprintf(stderr, "evac: %s\n", e.what());
     return 2;
   }

@@ -9,34 +9,44 @@
 
 #include "app/GameInput.h"
 #include "app/autoplay/AutoplayRun.h"
+#include "engine/base/UsageError.h"
 #include "engine/scenario/Scenario.h"
 #include "game/GameTypes.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr const char* kUsage = "usage: evac-sim SCENARIO.json\n       evac-sim --autoplay [--levels A-B] [--seed N]\n";
+
+int Run(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--autoplay") == 0) {
-    try {
-      const auto options = evac::ParseAutoplayArgs(std::vector<std::string>(argv + 2, argv + argc));
-      return evac::RunAutoplayHeadless(options, std::cout, std::cerr);
-    } catch (const std::invalid_argument& e) {
-      std::fprintf(stderr, "evac-sim: %s\nusage: evac-sim --autoplay [--levels A-B] [--seed N]\n", e.what());
-      return 2;
-    } catch (const std::runtime_error& e) {
-      std::fprintf(stderr, "evac-sim: %s\n", e.what());
-      return 2;
-    }
+    const auto options = evac::ParseAutoplayArgs(std::vector<std::string>(argv + 2, argv + argc));
+    return evac::RunAutoplayHeadless(options, std::cout, std::cerr);
   }
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fprintf(stderr, "usage: evac-sim SCENARIO.json\n       evac-sim --autoplay [--levels A-B] [--seed N]\n");
+    std::fputs(kUsage, stderr);
     return argc == 2 ? 0 : 2;
   }
+  evac::Scenario scenario = evac::Scenario::Load(argv[1]);
+  evac::ScenarioRunOptions options;
+  options.registerTypes = evac::RegisterGameTypes;
+  options.input = evac::GameScenarioInput();
+  return evac::RunScenario(scenario, options, std::cout, std::cerr).exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    evac::Scenario scenario = evac::Scenario::Load(argv[1]);
-    evac::ScenarioRunOptions options;
-    options.registerTypes = evac::RegisterGameTypes;
-    options.input = evac::GameScenarioInput();
-    return evac::RunScenario(scenario, options, std::cout, std::cerr).exitCode;
+    return Run(argc, argv);
+  } catch (const evac::UsageError& e) {
+    std::fprintf(stderr, "evac-sim: %s\n%s", e.what(), kUsage);
+    return 2;
   } catch (const evac::DataError& e) {
-    std::cerr << "evac-sim: " << e.what() << "\n";
+    // A bad scenario, scene, template or preferences file: the message names it.
+    std::fprintf(stderr, "evac-sim: %s\n", e.what());
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "evac-sim: %s\n", e.what());
     return 2;
   }
 }

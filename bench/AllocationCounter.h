@@ -9,4 +9,9 @@ namespace evac::bench {
 // Allocations since the program started (relaxed; the benches are single-threaded).
 uint64_t AllocationCount() noexcept;
 
+// While on, every allocation also prints its call stack to stderr, so a frame that should not
+// allocate can say where it does. Off unless a bench switches it on (the arena does when
+// EVAC_TRACE_ALLOCATIONS is set).
+void TraceAllocations(bool on) noexcept;
+
 }  // namespace evac::bench

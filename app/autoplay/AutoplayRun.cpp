@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <chrono>
-#include <stdexcept>
 #include <ostream>
 
+#include "engine/base/UsageError.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scenario/GameSession.h"
 #include "engine/scene/World.h"
@@ -16,16 +16,16 @@ AutoplayRunOptions ParseAutoplayArgs(const std::vector<std::string>& args) {
   AutoplayRunOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (i + 1 >= args.size()) throw std::invalid_argument(flag == "--levels" || flag == "--seed" ? flag + " needs a value" : "unknown option " + flag);
+    if (i + 1 >= args.size()) throw UsageError(flag == "--levels" || flag == "--seed" ? flag + " needs a value" : "unknown option " + flag);
     const std::string& value = args[++i];
     if (flag == "--levels") {
       ParseLevelRange(value, o.play);
     } else if (flag == "--seed") {
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.seed);
       if (ec != std::errc() || end != value.data() + value.size() || o.seed == 0)
-        throw std::invalid_argument("--seed expects a whole number >= 1, got \"" + value + "\"");
+        throw UsageError("--seed expects a whole number >= 1, got \"" + value + "\"");
     } else {
-      throw std::invalid_argument("unknown option " + flag);
+      throw UsageError("unknown option " + flag);
     }
   }
   return o;

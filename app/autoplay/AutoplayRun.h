@@ -16,7 +16,7 @@ struct AutoplayRunOptions {
   uint64_t seed = 1;
 };
 
-// The flags after --autoplay: --levels A-B (or N) and --seed N. Throws std::invalid_argument
+// The flags after --autoplay: --levels A-B (or N) and --seed N. Throws UsageError
 // naming the bad flag or value.
 AutoplayRunOptions ParseAutoplayArgs(const std::vector<std::string>& args);
 

@@ -6,6 +6,8 @@
 // workload can be run by other engines and compared frame for frame.
 //
 // Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F]
+// With EVAC_TRACE_ALLOCATIONS set, every allocation in the timed frames prints its call stack
+// to stderr (addresses: feed them to addr2line -fCe evac_horde_arena).
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
 // (over the F frames timed from the first frame of the live level), the thread's CPU time per frame,
 // chasers at the end, path plans, shots, kills and the trigger contacts standing at the end.
@@ -230,6 +232,7 @@ int Run(int argc, char** argv) {
   long plans = 0;
   double seconds = 0, cpuSeconds = 0;
   const uint64_t allocationsBefore = bench::AllocationCount();
+  bench::TraceAllocations(std::getenv("EVAC_TRACE_ALLOCATIONS") != nullptr);
   for (int frame = 0; frame < options.frames; ++frame) {
     // Steer along the circle: the tangent, corrected towards the radius.
     Vector2 stick{0, 1};
@@ -250,6 +253,7 @@ int Run(int argc, char** argv) {
     if (nav) plans += nav->pathsPlannedLastStep();
   }
   const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+  bench::TraceAllocations(false);
 
   long chasers = 0, kills = 0, shots = 0;
   if (PlayerStateMachine* machine = player()) {

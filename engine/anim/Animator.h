@@ -12,6 +12,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorControllerRef.h"
+#include "engine/anim/ParameterHash.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -50,11 +51,7 @@ class Animator final : public Behaviour {
   float cullingRadius = 2;
 
   // FNV-1a of the name; ids and names address the same parameters and states.
-  static constexpr int StringToHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return static_cast<int>(h);
-  }
+  static constexpr int StringToHash(std::string_view name) { return ParameterHash(name); }
 
   const AnimatorControllerRef& runtimeAnimatorController() const noexcept { return controller_; }
   // An override set of the same controller keeps parameters, weights and states (only the clips

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/ParameterHash.h"
 #include "engine/assets/LoadError.h"
 
 namespace evac {
@@ -138,7 +138,7 @@ std::vector<AnimationClip> ParseClips(const Reader& r, const Json& in, const std
 int ParameterIndex(const Reader& r, const AnimatorController& c, const Json& in, const std::string& key,
                    AnimatorParameterType type) {
   std::string name = r.String(in, key);
-  int index = c.FindParameter(Animator::StringToHash(name));
+  int index = c.FindParameter(ParameterHash(name));
   if (index < 0) r.Fail(key, "no parameter named \"" + name + "\"");
   if (c.parameters[index].type != type)
     r.Fail(key, "parameter \"" + name + "\" is not a " + (type == AnimatorParameterType::Bool ? "bool" : "float"));
@@ -156,7 +156,7 @@ AnimatorState ParseState(const Reader& r, const AnimatorController& c, const Jso
   r.Keys(in, key, {"name", "clip", "speed", "loop", "blend"});
   AnimatorState s;
   s.name = r.String(r.Need(in, key, "name"), Reader::Join(key, "name"));
-  s.hash = Animator::StringToHash(s.name);
+  s.hash = ParameterHash(s.name);
   s.speed = r.OptNumber(in, key, "speed", 1);
   if (s.speed < 0) r.Fail(Reader::Join(key, "speed"), "must be >= 0");
   const Json* clip = r.Find(in, "clip");
@@ -307,7 +307,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann
       r.Keys(p, k, {"name", "type", "default"});
       AnimatorParameterDef def;
       def.name = r.String(r.Need(p, k, "name"), Reader::Join(k, "name"));
-      def.hash = Animator::StringToHash(def.name);
+      def.hash = ParameterHash(def.name);
       if (c->FindParameter(def.hash) >= 0) r.Fail(Reader::Join(k, "name"), "a second parameter named \"" + def.name + "\"");
       const std::string type = r.String(r.Need(p, k, "type"), Reader::Join(k, "type"));
       if (type == "bool") def.type = AnimatorParameterType::Bool;

@@ -17,7 +17,7 @@ void InputSystem::SetKeyboardAxis(float x, float y) {
 }
 
 Joystick* InputSystem::LiveJoystick() const {
-  Joystick* j = Joystick::instance;
+  Joystick* j = Joystick::Current();
   return j && j->isActiveAndEnabled() ? j : nullptr;
 }
 
@@ -57,7 +57,7 @@ void InputSystem::Dispatch(const Queued& e) {
 }
 
 bool InputSystem::HoldJoystick(World&, std::optional<Vector2> value) {
-  Joystick* j = Joystick::instance;
+  Joystick* j = Joystick::Current();
   if (!j) return false;
   if (!value) {
     j->Release();

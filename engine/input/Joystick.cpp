@@ -2,6 +2,7 @@
 
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Guard.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -133,11 +134,23 @@ void Joystick::SetKeyboardAxis(Vector2 value) {
   SyncHeld();
 }
 
+namespace {
+// The joysticks of one World that woke and are not destroyed, oldest first.
+struct AwakeJoysticks {
+  std::vector<Joystick*> list;
+};
+}  // namespace
+
+Joystick* Joystick::Current() {
+  const World* world = World::TryCurrent();
+  const AwakeJoysticks* awake = world ? world->FindLocal<AwakeJoysticks>() : nullptr;
+  return awake && !awake->list.empty() ? awake->list.back() : nullptr;
+}
+
 void Joystick::Awake() {
   // The newest joystick takes over; a copy that removes itself right away (a persistent
   // interface loaded twice) hands the role back to the one before it.
-  awake_.push_back(this);
-  instance = this;
+  World::Current().Local<AwakeJoysticks>().list.push_back(this);
   // The joystick's own pictures must never catch the presses it lives on.
   for (Graphic* g : GetComponentsInChildren<Graphic>(true)) g->raycastTarget = false;
   ShowBase(false);
@@ -155,8 +168,8 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::OnDestroy() {
-  std::erase(awake_, this);
-  if (instance == this) instance = awake_.empty() ? nullptr : awake_.back();
+  if (World* world = World::TryCurrent())
+    if (AwakeJoysticks* awake = world->FindLocal<AwakeJoysticks>()) std::erase(awake->list, this);
 }
 
 void Joystick::Reflect(TypeBuilder<Joystick>& t) {

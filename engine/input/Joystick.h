@@ -33,8 +33,9 @@ struct EnumNames<AxisOptions> {
 
 class Joystick : public Behaviour {
  public:
-  // The live joystick (set when it wakes; cleared when it is destroyed).
-  static inline Joystick* instance = nullptr;
+  // The live joystick of the current World: the newest one that woke and is not destroyed
+  // (nullptr when there is none, or no World).
+  static Joystick* Current();
 
   float handleRange = 1;         // [Units: radii] [Limit: > 0] how far the handle is drawn from the base
   float deadZone = 0;            // [Units: radii] [Limit: 0..1] offsets up to this read as zero
@@ -83,7 +84,6 @@ class Joystick : public Behaviour {
   static void Reflect(TypeBuilder<Joystick>& t);
 
  private:
-  static inline std::vector<Joystick*> awake_;  // woken and not destroyed, oldest first
   static constexpr int kNoPointer = -1000000;
   Vector2 Process(Vector2 raw) const;
   float Snap(float value, AxisOptions axis) const;

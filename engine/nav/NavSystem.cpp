@@ -105,6 +105,13 @@ using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, 
 
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
+// Room for `agents` with a quarter to spare (a level's pools and spawns join later), never
+// less than `least`. Every slot holds a whole corridor, so the crowd is not made larger.
+int CrowdRoomFor(size_t agents, int least) {
+  const size_t room = agents + agents / 4 + 1;
+  return static_cast<int>(std::max<size_t>(std::max(1, least), std::min<size_t>(room, 1u << 24)));
+}
+
 }  // namespace
 
 struct NavSystem::Detail {
@@ -156,6 +163,7 @@ bool NavSystem::Bake(std::string_view sceneName) {
   const auto started = std::chrono::steady_clock::now();
   for (NavMeshAgent* a : agents_) RemoveFromCrowd(*a);
   detail_->Free();
+  crowdRoom_ = 0;
   warning_.clear();
   const std::string scene(sceneName);
   auto fail = [&](std::string why) {
@@ -301,19 +309,11 @@ bool NavSystem::Bake(std::string_view sceneName) {
     return fail("navigation: scene '" + scene + "': could not create the mesh");
   }
   d.query = dtAllocNavMeshQuery();
-  d.crowd = dtAllocCrowd();
-  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)) || !d.crowd ||
-      !d.crowd->init(std::max(1, crowdCapacity), kCrowdMaxRadius, d.mesh)) {
+  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)) || !MakeCrowd(CrowdRoomFor(agents_.size(), crowdCapacity))) {
     d.Free();
+    crowdRoom_ = 0;
     return fail("navigation: scene '" + scene + "': could not create the crowd");
   }
-  // Low-cost avoidance: a crowd of hundreds samples few velocities each.
-  dtObstacleAvoidanceParams avoid = *d.crowd->getObstacleAvoidanceParams(0);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 1;
-  d.crowd->setObstacleAvoidanceParams(0, &avoid);
   crowdFullReported_ = false;
   bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return true;
@@ -327,6 +327,67 @@ void NavSystem::Register(NavMeshAgent& agent) {
   agent.slot_ = static_cast<int>(agents_.size());
   agent.crowdIndex_ = -1;
   agents_.push_back(&agent);
+}
+
+// Replaces the crowd with an empty one with room for `room` agents (the old one, if any, is the
+// caller's to carry over and free).
+bool NavSystem::MakeCrowd(int room) {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(room, kCrowdMaxRadius, detail_->mesh)) {
+    dtFreeCrowd(crowd);
+    return false;
+  }
+  // Low-cost avoidance: a crowd of hundreds samples few velocities each.
+  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+  avoid.velBias = 0.5f;
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &avoid);
+  detail_->crowd = crowd;
+  crowdRoom_ = room;
+  return true;
+}
+
+// A crowd's room is fixed when it is made: a larger one is made and every agent moves over
+// where it stands, with its velocity and its path, so nobody stops or plans again.
+bool NavSystem::GrowCrowd(int needed) {
+  Detail& d = *detail_;
+  dtCrowd* old = d.crowd;
+  if (!MakeCrowd(CrowdRoomFor(static_cast<size_t>(needed), crowdRoom_ + crowdRoom_ / 2))) {
+    d.crowd = old;
+    return false;
+  }
+  dtCrowd& crowd = *d.crowd;
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* from = old->getAgent(a->crowdIndex_);
+    const int index = crowd.addAgent(from->npos, &from->params);
+    a->crowdIndex_ = index;
+    if (index < 0) {  // cannot happen with the room just made; the agent re-joins next step
+      a->following_ = false;
+      continue;
+    }
+    dtCrowdAgent* to = crowd.getEditableAgent(index);
+    dtVcopy(to->npos, from->npos);
+    if (from->corridor.getPathCount() > 0)
+      to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+    to->state = from->state;
+    to->partial = from->partial;
+    to->desiredSpeed = from->desiredSpeed;
+    to->topologyOptTime = from->topologyOptTime;
+    dtVcopy(to->vel, from->vel);
+    dtVcopy(to->nvel, from->nvel);
+    dtVcopy(to->dvel, from->dvel);
+    to->targetState = from->targetState;
+    to->targetRef = from->targetRef;
+    dtVcopy(to->targetPos, from->targetPos);
+    to->targetPathqRef = DT_PATHQ_INVALID;
+    to->targetReplan = from->targetReplan;
+    to->targetReplanTime = from->targetReplanTime;
+  }
+  dtFreeCrowd(old);
+  return true;
 }
 
 void NavSystem::Unregister(NavMeshAgent& agent) {
@@ -393,10 +454,12 @@ void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
   float at[3];
   if (!detail_->Nearest(position, at)) return;
   const dtCrowdAgentParams p = CrowdParams(a, a.approach_);
-  const int index = detail_->crowd->addAgent(at, &p);
+  int index = detail_->crowd->addAgent(at, &p);
+  if (index < 0 && GrowCrowd(static_cast<int>(agents_.size()))) index = detail_->crowd->addAgent(at, &p);
   if (index < 0) {
     if (!crowdFullReported_)
-      Debug::Log("navigation: more than %d agents on the mesh; %s stays put", crowdCapacity, a.DebugPath().c_str());
+      Debug::Log("navigation: no memory for a crowd of %d agents; %s stays put", static_cast<int>(agents_.size()),
+                 a.DebugPath().c_str());
     crowdFullReported_ = true;
     return;
   }
@@ -505,6 +568,8 @@ void NavSystem::Step(float deltaTime) {
   pathsLastStep_ = 0;
   Detail& d = *detail_;
   if (!d.crowd || deltaTime <= 0) return;
+  // Agents that joined since the bake get their room before the crowd is walked.
+  if (agents_.size() > static_cast<size_t>(crowdRoom_)) GrowCrowd(static_cast<int>(agents_.size()));
   dtCrowd& crowd = *d.crowd;
 
   // Join the crowd, re-join after being moved by code or losing the mesh, pick up changes.

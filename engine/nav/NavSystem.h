@@ -63,7 +63,12 @@ class NavSystem final : public EngineSystem {
 
   NavBakeSettings settings;
   int pathBudget = 48;        // [Limit: > 0] paths planned per frame
-  int crowdCapacity = 1024;   // [Limit: > 0] agents on the mesh at once; read at bake
+  // [Limit: > 0] the least room the crowd is made with at bake; it is sized to the agents
+  // there are then and grows when more join, so this only saves a regrowth or two.
+  int crowdCapacity = 32;
+
+  // Room in the crowd now (0 without a mesh).
+  int crowdRoom() const noexcept { return crowdRoom_; }
 
   int agentCount() const noexcept { return static_cast<int>(agents_.size()); }
   int pathsPlannedLastStep() const noexcept { return pathsLastStep_; }
@@ -81,6 +86,8 @@ class NavSystem final : public EngineSystem {
   void PlanPath(NavMeshAgent& agent);
   void SyncParameters(NavMeshAgent& agent, bool force);
   void Stop(NavMeshAgent& agent);
+  bool MakeCrowd(int room);
+  bool GrowCrowd(int needed);
 
   World& world_;
   std::unique_ptr<Detail> detail_;
@@ -89,6 +96,7 @@ class NavSystem final : public EngineSystem {
   double bakeMs_ = 0;
   size_t planCursor_ = 0;
   int pathsLastStep_ = 0;
+  int crowdRoom_ = 0;
   bool crowdFullReported_ = false;
 };
 

@@ -79,6 +79,8 @@ void CheckSprite(const std::string& name) {
 
 }  // namespace
 
+float UIManager::FiniteSum(float balance, float a) { return FiniteBalance(balance + a); }
+
 std::string UIManager::DefaultText(float value) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -184,7 +186,7 @@ bool UIManager::MenusOwnInput() const { return !isGameStart || endPanelUp_; }
 
 void UIManager::SyncJoystick() const {
   if (!IsLive()) return;
-  Joystick* stick = Joystick::instance;
+  Joystick* stick = Joystick::Current();
   const bool free = !MenusOwnInput();
   if (stick && stick->enabled() != free) stick->SetEnabled(free);
 }
@@ -254,13 +256,24 @@ void UIManager::ScoreAdd(float a) {
 
 void UIManager::CashIn(float a) {
   ScoreAdd(a);
-  inGameScore = inGameScore + a;
+  inGameScore = FiniteBalance(inGameScore + a);
 }
 
 void UIManager::LevelCompleted() {
+  if (levelEnd_ == LevelEnd::Failed) return;
+  levelEnd_ = LevelEnd::Completed;
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
   score = FiniteBalance(score + inGameScore);
+  {
+    // The balance and the level count are one save, made before any of the end screen: a kill
+    // between them must not pay for a level that was never counted, and a scene without the
+    // panel or its labels must not lose the completed level.
+    PlayerPrefsScope save;
+    PlayerPrefs::SetFloat(kScoreKey, score);
+    currentLevel = CountUp(currentLevel);
+    PlayerPrefs::SetInt(kLevelKey, currentLevel);
+  }
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(inGameScore);
   // An empty list shows no picture but must not cost the player the completed level.
@@ -272,12 +285,6 @@ void UIManager::LevelCompleted() {
   Helper::FadeInWithTweenar(Vector3(1, 1, 1), levelCompleted, 3.0f * fadeInOutDuration);
   endPanelUp_ = true;
   SyncJoystick();
-  // The balance and the level count are one save: a kill between them must not pay for a level
-  // that was never counted.
-  PlayerPrefsScope save;
-  PlayerPrefs::SetFloat(kScoreKey, score);
-  currentLevel = CountUp(currentLevel);
-  PlayerPrefs::SetInt(kLevelKey, currentLevel);
 }
 
 void UIManager::SaveLevelWeapon() {
@@ -286,6 +293,8 @@ void UIManager::SaveLevelWeapon() {
 }
 
 void UIManager::LevelFailed() {
+  if (levelEnd_ == LevelEnd::Completed) return;
+  levelEnd_ = LevelEnd::Failed;
   GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
   hudScore->text = DefaultText(score);
@@ -300,6 +309,7 @@ void UIManager::RestartLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
@@ -311,6 +321,7 @@ void UIManager::NextLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
 
   const int n = SceneManager::sceneCount();

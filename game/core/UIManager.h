@@ -104,6 +104,9 @@ class UIManager : public Behaviour {
   // A float the way the counters print it: shortest text that reads back the same value,
   // fixed notation for exponents -4..14 ("25.5", "0", "0.0001", "1E-05", "1E+15").
   static std::string DefaultText(float value);
+  // The balance after adding `a`: it saturates at the float range instead of becoming
+  // infinite, and a NaN reads as 0, so the counter and the store always hold a number.
+  static float FiniteSum(float balance, float a);
 
   static void Reflect(TypeBuilder<UIManager>& t);
 
@@ -120,6 +123,10 @@ class UIManager : public Behaviour {
   // keys and a finger still down all let go of the character together.
   void SyncJoystick() const;
   bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
+  // How the level on view ended: the first end stands, so a defeat after the last boarding (or
+  // a boarding run out after a defeat) never puts the other panel over it.
+  enum class LevelEnd { None, Completed, Failed };
+  LevelEnd levelEnd_ = LevelEnd::None;
   int64_t launchLabelShift_ = 0;  // launched level's index less the saved count (0 otherwise)
 
   // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden

@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweening.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
 #include "game/core/GameSounds.h"
@@ -21,6 +22,14 @@ void DronePurchasingSystem::Start() {
   panel->transform().SetLocalScale(Vector3::zero());
   if (PlayerPrefs::HasKey(DroneStateMachine::kOwnedKey) && PlayerPrefs::GetInt(DroneStateMachine::kOwnedKey) == 1)
     DronePlanesChanged();
+}
+
+void DronePurchasingSystem::LateUpdate() {
+  // Only while the panel shows; a balance equal to the price pays.
+  Image* button = buyButtonImage.Get();
+  const UIManager* ui = UIManager::Instance.Get();
+  if (!button || !ui || panel->transform().localScale().x <= 0) return;
+  button->color = ui->score >= value ? buyColor : shortColor;
 }
 
 void DronePurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(), Vector3::one(), kPanelSeconds); }
@@ -63,6 +72,9 @@ void DronePurchasingSystem::Reflect(TypeBuilder<DronePurchasingSystem>& t) {
   t.Field("upgradeSystem", &DronePurchasingSystem::upgradeSystem);
   t.Field("valueText", &DronePurchasingSystem::valueText);
   t.Field("droneStateMachine", &DronePurchasingSystem::droneStateMachine);
+  t.Field("buyButtonImage", &DronePurchasingSystem::buyButtonImage);
+  t.Field("buyColor", &DronePurchasingSystem::buyColor);
+  t.Field("shortColor", &DronePurchasingSystem::shortColor);
   t.Method("PurchaseButtonPressed", &DronePurchasingSystem::PurchaseButtonPressed);
   t.Method("MakeOpeningAction", &DronePurchasingSystem::MakeOpeningAction);
   t.Method("MakeClosingAction", &DronePurchasingSystem::MakeClosingAction);

@@ -4,6 +4,7 @@
 // away and the drone upgrade zone is shown instead.
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "game/economy/IPurchasable.h"
@@ -15,6 +16,7 @@ class TypeBuilder;
 class BoxCollider;
 class DroneStateMachine;
 class GameObject;
+class Image;
 class Text;
 
 class DronePurchasingSystem : public Behaviour, public IPurchasable {
@@ -29,8 +31,12 @@ class DronePurchasingSystem : public Behaviour, public IPurchasable {
   Ref<GameObject> upgradeSystem;   // the drone upgrade zone, hidden until the drone is owned
   Ref<Text> valueText;             // shows the price
   Ref<DroneStateMachine> droneStateMachine;
+  Ref<Image> buyButtonImage;                // optional; greyed while the balance is below the price
+  Color buyColor{0.22f, 0.78f, 0.38f, 1};   // the buy button when the balance pays
+  Color shortColor{0.4f, 0.42f, 0.46f, 1};  // the buy button when it does not
 
   void Start() override;
+  void LateUpdate() override;
 
   void MakeOpeningAction() override;
   void MakeClosingAction() override;

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweening.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSounds.h"
 #include "game/core/ProjectTags.h"
@@ -20,6 +21,14 @@ void PetPurchasingSystem::Awake() {
 
 void PetPurchasingSystem::Start() {
   if (Text* label = valueText.Get()) label->text = UIManager::DefaultText(value);
+}
+
+void PetPurchasingSystem::LateUpdate() {
+  // Only while the panel shows; a balance equal to the value is enough.
+  Image* button = buyButtonImage.Get();
+  const UIManager* ui = UIManager::Instance.Get();
+  if (!button || !ui || panel->transform().localScale().x <= 0) return;
+  button->color = ui->score >= value ? buyColor : shortColor;
 }
 
 void PetPurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transform(), Vector3::one(), kPanelSeconds); }
@@ -46,6 +55,9 @@ void PetPurchasingSystem::Reflect(TypeBuilder<PetPurchasingSystem>& t) {
   t.Field("model", &PetPurchasingSystem::model);
   t.Field("_petStateMachine", &PetPurchasingSystem::_petStateMachine).State();
   t.Field("valueText", &PetPurchasingSystem::valueText);
+  t.Field("buyButtonImage", &PetPurchasingSystem::buyButtonImage);
+  t.Field("buyColor", &PetPurchasingSystem::buyColor);
+  t.Field("shortColor", &PetPurchasingSystem::shortColor);
   t.Method("PurchasingButtonPressed", &PetPurchasingSystem::PurchasingButtonPressed);
   t.Method("MakeOpeningAction", &PetPurchasingSystem::MakeOpeningAction);
   t.Method("MakeClosingAction", &PetPurchasingSystem::MakeClosingAction);

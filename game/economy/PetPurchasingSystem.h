@@ -3,6 +3,7 @@
 // lasts for the current level only.
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "game/economy/IPurchasable.h"
@@ -13,6 +14,7 @@ template <class T>
 class TypeBuilder;
 class BoxCollider;
 class GameObject;
+class Image;
 class PetStateMachine;
 class Text;
 
@@ -26,9 +28,13 @@ class PetPurchasingSystem : public Behaviour, public IPurchasable {
   Ref<GameObject> model;             // the pet shown in the zone before adoption
   Ref<PetStateMachine> _petStateMachine;  // on the object tagged "PetModel", found when created
   Ref<Text> valueText;  // optional; shows the balance needed over the zone
+  Ref<Image> buyButtonImage;                // optional; greyed while the balance is below the value
+  Color buyColor{0.22f, 0.78f, 0.38f, 1};   // the button when the balance reaches the value
+  Color shortColor{0.4f, 0.42f, 0.46f, 1};  // the button when it does not
 
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
 
   void MakeOpeningAction() override;
   void MakeClosingAction() override;

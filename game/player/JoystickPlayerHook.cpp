@@ -20,7 +20,7 @@ void JoystickPlayerHook::Bind() {
   if (bound_) return;
   // Found at start, not at wake: the character may come later in the scene than this hook.
   playerMovementValues = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerMovementValues>();
-  Joystick& stick = Deref(Joystick::instance);
+  Joystick& stick = Deref(Joystick::Current());
   joystick = &stick;
   stick.onPointerDown.Subscribe(this, &JoystickPlayerHook::OnJoystickPressed);
   stick.onPointerUp.Subscribe(this, &JoystickPlayerHook::OnJoystickReleased);

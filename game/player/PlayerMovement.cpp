@@ -25,7 +25,7 @@ constexpr int kHorizontal = Animator::StringToHash("horizontal");
 int PlayerMovement::RUN = Animator::StringToHash("Run");
 
 Vector3 PlayerMovement::MoveDirection(const PlayerStateMachine& stateMachine) {
-  const Joystick& joystick = Deref(Joystick::instance);
+  const Joystick& joystick = Deref(Joystick::Current());
   const float s = stateMachine._playerMovement->speed;
   return {joystick.Horizontal() * s, 0, joystick.Vertical() * s};
 }

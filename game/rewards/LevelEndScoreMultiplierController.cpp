@@ -110,7 +110,7 @@ Routine LevelEndScoreMultiplierController::Payout(int multiplier) {
     PlayerPrefsScope save;
     manager->ScoreAdd(static_cast<float>(earnings * (multiplier - 1)));
     manager->finalScore->text = FixedNoDecimals(manager->inGameScore);
-    manager->score = manager->score + manager->inGameScore;
+    manager->score = UIManager::FiniteSum(manager->score, manager->inGameScore);
     manager->hudScore->text = UIManager::DefaultText(manager->score);
     manager->inGameScore = 0;
     PlayerPrefs::SetFloat("Score", manager->score);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/AutoplayRun.h"
+#include "engine/base/UsageError.h"
 
 namespace evac {
 namespace {
@@ -32,7 +32,7 @@ TEST(AutoplayArgs, LevelRangesAndTheirMistakes) {
     std::string text;
     for (const std::string& a : c.args) text += a + " ";
     if (c.first == 0) {
-      EXPECT_THROW(ParseAutoplayArgs(c.args), std::invalid_argument) << text;
+      EXPECT_THROW(ParseAutoplayArgs(c.args), UsageError) << text;
       continue;
     }
     const AutoplayRunOptions o = ParseAutoplayArgs(c.args);

@@ -48,6 +48,10 @@ const std::string kDeep = std::string(100000, '[') + std::string(100000, ']');
 
 const BadRun kRuns[] = {
     {"UnknownFlag", "evac", "--bogus", {}, 2, "evac: unknown option --bogus"},
+    {"AutoplayRangeBackwards", "evac", "--headless --autoplay --levels 7-3", {}, 2,
+     "evac: --levels 7-3: the last level comes before the first"},
+    {"SimUnknownAutoplayFlag", "evac-sim", "--autoplay --frames 10", {}, 2,
+     "evac-sim: unknown option --frames\nusage: evac-sim"},
     {"HugeWindow", "evac", "--width 1000000 --height 960", {}, 2, "--width expects a whole number from 64 to 16384, got \"1000000\""},
     {"FramesBeyondInt", "evac", "--headless --frames 99999999999", {}, 2, "--frames expects a whole number >= 1"},
     {"NegativeSeed", "evac", "--seed -1", {}, 2, "--seed expects a whole number >= 0, got \"-1\""},

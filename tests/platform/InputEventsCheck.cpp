@@ -143,7 +143,7 @@ int Run(const std::string& source, int width, int height) {
   script.Stage("the level is up under the start menu", [&](int64_t t) {
     UIManager* ui = UIManager::Instance.Get();
     GameObject* player = Player();
-    if (t < 30 || !ui || !player || !Joystick::instance) return false;
+    if (t < 30 || !ui || !player || !Joystick::Current()) return false;
     before = player->transform().position();
     playerId = player->id();
     script.Expect(ui->MenusOwnInput(), "the start menu owns the input");
@@ -153,7 +153,7 @@ int Run(const std::string& source, int width, int height) {
     if (t == 0) script.Finger(SDL_FINGERDOWN, kPlayfield);
     if (t == 1) script.Finger(SDL_FINGERMOTION, kPlayfield - Vector2(0, 200));
     if (t < 20) return false;
-    script.Expect(!Joystick::instance->isHeld(), "the joystick is not held");
+    script.Expect(!Joystick::Current()->isHeld(), "the joystick is not held");
     script.Expect(Distance(Player()->transform().position(), before) < 1e-3f, "the character has not moved");
     script.Finger(SDL_FINGERUP, kPlayfield - Vector2(0, 200));
     return true;
@@ -174,7 +174,7 @@ int Run(const std::string& source, int width, int height) {
   script.Stage("a touch on the playfield shows the joystick where it landed", [&](int64_t t) {
     if (t == 0) script.Finger(SDL_FINGERDOWN, kPlayfield);
     if (t < 3) return false;
-    Joystick& stick = *Joystick::instance;
+    Joystick& stick = *Joystick::Current();
     script.Expect(stick.isHeld(), "the joystick is held");
     RectTransform* base = stick.background.Get();
     script.Expect(base && base->gameObject().activeSelf(), "the joystick's base shows");
@@ -199,7 +199,7 @@ int Run(const std::string& source, int width, int height) {
   bool soundBefore = true;
   script.Stage("lifting the finger lets go of the joystick", [&](int64_t t) {
     if (t < 3) return false;
-    script.Expect(!Joystick::instance->isHeld(), "the joystick is let go");
+    script.Expect(!Joystick::Current()->isHeld(), "the joystick is let go");
     before = Player()->transform().position();
     soundBefore = UIManager::Instance->isSoundEnabled;
     return true;
@@ -209,11 +209,11 @@ int Run(const std::string& source, int width, int height) {
       script.Mouse(SDL_MOUSEMOTION, kSoundButton);
       script.Mouse(SDL_MOUSEBUTTONDOWN, kSoundButton);
     }
-    if (t == 2) script.Expect(!Joystick::instance->isHeld(), "the press on the switch holds no joystick");
+    if (t == 2) script.Expect(!Joystick::Current()->isHeld(), "the press on the switch holds no joystick");
     if (t == 3) script.Mouse(SDL_MOUSEBUTTONUP, kSoundButton);
     if (t < 10) return false;
     script.Expect(UIManager::Instance->isSoundEnabled != soundBefore, "the sound switch flipped");
-    script.Expect(!Joystick::instance->isHeld(), "the joystick is not held");
+    script.Expect(!Joystick::Current()->isHeld(), "the joystick is not held");
     script.Expect(Distance(Player()->transform().position(), before) < 1e-3f, "the character has not moved");
     return true;
   });

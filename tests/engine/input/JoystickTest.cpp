@@ -100,15 +100,20 @@ TEST(JoystickValues, FingerOffsetOverRadius) {
   }
 }
 
-TEST(JoystickInstance, ACopyThatRemovesItselfHandsTheRoleBack) {
+TEST(JoystickInstance, ACopyThatRemovesItselfHandsTheRoleBackAndEachWorldHasItsOwn) {
   JoystickWorld w;
-  ASSERT_EQ(Joystick::instance, w.joystick);
+  ASSERT_EQ(Joystick::Current(), w.joystick);
   GameObject* copy = w.ui.world.CreateGameObject("Copy");
   copy->AddComponent<Joystick>();
-  EXPECT_NE(Joystick::instance, w.joystick) << "the newest joystick takes over";
+  EXPECT_NE(Joystick::Current(), w.joystick) << "the newest joystick takes over";
   w.ui.world.Destroy(copy);
   w.ui.world.RunFrame(1.0 / 60);
-  EXPECT_EQ(Joystick::instance, w.joystick);
+  EXPECT_EQ(Joystick::Current(), w.joystick);
+  {
+    UiWorld fresh;  // current while it lives
+    EXPECT_EQ(Joystick::Current(), nullptr) << "another World does not see this one's joystick";
+  }
+  EXPECT_EQ(Joystick::Current(), w.joystick);
 }
 
 TEST(JoystickHold, ScenarioAndKeyboardHoldRaiseTheHooksOnce) {

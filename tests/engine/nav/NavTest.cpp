@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/nav/NavMeshAgent.h"
@@ -267,6 +268,38 @@ TEST_F(NavWorld, ChasersSettingTheirDestinationEveryFrameCatchAMovingTarget) {
   }
   EXPECT_LT(worst, 7.0f);  // nobody left on a stale path (those at the back are held up by the front)
   EXPECT_LT(total / 8, 3.0f);
+}
+
+// The crowd is made with room for the agents there are at the bake and grows as more join:
+// the one already walking carries on at its speed along its path (no new plan), and every
+// newcomer walks too.
+TEST_F(NavWorld, CrowdGrowsAsAgentsJoinAndNobodyStallsOrPlansAgain) {
+  Floor();
+  Obstacle({0, 1, -7}, {2, 2, 6});  // the first agent's path bends round it
+  nav->crowdCapacity = 1;
+  NavMeshAgent* first = Agent({-7, 0, -7});
+  ASSERT_TRUE(nav->Bake("floor"));
+  ASSERT_LT(nav->crowdRoom(), 4);
+  first->SetDestination({7, 0, -7});
+  Run(1.0);
+  const Vector3 velocity = first->velocity();
+  ASSERT_GT(velocity.magnitude(), 1.0f);
+  std::vector<NavMeshAgent*> joined;
+  for (int i = 0; i < 12; ++i) {
+    const float x = -6.0f + static_cast<float>(i);
+    joined.push_back(Agent({x, 0, 7}));
+    joined.back()->SetDestination({x, 0, 0});
+  }
+  world.RunFrame(kFrame);
+  EXPECT_GE(nav->crowdRoom(), nav->agentCount());
+  EXPECT_EQ(nav->pathsPlannedLastStep(), static_cast<int>(joined.size()));  // the newcomers only
+  EXPECT_LT(Vector3::Distance(first->velocity(), velocity), 0.5f);
+  EXPECT_TRUE(first->hasPath());
+  ASSERT_TRUE(RunUntil([&] {
+    return !first->hasPath() && std::none_of(joined.begin(), joined.end(), [](NavMeshAgent* a) { return a->hasPath(); });
+  }, 15));
+  EXPECT_LT(FlatDistance(Pos(first), {7, 0, -7}), 0.2f);
+  for (NavMeshAgent* a : joined) EXPECT_LT(Pos(a).z, 0.5f) << a->gameObject().name;
 }
 
 // A path query (what the autoplay bot steers by) bends round a wall's end, and one into a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/scene/CoreTestKit.h"
 
 namespace evac::coretest {
@@ -108,6 +110,40 @@ TEST_F(TransformTest, MovingAnAncestorRefreshesEveryCachedDescendant) {
   (void)child.position();
   parent.SetParent(&other, false);
   EXPECT_TRUE(Near(child.position(), {0, -9, 1}));
+}
+
+TEST_F(TransformTest, PoseVersionMovesWithEveryChangeUpTheChain) {
+  Transform& grand = Make("Grand");
+  Transform& parent = Make("Parent", &grand);
+  Transform& child = Make("Child", &parent);
+  Transform& sibling = Make("Sibling", &grand);
+  Transform& other = Make("Other");
+  uint64_t seen = child.poseVersion();
+  EXPECT_NE(seen, 0u);
+  const uint64_t siblingSeen = sibling.poseVersion();
+  EXPECT_EQ(child.poseVersion(), seen) << "reading alone changes nothing";
+
+  // Each change must show, even when the middle was refreshed in between or the reader
+  // skipped a change (two sets before one read).
+  const std::function<void()> changes[] = {
+      [&] { child.SetLocalPosition({0, 0, 1}); },
+      [&] { grand.SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+      [&] { grand.SetLocalScale({2, 2, 2}); (void)parent.position(); },
+      [&] { parent.SetLocalPosition({1, 0, 0}); grand.SetLocalPosition({0, 3, 0}); },
+      [&] { parent.SetParent(&other, false); },
+      [&] { other.SetPositionAndRotation({4, 0, 0}, Quaternion::Euler(0, 0, 30)); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    const uint64_t now = child.poseVersion();
+    EXPECT_NE(now, seen) << "change " << i;
+    seen = now;
+  }
+  EXPECT_EQ(child.poseVersion(), seen);
+  EXPECT_NE(sibling.poseVersion(), siblingSeen) << "its parent moved";
+  const uint64_t siblingNow = sibling.poseVersion();
+  child.SetLocalPosition({7, 7, 7});
+  EXPECT_EQ(sibling.poseVersion(), siblingNow) << "a cousin's move is not ours";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class PlayerWorld {
   T& OnPlayer() const {
     return Deref(player().GetComponent<T>());
   }
-  Joystick& joystick() const { return Deref(Joystick::instance); }
+  Joystick& joystick() const { return Deref(Joystick::Current()); }
   std::string state() const { return machine().currentStateName(); }
 
   // A bare zombie (trigger body, machine, no legs) placed at a world position under a phase.
