@@ -30,6 +30,7 @@ World::World(Config config)
   RegisterEngineTypes();
   previous_ = current_;
   current_ = this;
+  ObjectTable::MakeCurrent(&objects_);
   persistent_.name = "DontDestroyOnLoad";
   const ProjectSettings& project = assets_->project();
   time_.SetFixedDeltaTime(project.fixedDeltaTime);
@@ -43,7 +44,11 @@ World::~World() {
   UnloadScene(persistent_);
   for (auto& s : systems_) s.reset();
   locals_.clear();
-  if (current_ == this) current_ = previous_;
+  eventSlots_.clear();
+  if (current_ == this) {
+    current_ = previous_;
+    ObjectTable::MakeCurrent(previous_ ? &previous_->objects_ : nullptr);
+  }
 }
 
 World& World::Current() {

@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/internal/ExactComponent.h"
 
 namespace evac {
 
@@ -26,11 +27,11 @@ float CanvasScaleFactor(Vector2 screen, Vector2 reference, ScreenMatchMode mode,
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
+    if (ExactComponent<Canvas>(t->gameObject())) return false;
   return true;
 }
 
-RectTransform& Canvas::rectTransform() const { return Deref(GetComponent<RectTransform>()); }
+RectTransform& Canvas::rectTransform() const { return Deref(RectTransform::On(gameObject())); }
 
 float Canvas::scaleFactor() const {
   if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return 1;
@@ -40,10 +41,15 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::Drive() {
-  auto* rt = GetComponent<RectTransform>();
-  if (!rt || renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas()) return;
-  const Vector2 screen = screenSize();
-  const float s = scaleFactor();
+  if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas()) return;
+  UiSystem* ui = UiSystem::Find(World::Current());
+  DriveRoot(screenSize(), ui ? ui->referenceResolution() : World::Current().project().referenceResolution);
+}
+
+void Canvas::DriveRoot(Vector2 screen, Vector2 reference) {
+  auto* rt = RectTransform::On(gameObject());
+  if (!rt || renderMode != RenderMode::ScreenSpaceOverlay) return;
+  const float s = CanvasScaleFactor(screen, reference, screenMatchMode, matchWidthOrHeight);
   // Screen pixels are this canvas's world space: centred on the window, one canvas unit = s pixels.
   Transform& t = transform();
   if (t.localScale() != Vector3{s, s, 1}) t.SetLocalScale({s, s, 1});
@@ -64,7 +70,7 @@ Vector2 Canvas::screenSize() {
 bool Canvas::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2& localPoint) {
   Canvas* root = nullptr;
   for (Transform* t = &rect.transform(); t; t = t->parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    if (auto* c = ExactComponent<Canvas>(t->gameObject())) root = c;
   if (!root || root->renderMode != RenderMode::ScreenSpaceOverlay) return false;
   rect.EnsureLayout();
   localPoint = rect.WorldToLocal({screenPoint.x, screenPoint.y, 0});
@@ -76,13 +82,13 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::Awake() {
-  if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+  if (!RectTransform::On(gameObject())) gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
   if (UiSystem* ui = UiSystem::Find(World::Current())) ui->AddCanvas(*this);
   Drive();
-  if (auto* rt = GetComponent<RectTransform>()) rt->ApplyLayoutTree();
+  if (auto* rt = RectTransform::On(gameObject())) rt->ApplyLayoutTree();
 }
 
 void Canvas::OnDisable() {

@@ -36,7 +36,7 @@ struct EnumNames<ScreenMatchMode> {
   static constexpr const char* names[] = {"Expand", "MatchWidthOrHeight", "Shrink"};
 };
 
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;                                   // higher draws (and catches presses) on top
@@ -51,6 +51,9 @@ class Canvas : public Behaviour {
   // Places and sizes a screen-space root canvas for the current screen (the UI system does this
   // every frame and when the screen size changes).
   void Drive();
+  // The same for a canvas the caller knows to be a live root, with the screen and reference
+  // resolution already looked up (the per-frame pass).
+  void DriveRoot(Vector2 screen, Vector2 reference);
 
   // The window size in pixels, per World (default: the project's window size). Set by the platform.
   static void SetScreenSize(float width, float height);

@@ -6,6 +6,6 @@
 
 namespace evac {
 
-class RectMask2D : public Behaviour {};
+class RectMask2D final : public Behaviour {};
 
 }  // namespace evac

@@ -1,17 +1,12 @@
 #include "engine/ui/RectTransform.h"
 
-#include <vector>
-
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/internal/ExactComponent.h"
 
 namespace evac {
 namespace {
-const RectTransform* ParentRect(const Component& c) {
-  Transform* parent = c.transform().parent();
-  return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
-}
 ObjectId ParentId(const Component& c) {
   Transform* parent = c.transform().parent();
   return parent ? parent->id() : ObjectId{};
@@ -19,27 +14,45 @@ ObjectId ParentId(const Component& c) {
 Vector2 XY(Vector3 v) { return {v.x, v.y}; }
 }  // namespace
 
+RectTransform* RectTransform::On(const GameObject& object) { return ExactComponent<RectTransform>(object); }
+
+RectTransform* RectTransform::parentRect() const {
+  Transform* parent = transform().parent();
+  return parent ? On(parent->gameObject()) : nullptr;
+}
+
 Vector2 RectTransform::ParentSize() const {
-  const RectTransform* parent = ParentRect(*this);
+  const RectTransform* parent = parentRect();
   return parent ? parent->size() : Vector2::zero();
 }
 
-Vector2 RectTransform::size() const {
-  return Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
-}
+Vector2 RectTransform::size() const { return SizeIn(ParentSize()); }
 
 Rect RectTransform::rect() const {
   const Vector2 s = size();
   return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
-Vector2 RectTransform::AnchorReferencePoint() const {
-  const RectTransform* parent = ParentRect(*this);
+Vector2 RectTransform::ReferenceIn(const RectTransform* parent, Vector2 parentSize) const noexcept {
   if (!parent) return Vector2::zero();
-  const Vector2 parentSize = parent->size();
   const Vector2 reference{Mathf::LerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x),
                           Mathf::LerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y)};
   return Vector2::Scale(parentSize, reference - parent->pivot_);
+}
+
+Vector2 RectTransform::AnchorReferencePoint() const {
+  const RectTransform* parent = parentRect();
+  return parent ? ReferenceIn(parent, parent->size()) : Vector2::zero();
+}
+
+bool RectTransform::LayoutCurrent(const RectTransform* parent, Vector2 parentSize) const {
+  if (!synced_) return false;
+  const Transform& t = transform();
+  const Transform* p = t.parent();
+  if ((p ? p->id() : ObjectId{}) != writtenParent_) return false;
+  const Vector3 local = t.localPosition();
+  if (local.x != writtenLocal_.x || local.y != writtenLocal_.y) return false;
+  return ReferenceIn(parent, parentSize) == writtenReference_;
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -69,7 +82,7 @@ void RectTransform::SettleMoves() {
 void RectTransform::ApplyLayout() {
   SettleMoves();
   const Vector2 reference = AnchorReferencePoint();
-  if (!synced_ && !ParentRect(*this)) {
+  if (!synced_ && !parentRect()) {
     // A rect without a parent rect (a world-space canvas under a zombie, say) is placed by its
     // Transform: the authored x and y are the truth on its first layout, not an unset
     // anchoredPosition.
@@ -88,18 +101,18 @@ void RectTransform::ApplyLayout() {
 void RectTransform::ApplyLayoutTree() {
   ApplyLayout();
   for (Transform* child : transform().children())
-    if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->ApplyLayoutTree();
+    if (auto* rt = On(child->gameObject())) rt->ApplyLayoutTree();
 }
 
-void RectTransform::EnsureLayout() const {
-  std::vector<RectTransform*> chain;
-  for (Transform* t = &transform(); t; t = t->parent()) {
-    auto* rt = t->gameObject().GetComponent<RectTransform>();
-    if (!rt) break;
-    chain.push_back(rt);
-  }
-  for (size_t i = chain.size(); i-- > 0;) chain[i]->ApplyLayout();
+Vector2 RectTransform::EnsureLayoutSized() const {
+  const RectTransform* parent = parentRect();
+  const Vector2 parentSize = parent ? parent->EnsureLayoutSized() : Vector2::zero();
+  // A read may bring the Transform in line with the fields; that is no change the caller sees.
+  if (!LayoutCurrent(parent, parentSize)) const_cast<RectTransform*>(this)->ApplyLayout();
+  return SizeIn(parentSize);
 }
+
+void RectTransform::EnsureLayout() const { EnsureLayoutSized(); }
 
 void RectTransform::Changed(bool sizeMayChange) {
   if (sizeMayChange) ApplyLayoutTree();
@@ -141,8 +154,16 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float newSize) {
 
 void RectTransform::Drive(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                           Vector2 sizeDelta) {
-  SettleMoves();
+  const RectTransform* parent = parentRect();
+  DriveIn(parent ? parent->size() : Vector2::zero(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+}
+
+void RectTransform::DriveIn(Vector2 parentSize, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                            Vector2 anchoredPosition, Vector2 sizeDelta) {
   const bool sizeChanged = anchorMin != anchorMin_ || anchorMax != anchorMax_ || sizeDelta != sizeDelta_ || pivot != pivot_;
+  // Drivers run every frame; unchanged fields on a current layout are nothing to do.
+  if (!sizeChanged && anchoredPosition == anchoredPosition_ && LayoutCurrent(parentRect(), parentSize)) return;
+  SettleMoves();
   anchorMin_ = anchorMin;
   anchorMax_ = anchorMax;
   pivot_ = pivot;

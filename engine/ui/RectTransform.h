@@ -23,7 +23,7 @@ namespace evac {
 template <class T>
 class TypeBuilder;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal, Vertical };
 
@@ -52,8 +52,18 @@ class RectTransform : public Component {
   // Local point (this element's space) of a world point, in canvas units.
   Vector2 WorldToLocal(Vector3 world) const;
 
+  // The RectTransform on `object`, or null. Found by the registered type, not a dynamic cast,
+  // as the layout pass asks this of every element every frame.
+  static RectTransform* On(const GameObject& object);
+  // The RectTransform on the parent object, or null.
+  RectTransform* parentRect() const;
+
   // The parent's rectangle size, zero when the parent has none.
   Vector2 ParentSize() const;
+  // The size this element has inside a parent rectangle of `parentSize`.
+  Vector2 SizeIn(Vector2 parentSize) const noexcept {
+    return Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+  }
   // The point the anchors name inside the parent rectangle, in the parent's local space.
   Vector2 AnchorReferencePoint() const;
 
@@ -63,6 +73,10 @@ class RectTransform : public Component {
   void ApplyLayoutTree();
   // Applies the ancestors first, so world-space reads are fresh even between layout passes.
   void EnsureLayout() const;
+  // Whether ApplyLayout would change nothing, given the parent rect (null for none) and its
+  // size: laid out before, not moved or re-parented since, and the anchors' reference point in
+  // the parent is where it was. Costs a few compares, so a pass can skip what did not change.
+  bool LayoutCurrent(const RectTransform* parent, Vector2 parentSize) const;
 
   static void Reflect(TypeBuilder<RectTransform>& t);
 
@@ -71,8 +85,14 @@ class RectTransform : public Component {
   friend class VerticalLayoutGroup;
   // Layout drivers (canvas root, layout groups) set fields without the eager re-layout.
   void Drive(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+  // The same, for a driver that knows the parent rect's size (a layout group driving its children).
+  void DriveIn(Vector2 parentSize, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+               Vector2 sizeDelta);
   void SettleMoves();  // adopts an outside move of the Transform before a field changes
   void Changed(bool sizeMayChange);
+  Vector2 ReferenceIn(const RectTransform* parent, Vector2 parentSize) const noexcept;
+  // EnsureLayout that hands back this element's size, so the chain costs one walk.
+  Vector2 EnsureLayoutSized() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};   // [Units: fraction of the parent rect] [Limit: 0..1]
   Vector2 anchorMax_{0.5f, 0.5f};   // [Units: fraction of the parent rect] [Limit: 0..1]

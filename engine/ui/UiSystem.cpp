@@ -12,6 +12,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/internal/ExactComponent.h"
 
 namespace evac {
 namespace {
@@ -53,12 +54,21 @@ std::vector<int> HierarchyKey(World& world, const Transform& t) {
   return key;
 }
 
-void LayoutTree(RectTransform& rt) {
-  if (auto* group = rt.GetComponent<VerticalLayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange();
-  rt.ApplyLayout();
-  for (Transform* child : rt.transform().children()) {
-    if (!child->gameObject().activeSelf()) continue;
-    if (auto* c = child->gameObject().GetComponent<RectTransform>()) LayoutTree(*c);
+// Sizes go down the tree with the walk, and an element whose layout is current costs a few
+// compares: a pass over a screen that did not change writes nothing. Inactive objects are not
+// entered; what changed under them is laid out when they come back, as the pass compares
+// state rather than remembering events. Panels scaled to nothing are still entered: the game
+// reads positions inside them (the leaderboard's rows before the board grows in).
+void LayoutTree(RectTransform& rt, const RectTransform* parent, Vector2 parentSize) {
+  const GameObject& go = rt.gameObject();
+  if (auto* group = ExactComponent<VerticalLayoutGroup>(go); group && group->isActiveAndEnabled()) group->Arrange();
+  if (!rt.LayoutCurrent(parent, parentSize)) rt.ApplyLayout();
+  const Transform& t = rt.transform();
+  const Vector2 size = rt.SizeIn(parentSize);
+  for (Transform* child : t.children()) {
+    const GameObject& childObject = child->gameObject();
+    if (!childObject.activeSelf()) continue;
+    if (auto* c = RectTransform::On(childObject)) LayoutTree(*c, &rt, size);
   }
 }
 
@@ -145,18 +155,18 @@ std::vector<Canvas*> UiSystem::ScreenCanvasesTopFirst() const {
 
 void UiSystem::Layout() {
   std::erase_if(canvases_, [](ObjectId id) { return ObjectTable::Find(id) == nullptr; });
-  // Driving a canvas may add or remove canvases, so a copy is walked. Its room is kept from
-  // frame to frame (a layout run from inside this one takes a fresh copy).
-  std::vector<ObjectId> ids;
-  ids.swap(layoutIds_);
-  ids.assign(canvases_.begin(), canvases_.end());
-  for (ObjectId id : ids) {
-    auto* c = static_cast<Canvas*>(ObjectTable::Find(id));
+  const Vector2 reference = referenceResolution();
+  // By index: laying out calls no game code, but a canvas enabled meanwhile would only be
+  // appended.
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    auto* c = static_cast<Canvas*>(ObjectTable::Find(canvases_[i]));
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-    c->Drive();
-    if (auto* rt = c->GetComponent<RectTransform>()) LayoutTree(*rt);
+    c->DriveRoot(screenSize_, reference);
+    if (auto* rt = RectTransform::On(c->gameObject())) {
+      const RectTransform* parent = rt->parentRect();
+      LayoutTree(*rt, parent, parent ? parent->size() : Vector2::zero());
+    }
   }
-  ids.swap(layoutIds_);
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {

@@ -81,7 +81,6 @@ class UiSystem {
   World& world_;
   Vector2 screenSize_;
   std::vector<ObjectId> canvases_;
-  std::vector<ObjectId> layoutIds_;  // Layout's copy of canvases_
   std::map<int, Pointer> pointers_;
 };
 

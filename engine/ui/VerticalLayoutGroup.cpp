@@ -6,16 +6,18 @@
 namespace evac {
 
 void VerticalLayoutGroup::Arrange() {
-  auto* self = GetComponent<RectTransform>();
+  auto* self = RectTransform::On(gameObject());
   if (!self) return;
+  const Vector2 selfSize = self->size();
   float y = paddingTop;
   int placed = 0;
   for (Transform* child : transform().children()) {
     if (!child->gameObject().activeSelf()) continue;
-    auto* rt = child->gameObject().GetComponent<RectTransform>();
+    auto* rt = RectTransform::On(child->gameObject());
     if (!rt) continue;
     if (placed++ > 0) y += spacing;
-    const float height = rt->size().y;
+    const Vector2 size = rt->SizeIn(selfSize);
+    const float height = size.y;
     // Anchored to the top edge; x either stretched between the paddings or centred.
     Vector2 anchorMin{0.5f, 1}, anchorMax{0.5f, 1}, sizeDelta = rt->sizeDelta();
     const Vector2 pivot = rt->pivot();
@@ -26,11 +28,11 @@ void VerticalLayoutGroup::Arrange() {
       sizeDelta.x = -(paddingLeft + paddingRight);
       x = paddingLeft - pivot.x * (paddingLeft + paddingRight);
     } else {
-      sizeDelta.x = rt->size().x;
+      sizeDelta.x = size.x;
       x = (paddingLeft - paddingRight) * 0.5f + (pivot.x - 0.5f) * sizeDelta.x;
     }
     sizeDelta.y = height;
-    rt->Drive(anchorMin, anchorMax, pivot, {x, -(y + (1 - pivot.y) * height)}, sizeDelta);
+    rt->DriveIn(selfSize, anchorMin, anchorMax, pivot, {x, -(y + (1 - pivot.y) * height)}, sizeDelta);
     y += height;
   }
   if (fitHeight) {

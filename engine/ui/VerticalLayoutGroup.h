@@ -11,7 +11,7 @@ namespace evac {
 template <class T>
 class TypeBuilder;
 
-class VerticalLayoutGroup : public Behaviour {
+class VerticalLayoutGroup final : public Behaviour {
  public:
   float paddingLeft = 0;     // [Units: canvas units]
   float paddingRight = 0;    // [Units: canvas units]

@@ -31,7 +31,7 @@ class ParticleSystem;
 class Phase;
 class PlayerInteractions;
 
-class EnemyStateMachine : public Behaviour {
+class EnemyStateMachine final : public Behaviour {
  public:
   EnemyStateMachine();
   ~EnemyStateMachine() override;
@@ -65,7 +65,6 @@ class EnemyStateMachine : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // Stores the state, then enters it (again, when it is already current).
   void SwitchEnemyState(EnemyBaseState& State);

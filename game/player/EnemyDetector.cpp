@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "game/core/Events.h"
+#include "game/core/ExactComponent.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -46,16 +47,21 @@ void EnemyDetector::Update() {
   if (interactions.isOnSafeArea || full()) return;
   Physics::OverlapSphere(transform().position(), detectionRadius, enemyLayer, hits_);
   const Collider* characterPhase = interactions.lastHitPhase.Get();
+  chasingSorted_.clear();
+  for (const Ref<EnemyStateMachine>& e : chasingZombies) chasingSorted_.push_back(e.Get());
+  std::sort(chasingSorted_.begin(), chasingSorted_.end());
   // Walked from the last hit to the first; the cap is checked before each collider.
   for (size_t i = hits_.size(); i-- > 0 && !full();) {
-    EnemyStateMachine* enemy = hits_[i]->GetComponentInParent<EnemyStateMachine>();
+    EnemyStateMachine* enemy = ExactComponentInParent<EnemyStateMachine>(hits_[i]->gameObject());
     if (!enemy) continue;
     const Phase& phase = *enemy->phaseOfEnemy;
     bool inCharacterPhase = false;
     for (const Ref<Collider>& volume : phase.phaseColliders)
       if (volume.Get() && volume.Get() == characterPhase) inCharacterPhase = true;
     if (!inCharacterPhase) continue;
-    if (std::find(chasingZombies.begin(), chasingZombies.end(), enemy) != chasingZombies.end()) continue;
+    const auto at = std::lower_bound(chasingSorted_.begin(), chasingSorted_.end(), enemy);
+    if (at != chasingSorted_.end() && *at == enemy) continue;
+    chasingSorted_.insert(at, enemy);
     chasingZombies.emplace_back(enemy);
     enemy->SwitchEnemyState(*enemy->EnemyChasingState);
   }

@@ -37,6 +37,9 @@ class EnemyDetector : public Behaviour {
 
  private:
   std::vector<Collider*> hits_;  // reused every frame
+  // The chasers' addresses in order, rebuilt each frame, so a zombie met on several of its
+  // colliders is looked up in log time instead of along the whole list.
+  std::vector<const EnemyStateMachine*> chasingSorted_;
 };
 
 }  // namespace evac

@@ -149,3 +149,72 @@ TEST(UiLayout, ARootRectKeepsItsAuthoredTransformPosition) {
 
 }  // namespace
 }  // namespace evac
+
+namespace evac {
+namespace {
+
+// Local positions of every element under `root`, in hierarchy order.
+std::vector<Vector3> Positions(GameObject* root) {
+  std::vector<Vector3> out;
+  for (auto* rt : root->GetComponentsInChildren<RectTransform>(true)) out.push_back(rt->transform().localPosition());
+  return out;
+}
+
+// The per-frame pass only redoes what changed; after each kind of change made behind its back
+// (no RectTransform setter runs), a full re-layout from scratch must find nothing left to move.
+TEST(UiLayout, TheFramePassLeavesNothingForAFullLayout) {
+  struct Case {
+    const char* change;
+    void (*apply)(GameObject* canvas, GameObject* panel, GameObject* other, GameObject* hidden);
+  } cases[] = {
+      {"re-parented without keeping the world pose",
+       [](GameObject*, GameObject* panel, GameObject* other, GameObject*) {
+         panel->transform().Find("Label")->SetParent(&other->transform(), false);
+       }},
+      {"re-parented keeping the world pose",
+       [](GameObject*, GameObject* panel, GameObject* other, GameObject*) {
+         panel->transform().Find("Label")->SetParent(&other->transform(), true);
+       }},
+      {"an inactive row comes back in a group", [](GameObject*, GameObject*, GameObject*, GameObject* hidden) { hidden->SetActive(true); }},
+      {"the window turns", [](GameObject*, GameObject*, GameObject*, GameObject*) { Canvas::SetScreenSize(960, 540); }},
+      {"a group's parent grows",
+       [](GameObject*, GameObject* panel, GameObject*, GameObject*) {
+         // Through the Transform only: the panel's rect is unchanged, the group's children move.
+         panel->transform().SetLocalPosition({30, 40, 0});
+       }},
+      {"an element is created under a laid-out parent",
+       [](GameObject*, GameObject*, GameObject* other, GameObject*) {
+         GameObject* go = World::Current().CreateGameObject("Late", &other->transform());
+         go->transform().SetLocalPosition({1, 2, 0});
+         go->AddComponent<RectTransform>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    UiWorld ui({540, 960});
+    GameObject* canvas = ui.MakeCanvas("Canvas");
+    GameObject* panel = ui.MakeImage("Panel", canvas, {{0, 0}, {1, 0.5f}, {0, 0}, {20, 30}, {-40, -60}});
+    ui.MakeImage("Label", panel, {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}});
+    GameObject* other = ui.Make("Other", canvas, {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {300, 200}});
+    GameObject* list = ui.Make("List", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}});
+    auto* group = list->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 4;
+    group->fitHeight = true;
+    ui.Make("Row", list, {.size = {0, 30}});
+    GameObject* hidden = ui.Make("Hidden", list, {.size = {0, 50}});
+    ui.Make("Last", list, {.size = {0, 20}});
+    hidden->SetActive(false);
+    ui.Frame();
+    c.apply(canvas, panel, other, hidden);
+    ui.Frame();
+    const std::vector<Vector3> afterPass = Positions(canvas);
+    const float listHeight = RT(list).size().y;
+    RT(canvas).ApplyLayoutTree();
+    group->Arrange();
+    EXPECT_EQ(Positions(canvas), afterPass);
+    EXPECT_EQ(RT(list).size().y, listHeight);
+  }
+}
+
+}  // namespace
+}  // namespace evac

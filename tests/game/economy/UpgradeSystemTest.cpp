@@ -51,9 +51,9 @@ struct Subscriptions {
     Events::onDroneUpgraded.Subscribe(&drone, &LevelReader::On);
   }
   ~Subscriptions() {
-    Events::onPlayerUpgraded.Clear();
-    Events::onWeaponsUpgraded.Clear();
-    Events::onDroneUpgraded.Clear();
+    Events::onPlayerUpgraded.Unsubscribe(&speed, &LevelReader::On);
+    Events::onWeaponsUpgraded.Unsubscribe(&pistol, &LevelReader::On);
+    Events::onDroneUpgraded.Unsubscribe(&drone, &LevelReader::On);
   }
 };
 
