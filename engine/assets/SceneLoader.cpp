@@ -187,6 +187,7 @@ class Stager {
       }
       if (auto comps = desc.find("components"); comps != desc.end()) {
         if (!comps->is_array()) fail("components", "expected a list of components");
+        go->ReserveComponents(comps->size());
         for (const Json& c : *comps) AddComponent(*go, c, ctx, where);
       }
       if (auto children = desc.find("children"); children != desc.end()) {
