@@ -26,7 +26,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/UIManager.h"
+#include "game/economy/DronePurchasingSystem.h"
 #include "game/economy/MoneyController.h"
+#include "game/economy/PetPurchasingSystem.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/economy/PlayerMoneyPositioner.h"
 #include "game/economy/UpgradeElement.h"
@@ -302,6 +304,7 @@ bool AutoPlayer::HandlePanels() {
     }
     completeTapped_ = false;
   }
+  if (BuyCompanion()) return true;
   GameObject* player = Tagged(Tags::kPlayer);
   const PlayerInteractions* interactions = player ? player->GetComponent<PlayerInteractions>() : nullptr;
   // The shop stays "opened" while the character stands in the zone, even once closed.
@@ -364,6 +367,40 @@ bool AutoPlayer::CanAffordSomething() const {
   if (!shop || !UIManager::Instance) return false;
   for (const UpgradeElement& e : shop->elements)
     if (e.value < 3 && e.calculatedValue <= UIManager::Instance->score && Priority(e.tag) < 9) return true;
+  return false;
+}
+
+namespace {
+
+// A companion station the balance pays for: the zone is still on and its trigger still listens.
+template <class Station>
+Station* OpenStation(GameObject* zone) {
+  if (!zone || !zone->activeInHierarchy() || !UIManager::Instance) return nullptr;
+  Station* station = zone->GetComponent<Station>();
+  if (!station || !station->triggerCollider || !station->triggerCollider->enabled()) return nullptr;
+  return UIManager::Instance->score >= station->value ? station : nullptr;
+}
+
+}  // namespace
+
+GameObject* AutoPlayer::CompanionToBuy() {
+  if (auto* drone = OpenStation<DronePurchasingSystem>(Tagged(Tags::kDrone))) return &drone->gameObject();
+  if (auto* pet = OpenStation<PetPurchasingSystem>(Tagged(Tags::kPet))) return &pet->gameObject();
+  return nullptr;
+}
+
+bool AutoPlayer::BuyCompanion() {
+  auto tapBuy = [this](GameObject* panel) {
+    if (!panel || !Visible(*panel)) return false;
+    ReleaseStick();
+    // Read the panel once it has finished opening, as a player would.
+    if (panel->transform().localScale().x > 0.99f) TapFirstButtonUnder(*panel);
+    return true;
+  };
+  if (auto* drone = OpenStation<DronePurchasingSystem>(Tagged(Tags::kDrone)))
+    if (drone->panel && drone->panel->transform().localScale().x > 0.01f) return tapBuy(drone->panel.Get());
+  if (auto* pet = OpenStation<PetPurchasingSystem>(Tagged(Tags::kPet)))
+    if (pet->panel && pet->panel->transform().localScale().x > 0.01f) return tapBuy(pet->panel.Get());
   return false;
 }
 
@@ -509,6 +546,15 @@ void AutoPlayer::ChooseGoal() {
       return;
     }
     shopDone_ = true;
+  }
+
+  // A companion the balance pays for: the drone fights alongside, the pet costs nothing.
+  if (!healing_ && carried == 0) {
+    if (GameObject* station = CompanionToBuy()) {
+      goal_ = Goal::Companion;
+      Steer(station->transform().position(), 0.6f);
+      return;
+    }
   }
 
   // Bills lying close by.

@@ -5,8 +5,8 @@
 // clears, a player can clear.
 //
 // It frees every cage (standing still while the fill runs), leads the queue to the helicopter,
-// cashes in and shops when its stack is full, and falls back to the safe area to heal when
-// hurt. It prints one line per level and gives up on a level after a game-time limit.
+// cashes in and shops when its stack is full, buys the drone and adopts the pet once the balance
+// pays for them, and falls back to the safe area to heal when hurt. It prints one line per level and gives up on a level after a game-time limit.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,7 @@ class AutoPlayer {
   int levelsCompleted() const noexcept { return completedCount_; }
 
  private:
-  enum class Goal { None, Cage, Heli, Heal, CashIn, Shop, Bill, Fight, Kite };
+  enum class Goal { None, Cage, Heli, Heal, CashIn, Shop, Companion, Bill, Fight, Kite };
 
   void StartLevelIfNew();
   bool HandlePanels();
@@ -68,6 +68,10 @@ class AutoPlayer {
   static bool Visible(const GameObject& object);
   GameObject* Tagged(const char* tag);
   bool CanAffordSomething() const;
+  // The drone or pet station whose companion the balance now pays for, if any.
+  GameObject* CompanionToBuy();
+  // Taps the buy button of a companion panel that has opened; true while one is up.
+  bool BuyCompanion();
   Vector3 CageStandPoint(const GameObject& cage, Vector3 from) const;
   void FinishLevel(bool completed, const char* why);
 

@@ -13,8 +13,7 @@
 namespace evac {
 
 AnimationSystem::~AnimationSystem() {
-  for (Animator* a : animators_.items())
-    if (a) a->system_ = nullptr;
+  for (Animator* a : animators_) a->system_ = nullptr;
 }
 
 void AnimationSystem::Add(Animator& animator) {
@@ -30,7 +29,7 @@ void AnimationSystem::Remove(Animator& animator) {
 void AnimationSystem::Step(float deltaTime) {
   const CameraCulling view = CameraCulling::OfMain();
   // Animators enabled by an event handler during this step wait for the next one.
-  animators_.Step([&](Animator& a) {
+  animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
                       view.Sees(a.transform().position(), a.cullingRadius);
     a.Advance(deltaTime, pose);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/SteppedList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/World.h"
 
 namespace evac {
@@ -26,14 +26,14 @@ class AnimationSystem final : public EngineSystem {
 
   // A controller or override-set file (one with a "base" key), parsed once. Throws LoadError.
   std::shared_ptr<const RuntimeAnimatorController> LoadController(std::string_view path);
-  size_t animatorCount() const noexcept { return animators_.count(); }
+  size_t animatorCount() const noexcept { return animators_.size(); }
 
   void Add(Animator& animator);
   void Remove(Animator& animator);
 
  private:
   World& world_;
-  SteppedList<Animator> animators_;
+  StableList<Animator> animators_;
   std::map<std::string, std::shared_ptr<const RuntimeAnimatorController>, std::less<>> cache_;
 };
 

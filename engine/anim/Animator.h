@@ -145,7 +145,7 @@ class Animator final : public Behaviour {
   AnimationSystem* system_ = nullptr;
   friend class AnimationSystem;
   uint32_t systemSlot_ = 0;
-  friend uint32_t& SteppedListSlot(Animator& a) { return a.systemSlot_; }
+  friend uint32_t& StableListSlot(Animator& a) { return a.systemSlot_; }
 };
 
 }  // namespace evac

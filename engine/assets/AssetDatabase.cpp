@@ -50,6 +50,7 @@ const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
 
 void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view text) {
   const std::string path(assetPath);
+  ++textReplacements_;
   templates_.erase(path);
   json_.erase(path);
   json_[path] = std::make_unique<nlohmann::json>(JsonText::Parse(text, path));

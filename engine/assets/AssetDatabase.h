@@ -3,6 +3,7 @@
 // so "templates/zombie.json" and "tests/assets/build5.json" both work.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,6 +40,9 @@ class AssetDatabase {
   // dropping what was cached under that path (nothing may still use it). Throws LoadError
   // like LoadJson.
   void ReplaceText(std::string_view assetPath, std::string_view text);
+  // How many times ReplaceText has run: a file staged cleanly stages the same way again until
+  // this moves.
+  uint64_t textReplacements() const noexcept { return textReplacements_; }
   // Parsed and checked by staging one copy (so a broken template fails at load, not at spawn).
   TemplateRef LoadTemplate(std::string_view assetPath);
   const ProjectSettings& project();
@@ -47,6 +51,7 @@ class AssetDatabase {
 
  private:
   std::filesystem::path root_;
+  uint64_t textReplacements_ = 0;
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::shared_ptr<TemplateAsset>, std::less<>> templates_;
   std::unique_ptr<ProjectSettings> project_;

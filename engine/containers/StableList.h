@@ -34,7 +34,6 @@ class StableList {
   explicit StableList(SlotOf slotOf = {}) : slotOf_(slotOf) {}
   StableList(const StableList&) = delete;
   StableList& operator=(const StableList&) = delete;
-  ~StableList() { Clear(); }
 
   // Appends `item`; false (nothing changes) when it is already listed.
   bool Add(T& item) {

@@ -5,8 +5,7 @@
 namespace evac {
 
 ParticleSimulation::~ParticleSimulation() {
-  for (ParticleSystem* p : systems_.items())
-    if (p) p->system_ = nullptr;
+  for (ParticleSystem* p : systems_) p->system_ = nullptr;
 }
 
 void ParticleSimulation::Add(ParticleSystem& system) {
@@ -22,7 +21,7 @@ void ParticleSimulation::Remove(ParticleSystem& system) {
 void ParticleSimulation::Step(float deltaTime) {
   // A stop action may deactivate effects (emptying their slots); effects enabled meanwhile
   // start next frame.
-  systems_.Step([&](ParticleSystem& p) { p.Simulate(deltaTime, world_.random()); });
+  systems_.ForEach([&](ParticleSystem& p) { p.Simulate(deltaTime, world_.random()); });
 }
 
 }  // namespace evac

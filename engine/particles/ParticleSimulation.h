@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/SteppedList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/World.h"
 
 namespace evac {
@@ -19,18 +19,17 @@ class ParticleSimulation final : public EngineSystem {
   ~ParticleSimulation() override;
 
   void Step(float deltaTime) override;
-  size_t systemCount() const noexcept { return systems_.count(); }
+  size_t systemCount() const noexcept { return systems_.size(); }
 
-  // Every registered effect in enable order, for the renderer. An entry is null where an effect
-  // was removed during the current step (the list is compacted after the step), so skip nulls.
-  const std::vector<ParticleSystem*>& systems() const noexcept { return systems_.items(); }
+  // Every registered effect in enable order, for the renderer.
+  const StableList<ParticleSystem>& systems() const noexcept { return systems_; }
 
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);
 
  private:
   World& world_;
-  SteppedList<ParticleSystem> systems_;
+  StableList<ParticleSystem> systems_;
 };
 
 }  // namespace evac

@@ -161,7 +161,7 @@ class ParticleSystem final : public Behaviour {
   float emitCarry_ = 0;  // fraction of a particle owed by rateOverTime
   ParticleSimulation* system_ = nullptr;
   uint32_t systemSlot_ = 0;
-  friend uint32_t& SteppedListSlot(ParticleSystem& p) { return p.systemSlot_; }
+  friend uint32_t& StableListSlot(ParticleSystem& p) { return p.systemSlot_; }
   friend class ParticleSimulation;
 };
 

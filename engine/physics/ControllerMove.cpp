@@ -53,10 +53,11 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta) {
-  Entry& e = entries[static_cast<size_t>(cc.slot_)];
+  const int32_t selfSlot = cc.slot_;
+  Sync(selfSlot);  // the transform may have been set directly since the last step
+  ColliderRecord& e = record(selfSlot);
   btCollisionObject* self = e.object.get();
   auto* shape = static_cast<btConvexShape*>(e.shape.get());
-  SyncEntry(e, false);  // the transform may have been set directly since the last step
   const Vector3 start = e.world.center;
   Vector3 p = start;
   const float skin = std::max(0.0f, cc.skinWidth);
@@ -66,20 +67,19 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
   auto placeAt = [&](Vector3 at) {
     self->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
   };
-  const int32_t selfSlot = e.slot;
   const Vector3 reach = e.world.bounds().extents;  // the capsule's half size around its centre
   // Solid colliders whose boxes touch the box from lo to hi, other than this capsule.
   auto forSolids = [&](Vector3 lo, Vector3 hi, auto&& visit) {
-    GridVisit(lo, hi, [&](const GridBox& box) {
+    grid.Visit(lo, hi, [&](const GridBox& box) {
       if (box.slot == selfSlot || box.trigger) return;
-      visit(entries[static_cast<size_t>(box.slot)]);
+      visit(record(box.slot).Ready());
     });
   };
   auto depenetrate = [&] {
     for (int i = 0; i < 4; ++i) {
       placeAt(p);
       PenetrationCallback cb(self);
-      forSolids(p - reach, p + reach, [&](const Entry& other) { bullet.contactPairTest(self, other.object.get(), cb); });
+      forSolids(p - reach, p + reach, [&](const ColliderRecord& other) { bullet.contactPairTest(self, other.object.get(), cb); });
       if (cb.deepest >= -1e-5f) break;
       p += FromBt(cb.push).normalized() * (-cb.deepest + 1e-4f);
     }
@@ -88,7 +88,7 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
   auto sweep = [&](Vector3 from, Vector3 to, float& fraction, Vector3& normal) {
     SweepCallback cb(ToBt(from), ToBt(to));
     const btTransform tf(btQuaternion::getIdentity(), ToBt(from)), tt(btQuaternion::getIdentity(), ToBt(to));
-    forSolids(Vector3::Min(from, to) - reach, Vector3::Max(from, to) + reach, [&](const Entry& other) {
+    forSolids(Vector3::Min(from, to) - reach, Vector3::Max(from, to) + reach, [&](const ColliderRecord& other) {
       btCollisionWorld::objectQuerySingle(shape, tf, tt, other.object.get(), other.shape.get(),
                                           other.object->getWorldTransform(), cb, 0);
     });
@@ -177,7 +177,7 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
   // Where the capsule ends is where others see it at once (sweeps by the next controller).
   ColliderShape moved = e.world;
   moved.center = p;
-  ApplyShape(e, moved);
+  ApplyShape(selfSlot, moved);
   Transform& t = cc.transform();
   t.SetPosition(t.position() + (p - start));
   const float dt = static_cast<float>(world.time().deltaTime());

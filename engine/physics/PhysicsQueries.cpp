@@ -19,32 +19,19 @@ void PhysicsSystem::Impl::OverlapSphere(Vector3 center, float radius, uint32_t l
   int found = 0;
   const Vector3 r{radius, radius, radius};
   const Vector3 lo = center - r, hi = center + r;
-  GridVisit(lo, hi, [&](const GridBox& box) {
-    const int32_t slot = box.slot;
+  grid.Visit(lo, hi, [&](const GridBox& box) {
     if (!(box.layerBit & layerMask)) return;
     // The sphere against the box's bounds first: it drops the cube's corners cheaply.
     const Vector3 nearest = Vector3::Min(Vector3::Max(center, box.min), box.max);
     if ((nearest - center).sqrMagnitude() > radius * radius) return;
-    if (!probes[static_cast<size_t>(slot)].SphereOverlaps(center, radius)) return;
+    if (!record(box.slot).Ready().probe.SphereOverlaps(center, radius)) return;
     ++found;
-    if (out) {
-      const uint32_t rank = rankOf[static_cast<size_t>(slot)];
-      hitBits[rank >> 6] |= uint64_t{1} << (rank & 63);
-    }
+    if (out) ranks.MarkHit(box.slot);
   });
   if (count) *count = found;
   if (!out || found == 0) return;
   out->reserve(out->size() + static_cast<size_t>(found));
-  for (size_t w = 0; w < hitBits.size(); ++w) {
-    uint64_t bits = hitBits[w];
-    if (!bits) continue;
-    hitBits[w] = 0;
-    do {
-      const size_t rank = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-      out->push_back(colliderOf[static_cast<size_t>(rankSlot[rank])]);
-      bits &= bits - 1;
-    } while (bits);
-  }
+  ranks.TakeHits([&](int32_t slot) { out->push_back(record(slot).collider); });
 }
 
 bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
@@ -59,8 +46,7 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
   const Vector3 lo = Vector3::Min(origin, end), hi = Vector3::Max(origin, end);
   // Slab test against the box before Bullet's exact test.
   const Vector3 inv{dir.x != 0 ? 1 / dir.x : 1e30f, dir.y != 0 ? 1 / dir.y : 1e30f, dir.z != 0 ? 1 / dir.z : 1e30f};
-  GridVisit(lo, hi, [&](const GridBox& box) {
-    const int32_t slot = box.slot;
+  grid.Visit(lo, hi, [&](const GridBox& box) {
     if (!(box.layerBit & layerMask) || (box.trigger && !hitTriggers)) return;
     float tNear = 0, tFar = closest.m_closestHitFraction * length;
     for (int axis = 0; axis < 3; ++axis) {
@@ -70,12 +56,12 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
       tFar = std::min(tFar, t1);
       if (tNear > tFar) return;
     }
-    const Entry& e = entries[static_cast<size_t>(slot)];
-    btCollisionWorld::rayTestSingle(from, to, e.object.get(), e.shape.get(), e.object->getWorldTransform(), closest);
+    const ColliderRecord& r = record(box.slot).Ready();
+    btCollisionWorld::rayTestSingle(from, to, r.object.get(), r.shape.get(), r.object->getWorldTransform(), closest);
   });
   if (!closest.hasHit()) return false;
   if (hit) {
-    hit->collider = EntryOf(closest.m_collisionObject).collider;
+    hit->collider = record(closest.m_collisionObject->getUserIndex()).collider;
     hit->point = FromBt(closest.m_hitPointWorld);
     hit->normal = FromBt(closest.m_hitNormalWorld).normalized();
     hit->distance = closest.m_closestHitFraction * length;
@@ -86,10 +72,11 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
 void PhysicsSystem::Impl::DebugLines(std::vector<PhysicsDebugLine>& out) const {
   constexpr int kSegments = 16;
   constexpr float kStep = 2.0f * 3.14159265f / kSegments;
-  for (const Entry& e : entries) {
-    if (!e.collider) continue;
-    const ColliderShape& s = e.world;
-    auto line = [&](Vector3 a, Vector3 b) { out.push_back({a, b, e.trigger, e.body}); };
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    const ColliderRecord& r = record(slot);
+    if (!r.collider) continue;
+    const ColliderShape& s = r.world;
+    auto line = [&](Vector3 a, Vector3 b) { out.push_back({a, b, r.trigger, r.body}); };
     // A circle (or an arc from angle a0 over `span`) around c in the plane of u and v.
     auto arc = [&](Vector3 c, Vector3 u, Vector3 v, float r, float a0, float span, int segments) {
       Vector3 prev = c + (u * std::cos(a0) + v * std::sin(a0)) * r;

@@ -576,8 +576,8 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
   Vector3 toLight = Vector3{-0.3f, 1.0f, -0.45f}.normalized();
   Color lightColor = Color::white();
   float ambient = 0.4f, shadowStrength = 0.45f;
-  if (!view.lights().items().empty()) {
-    const Light& light = *view.lights().items().front();
+  if (const Light* main = view.lights().front()) {
+    const Light& light = *main;
     toLight = (light.direction() * -1.0f).normalized();
     lightColor = light.color * light.intensity;
     ambient = light.ambient;
@@ -689,7 +689,6 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
     const GLuint dot = SpriteTexture("soft_circle");
     const Vector3 viewAxis = Vector3{0, 0, 1};
     for (const ParticleSystem* system : particles->systems()) {
-      if (!system) continue;  // removed during this frame's step
       for (const Particle& p : system->particles()) {
         if (p.size <= 0 || p.color.a <= 0) continue;
         const Vector3 at = system->WorldPosition(p);

@@ -8,7 +8,7 @@ namespace evac {
 
 Light* Light::main() {
   const auto& lights = RenderView::Current().lights();
-  return lights.size() ? lights.items().front() : nullptr;
+  return lights.front();
 }
 
 void Light::OnEnable() { RenderView::Current().Add(*this); }

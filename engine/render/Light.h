@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/math/Color.h"
-#include "engine/render/RenderList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/Behaviour.h"
 
 namespace evac {
@@ -31,8 +31,8 @@ class Light : public Behaviour {
   static void Reflect(TypeBuilder<Light>& t);
 
  private:
-  friend class RenderList<Light>;
-  uint32_t renderSlot_ = RenderList<Light>::kNone;
+  uint32_t renderSlot_ = StableList<Light>::kNotListed;
+  friend uint32_t& StableListSlot(Light& x) { return x.renderSlot_; }
 };
 
 }  // namespace evac

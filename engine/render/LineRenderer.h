@@ -9,7 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/RenderList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/Behaviour.h"
 
 namespace evac {
@@ -42,9 +42,9 @@ class LineRenderer : public Behaviour {
   static void Reflect(TypeBuilder<LineRenderer>& t);
 
  private:
-  friend class RenderList<LineRenderer>;
   std::vector<Vector3> positions_{Vector3::zero(), Vector3::forward()};
-  uint32_t renderSlot_ = RenderList<LineRenderer>::kNone;
+  uint32_t renderSlot_ = StableList<LineRenderer>::kNotListed;
+  friend uint32_t& StableListSlot(LineRenderer& x) { return x.renderSlot_; }
 };
 
 }  // namespace evac

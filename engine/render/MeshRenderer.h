@@ -8,7 +8,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/RenderList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/Behaviour.h"
 
 namespace evac {
@@ -32,8 +32,8 @@ class MeshRenderer : public Behaviour {
   static void Reflect(TypeBuilder<MeshRenderer>& t);
 
  private:
-  friend class RenderList<MeshRenderer>;
-  uint32_t renderSlot_ = RenderList<MeshRenderer>::kNone;
+  uint32_t renderSlot_ = StableList<MeshRenderer>::kNotListed;
+  friend uint32_t& StableListSlot(MeshRenderer& x) { return x.renderSlot_; }
 };
 
 // The box around `local` carried through the object-to-world matrix `m`.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
-#include "engine/render/RenderList.h"
+#include "engine/containers/StableList.h"
 
 namespace evac {
 
@@ -28,10 +28,10 @@ class RenderView {
   // Null when `world` never had one (removal from a World being torn down must not make one).
   static RenderView* Find(const World& world);
 
-  const RenderList<MeshRenderer>& meshRenderers() const noexcept { return meshes_; }
-  const RenderList<SpriteRenderer>& spriteRenderers() const noexcept { return sprites_; }
-  const RenderList<LineRenderer>& lineRenderers() const noexcept { return lines_; }
-  const RenderList<Light>& lights() const noexcept { return lights_; }
+  const StableList<MeshRenderer>& meshRenderers() const noexcept { return meshes_; }
+  const StableList<SpriteRenderer>& spriteRenderers() const noexcept { return sprites_; }
+  const StableList<LineRenderer>& lineRenderers() const noexcept { return lines_; }
+  const StableList<Light>& lights() const noexcept { return lights_; }
   // In the order they were enabled (Camera::main takes the first tagged one).
   const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
   // In the order they were enabled (a later one wins a priority tie).
@@ -57,10 +57,10 @@ class RenderView {
   void Remove(VirtualCamera& c);
 
  private:
-  RenderList<MeshRenderer> meshes_;
-  RenderList<SpriteRenderer> sprites_;
-  RenderList<LineRenderer> lines_;
-  RenderList<Light> lights_;
+  StableList<MeshRenderer> meshes_;
+  StableList<SpriteRenderer> sprites_;
+  StableList<LineRenderer> lines_;
+  StableList<Light> lights_;
   std::vector<Camera*> cameras_;
   std::vector<VirtualCamera*> virtualCameras_;
   Vector2 screenSize_{540, 960};

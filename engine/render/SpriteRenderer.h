@@ -9,7 +9,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/RenderList.h"
+#include "engine/containers/StableList.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/IColorTarget.h"
 
@@ -40,9 +40,9 @@ class SpriteRenderer : public Behaviour, public IColorTarget {
   static void Reflect(TypeBuilder<SpriteRenderer>& t);
 
  private:
-  friend class RenderList<SpriteRenderer>;
   std::string sprite_ = "circle";
-  uint32_t renderSlot_ = RenderList<SpriteRenderer>::kNone;
+  uint32_t renderSlot_ = StableList<SpriteRenderer>::kNotListed;
+  friend uint32_t& StableListSlot(SpriteRenderer& x) { return x.renderSlot_; }
 };
 
 }  // namespace evac

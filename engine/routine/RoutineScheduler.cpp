@@ -21,24 +21,18 @@ struct LaterWake {
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
-  for (Entry& e : entries_)
+  entries_.ForEach([](uint32_t, Entry& e) {
     if (e.handle) e.handle.destroy();
+  });
 }
 
 uint32_t RoutineScheduler::Allocate(Behaviour& owner, Routine::Handle handle, uint32_t parent) {
-  uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(entries_.size());
-    entries_.emplace_back();
-  }
+  const uint32_t slot = entries_.Add().index;
   Entry& e = entries_[slot];
   e.handle = handle;
   e.owner = &owner;
   e.parent = parent;
-  e.parentGeneration = parent == kNone ? 0 : entries_[parent].generation;
+  e.parentGeneration = parent == kNone ? 0 : GenerationOf(parent);
   e.child = kNone;
   e.running = false;
   e.stopRequested = false;
@@ -63,8 +57,7 @@ void RoutineScheduler::Release(uint32_t slot) {
   e.owner = nullptr;
   e.parent = kNone;
   e.child = kNone;
-  if (++e.generation == 0) e.generation = 1;
-  free_.push_back(slot);
+  entries_.Remove(entries_.IdAt(slot));
 }
 
 void RoutineScheduler::Kill(uint32_t slot) {
@@ -88,7 +81,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, const C
   Routine::Handle handle = routine.Release();
   if (!handle) return {};
   uint32_t slot = Allocate(owner, handle, kNone);
-  uint32_t generation = entries_[slot].generation;
+  const uint32_t generation = GenerationOf(slot);
   Step(slot, now);
   if (!Valid(slot, generation)) return {};
   return RoutineHandle{slot, generation};
@@ -148,14 +141,14 @@ void RoutineScheduler::Schedule(uint32_t slot, const Clock& now) {
       return;
     }
     case WaitKind::ScaledSeconds:
-      PushTimer(scaledTimers_, Timer{now.scaled + promise.seconds, now.frame, slot, e.generation});
+      PushTimer(scaledTimers_, Timer{now.scaled + promise.seconds, now.frame, slot, GenerationOf(slot)});
       return;
     case WaitKind::RealtimeSeconds:
-      PushTimer(realTimers_, Timer{now.realtime + promise.seconds, now.frame, slot, e.generation});
+      PushTimer(realTimers_, Timer{now.realtime + promise.seconds, now.frame, slot, GenerationOf(slot)});
       return;
     case WaitKind::None:  // a co_await of something that is not a wait: treat as one frame
     case WaitKind::NextFrame:
-      nextFrame_.push_back(Waiter{slot, e.generation, now.frame});
+      nextFrame_.push_back(Waiter{slot, GenerationOf(slot), now.frame});
       return;
   }
 }

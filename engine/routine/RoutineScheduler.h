@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/containers/SlotPool.h"
 #include "engine/routine/Routine.h"
 
 namespace evac {
@@ -29,14 +30,13 @@ class RoutineScheduler {
   void StopAll(Behaviour& owner);
   // Resumes every routine whose wait is over by `now`.
   void ResumeDue(const Clock& now);
-  size_t liveCount() const noexcept { return entries_.size() - free_.size(); }
+  size_t liveCount() const noexcept { return entries_.size(); }
 
  private:
   static constexpr uint32_t kNone = 0xffffffffu;
   struct Entry {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
-    uint32_t generation = 1;
     uint32_t parent = kNone;  // routine waiting for this one to end
     uint32_t parentGeneration = 0;
     uint32_t child = kNone;   // routine this one waits for
@@ -59,15 +59,17 @@ class RoutineScheduler {
   void Release(uint32_t slot);
   void Kill(uint32_t slot);
   bool Valid(uint32_t slot, uint32_t generation) const {
-    return slot < entries_.size() && entries_[slot].generation == generation && entries_[slot].handle;
+    return entries_.Contains(SlotId{slot, generation}) && entries_[slot].handle;
   }
+  uint32_t GenerationOf(uint32_t slot) const { return entries_.IdAt(slot).generation; }
   void Step(uint32_t slot, const Clock& now);
   void Schedule(uint32_t slot, const Clock& now);
   static void PushTimer(std::vector<Timer>& heap, Timer timer);
   void DrainTimers(std::vector<Timer>& heap, double now, const Clock& clock);
 
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> free_;
+  // Dense: resuming a routine may start others and grow the pool, so the code holds slots,
+  // never references, across a resume.
+  SlotPool<Entry> entries_;
   std::vector<Timer> scaledTimers_;
   std::vector<Timer> realTimers_;
   std::vector<Waiter> nextFrame_;

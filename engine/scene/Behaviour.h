@@ -44,7 +44,7 @@ class Behaviour : public Component {
   friend class World;
   friend class GameObject;
   friend class RoutineScheduler;
-  friend class CallbackList;
+  friend struct CallbackSlot;
   static constexpr uint32_t kNoSlot = 0xffffffffu;
   bool enabled_ = true;
   bool live_ = false;     // between OnEnable and OnDisable

@@ -5,7 +5,6 @@
 
 namespace evac {
 
-Transform& Component::transform() const noexcept { return gameObject_->transform(); }
 const std::string& Component::name() const noexcept { return gameObject_->name; }
 const std::string& Component::tag() const noexcept { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view tag) const noexcept { return gameObject_->CompareTag(tag); }

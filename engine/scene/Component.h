@@ -17,7 +17,7 @@ struct TypeInfo;
 class Component : public Object {
  public:
   GameObject& gameObject() const noexcept { return *gameObject_; }
-  Transform& transform() const noexcept;
+  inline Transform& transform() const noexcept;  // defined in GameObject.h, inline for per-frame code
   const TypeInfo& type() const noexcept { return *type_; }
   const std::string& name() const noexcept;
   const std::string& tag() const noexcept;

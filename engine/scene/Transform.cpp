@@ -13,24 +13,23 @@ void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
   for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), scene, persistent);
 }
 
-void Transform::MarkDirty() {
-  if (dirty_) return;  // its children are dirty already
-  dirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+uint64_t Transform::RefreshUnderParent() const {
+  const uint64_t seen = parent_->Refresh();
+  if (!dirty_ && seen == parentSeen_) return poseVersion_;
+  const Transform& p = *parent_;
+  const Vector3 ps = p.worldScale_;
+  worldRotation_ = p.worldRotation_ * localRotation_;
+  worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(ps, localPosition_);
+  worldScale_ = Vector3::Scale(ps, localScale_);
+  parentSeen_ = seen;
+  dirty_ = false;
+  return ++poseVersion_;
 }
 
-void Transform::Recompute() const {
-  if (parent_) {
-    parent_->Refresh();
-    const Vector3 ps = parent_->worldScale_;
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
-    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(ps, localPosition_);
-    worldScale_ = Vector3::Scale(ps, localScale_);
-  } else {
-    worldRotation_ = localRotation_;
-    worldPosition_ = localPosition_;
-    worldScale_ = localScale_;
-  }
+void Transform::RecomputeRoot() const {
+  worldRotation_ = localRotation_;
+  worldPosition_ = localPosition_;
+  worldScale_ = localScale_;
   ++poseVersion_;
   dirty_ = false;
 }
@@ -138,8 +137,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (scene && world) {
     world->AddRoot(go, go.persistent_);
   }
-  dirty_ = false;  // force the walk below to mark the subtree
-  MarkDirty();
+  MarkDirty();  // a new parent: the version seen from the old one means nothing now
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);

@@ -1,5 +1,7 @@
 // Position, rotation and scale of a GameObject relative to its parent, plus the ordered list
-// of children. World values are cached and recomputed lazily after a change up the chain.
+// of children. World values are cached and recomputed lazily, only when read after a change
+// up the chain: a set marks this transform alone, so moving a root with dozens of parts
+// costs the same as moving a lone box, and parts nobody reads cost nothing.
 #pragma once
 
 #include <cstdint>
@@ -74,11 +76,16 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
-  void Refresh() const {
-    if (dirty_) Recompute();
+  // Brings the cached world values up to date and returns their version. A child checks its
+  // parent's version against the one it last computed from, so a set never walks down.
+  uint64_t Refresh() const {
+    if (parent_) return RefreshUnderParent();
+    if (dirty_) RecomputeRoot();
+    return poseVersion_;
   }
-  void Recompute() const;
-  void MarkDirty();
+  uint64_t RefreshUnderParent() const;
+  void RecomputeRoot() const;
+  void MarkDirty() noexcept { dirty_ = true; }
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
   Vector3 localPosition_;
@@ -90,8 +97,9 @@ class Transform final : public Component {
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_{1, 1, 1};
-  mutable uint64_t poseVersion_ = 0;  // bumped by each recompute of the world pose
-  mutable bool dirty_ = true;  // a clean transform always has clean ancestors
+  mutable uint64_t poseVersion_ = 0;  // bumped by each recompute of the world values
+  mutable uint64_t parentSeen_ = 0;   // the parent's version the world values were made from
+  mutable bool dirty_ = true;         // the local values or the parent changed since
 };
 
 }  // namespace evac

@@ -30,6 +30,7 @@ World::World(Config config)
   RegisterEngineTypes();
   previous_ = current_;
   current_ = this;
+  ObjectTable::MakeCurrent(&objects_);
   persistent_.name = "DontDestroyOnLoad";
   const ProjectSettings& project = assets_->project();
   time_.SetFixedDeltaTime(project.fixedDeltaTime);
@@ -43,7 +44,11 @@ World::~World() {
   UnloadScene(persistent_);
   for (auto& s : systems_) s.reset();
   locals_.clear();
-  if (current_ == this) current_ = previous_;
+  eventSlots_.clear();
+  if (current_ == this) {
+    current_ = previous_;
+    ObjectTable::MakeCurrent(previous_ ? &previous_->objects_ : nullptr);
+  }
 }
 
 World& World::Current() {
@@ -365,9 +370,17 @@ void World::ProcessSceneLoad() {
     throw LoadError("scene index " + std::to_string(index) + " is outside the build list (" +
                     std::to_string(sceneCount()) + " scenes)");
   const std::string& path = buildScenes_[static_cast<size_t>(index)];
-  // Stage first: a broken scene throws here and the old one stays as it was.
+  // Stage first: a broken scene throws here and the old one stays as it was. A reload of the
+  // scene that is up (a restart, the saved level at start-up) stages from the same parsed
+  // files that built it cleanly, so the old objects go first and the level is never in
+  // memory twice.
+  const bool reload = activeStagedAt_ && *activeStagedAt_ == assets().textReplacements() &&
+                      active_.buildIndex == index && active_.path == path;
+  activeStagedAt_.reset();
+  if (reload) UnloadScene(active_);
   std::vector<GameObject*> staged = SceneLoader::StageScene(*this, path);
-  UnloadScene(active_);
+  activeStagedAt_ = assets().textReplacements();
+  if (!reload) UnloadScene(active_);
   active_.name = std::filesystem::path(path).stem().string();
   active_.path = path;
   active_.buildIndex = index;

@@ -169,8 +169,20 @@ class World {
     T value;
   };
 
+  // The lists behind the static event facades, by facade (WorldEvent), made on first use.
+  template <class... Args>
+  friend class WorldEvent;
+  template <class E> E& EventSlot(uint32_t slot) {
+    if (slot >= eventSlots_.size()) eventSlots_.resize(slot + 1);
+    auto& held = eventSlots_[slot];
+    if (!held) held = std::make_unique<LocalHolder<E>>();
+    return static_cast<LocalHolder<E>&>(*held).value;
+  }
+
   static inline World* current_ = nullptr;
   World* previous_ = nullptr;
+  // First member: every object (the asset database's templates too) is gone before it.
+  ObjectTable objects_;
 
   std::filesystem::path projectRoot_;
   std::unique_ptr<AssetDatabase> assets_;
@@ -184,6 +196,9 @@ class World {
   Scene persistent_;
   Scene active_;
   int pendingScene_ = -1;
+  // The asset database's text replacements when the active scene was staged (none: it was
+  // not staged from a file, or staging it failed).
+  std::optional<uint64_t> activeStagedAt_;
 
   std::unique_ptr<CallbackList> update_;
   std::unique_ptr<CallbackList> lateUpdate_;
@@ -193,6 +208,7 @@ class World {
   size_t objectCount_ = 0;
   uint64_t behaviourChanges_ = 0;
   std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
+  std::vector<std::unique_ptr<LocalBase>> eventSlots_;
 };
 
 template <class T>

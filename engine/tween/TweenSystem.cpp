@@ -39,9 +39,8 @@ TweenSystem* TweenSystem::Current() {
 // --- slots -----------------------------------------------------------------------------
 
 TweenSystem::Slot* TweenSystem::Find(const TweenHandle& handle) {
-  if (handle.generation() == 0 || handle.index() >= slots_.size()) return nullptr;
-  Slot& slot = slots_[handle.index()];
-  return slot.generation == handle.generation() && slot.state == State::Alive ? &slot : nullptr;
+  Slot* slot = slots_.Find(SlotId{handle.index(), handle.generation()});
+  return slot && slot->state == State::Alive ? slot : nullptr;
 }
 
 const TweenSystem::Slot* TweenSystem::Find(const TweenHandle& handle) const {
@@ -49,22 +48,13 @@ const TweenSystem::Slot* TweenSystem::Find(const TweenHandle& handle) const {
 }
 
 uint32_t TweenSystem::Allocate(Kind kind, float duration) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+  const uint32_t index = slots_.Add().index;
   Slot& slot = slots_[index];
   static_cast<Settings&>(slot) = Settings{};
   slot.kind = kind;
   slot.state = State::Alive;
   slot.duration = duration > 0 ? duration : 0;
   if (kind == Kind::Sequence) slot.ease = Ease::Linear;
-  if (nextGeneration_ == 0) nextGeneration_ = 1;
-  slot.generation = nextGeneration_++;
   active_.push_back(index);
   return index;
 }
@@ -74,7 +64,6 @@ void TweenSystem::Release(uint32_t index) {
   for (SequenceItem& item : slot.items)
     if (item.slot != kNone) Release(item.slot);
   slot.state = State::Free;
-  slot.generation = 0;
   slot.id.clear();
   slot.getter = nullptr;
   slot.setter = nullptr;
@@ -82,7 +71,7 @@ void TweenSystem::Release(uint32_t index) {
   slot.onComplete = nullptr;
   slot.onKill = nullptr;
   slot.items.clear();
-  free_.push_back(index);
+  slots_.Remove(slots_.IdAt(index));
 }
 
 void TweenSystem::Sweep() {
@@ -425,7 +414,7 @@ void TweenSystem::RewindSequence(uint32_t index) {
 
 Sequence TweenSystem::NewSequence() {
   uint32_t index = Allocate(Kind::Sequence, 0);
-  return Sequence(index, slots_[index].generation);
+  return Sequence(index, slots_.IdAt(index).generation);
 }
 
 TweenSystem::Slot* TweenSystem::UnstartedSequence(const TweenHandle& sequence) {

@@ -10,18 +10,18 @@
 // where the first one left off. The step that finishes a tween writes exactly its end value;
 // a duration of 0 finishes on the first step.
 //
-// Storage. Slots live in a deque (stable addresses, so callbacks may create tweens while the
-// pool is walked) and are recycled through a free list; killed tweens are swept after the
-// walk. Once the pool has grown to the game's peak, stepping and recycling allocate nothing.
+// Storage. Slots live in a stable slot pool (fixed addresses, so callbacks may create tweens
+// while a slot is in use) and are recycled through its free list; killed tweens are swept
+// after the walk. Once the pool has grown to the game's peak, stepping and recycling allocate nothing.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/containers/SlotPool.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -65,7 +65,7 @@ class TweenSystem final : public EngineSystem {
   int KillAll(bool complete);
   int ActiveCount() const;
   bool IsTweening(ObjectId target) const;
-  size_t PoolSize() const noexcept { return slots_.size(); }
+  size_t PoolSize() const noexcept { return slots_.capacity(); }
 
  private:
   friend class TweenHandle;
@@ -115,7 +115,6 @@ class TweenSystem final : public EngineSystem {
   };
 
   struct Slot : Settings {
-    uint32_t generation = 0;
     std::string id;
     std::function<Vector4()> getter;
     std::function<void(Vector4)> setter;
@@ -126,7 +125,7 @@ class TweenSystem final : public EngineSystem {
   Slot* Find(const TweenHandle& handle);
   const Slot* Find(const TweenHandle& handle) const;
   uint32_t Allocate(Kind kind, float duration);
-  Tween HandleOf(uint32_t index) const { return Tween(index, slots_[index].generation); }
+  Tween HandleOf(uint32_t index) const { return Tween(index, slots_.IdAt(index).generation); }
   void Release(uint32_t index);
   void Sweep();
 
@@ -156,14 +155,13 @@ class TweenSystem final : public EngineSystem {
   Slot* UnstartedSequence(const TweenHandle& sequence);
 
   World& world_;
-  std::deque<Slot> slots_;
-  std::vector<uint32_t> free_;
+  SlotPool<Slot, SlotStorage::Stable> slots_{&generations_};
   std::vector<uint32_t> active_;  // top-level tweens, in creation order
   bool silent_ = false;           // rewinding a sequence: entries move back without callbacks
   bool needsSweep_ = false;
   // Generations come from one counter for the whole process, so a handle kept from an earlier
   // World never names a tween of a later one.
-  static inline uint32_t nextGeneration_ = 1;
+  static inline GenerationSource generations_;
 };
 
 }  // namespace evac

@@ -196,6 +196,10 @@ void UIManager::SyncJoystick() const {
 void UIManager::Update() { SyncJoystick(); }
 
 void UIManager::SceneLoaded(const Scene&) {
+  // Whatever loaded the scene (the debug menu too), the end panels go below, so the menus
+  // give the input back and the new level can end afresh.
+  endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.
@@ -260,6 +264,8 @@ void UIManager::CashIn(float a) {
 }
 
 void UIManager::LevelCompleted() {
+  if (levelEnd_ == LevelEnd::Failed) return;
+  levelEnd_ = LevelEnd::Completed;
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
   score = FiniteBalance(score + inGameScore);
@@ -291,6 +297,8 @@ void UIManager::SaveLevelWeapon() {
 }
 
 void UIManager::LevelFailed() {
+  if (levelEnd_ == LevelEnd::Completed) return;
+  levelEnd_ = LevelEnd::Failed;
   GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
   hudScore->text = DefaultText(score);
@@ -305,6 +313,7 @@ void UIManager::RestartLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
@@ -316,6 +325,7 @@ void UIManager::NextLevel() {
   HidePanel(levelCompleted);
   HidePanel(levelFailed);
   endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
 
   const int n = SceneManager::sceneCount();

@@ -123,6 +123,10 @@ class UIManager : public Behaviour {
   // keys and a finger still down all let go of the character together.
   void SyncJoystick() const;
   bool endPanelUp_ = false;  // the level-complete or level-failed panel is shown
+  // How the level on view ended: the first end stands, so a defeat after the last boarding (or
+  // a boarding run out after a defeat) never puts the other panel over it.
+  enum class LevelEnd { None, Completed, Failed };
+  LevelEnd levelEnd_ = LevelEnd::None;
   int64_t launchLabelShift_ = 0;  // launched level's index less the saved count (0 otherwise)
 
   // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden

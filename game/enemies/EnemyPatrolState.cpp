@@ -22,8 +22,6 @@ constexpr int kRunId = Animator::StringToHash("Run");
 
 }  // namespace
 
-EnemyPatrolState::~EnemyPatrolState() { Unsubscribe(); }
-
 void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.isChasingPlayer = false;
   _stateMachine = &stateMachine;
@@ -31,8 +29,9 @@ void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
   initialY = stateMachine.transform().position().y;
   randomPatrolPos = NewPatrolPosition(stateMachine);
   stateMachine.bodyCollider().isTrigger = true;
+  // Tied to the machine, which owns this state: a destroyed zombie's handler leaves with it.
   if (!subscribed_) {
-    Events::onEnemyHitObstacle.Subscribe(this, &EnemyPatrolState::NewPatrolPositionGetter);
+    Events::onEnemyHitObstacle.Subscribe(this, &EnemyPatrolState::NewPatrolPositionGetter, stateMachine);
     subscribed_ = true;
   }
   stateMachine.animator->SetBool(kRunId, false);
@@ -53,12 +52,6 @@ void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
 void EnemyPatrolState::NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine) {
   if (enemyStateMachine != _stateMachine) return;
   randomPatrolPos = Vector3{-randomPatrolPos.x, initialY, -randomPatrolPos.z};
-}
-
-void EnemyPatrolState::Unsubscribe() {
-  if (!subscribed_) return;
-  Events::onEnemyHitObstacle.Unsubscribe(this, &EnemyPatrolState::NewPatrolPositionGetter);
-  subscribed_ = false;
 }
 
 Vector3 EnemyPatrolState::NewPatrolPosition(EnemyStateMachine& stateMachine) const {

@@ -17,8 +17,6 @@ class EnemyPatrolState : public EnemyBaseState {
   // this many draws keeps such a zombie from freezing the frame.
   static constexpr int kMaxDraws = 32;
 
-  ~EnemyPatrolState() override;
-
   EnemyStateMachine* _stateMachine = nullptr;  // the machine that last entered the state
   float initialY = 0;                           // [Units: m] world height when patrol began
   Vector3 randomPatrolPos;                      // [Units: m] current target, world space
@@ -28,8 +26,6 @@ class EnemyPatrolState : public EnemyBaseState {
 
   // Handler of onEnemyHitObstacle: mirrors this zombie's target through the world origin.
   void NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine);
-  // Drops the obstacle subscription (the machine calls it when the zombie is destroyed).
-  void Unsubscribe();
 
  private:
   // A random point of the patrol area inside one of the phase's volumes; when kMaxDraws draws

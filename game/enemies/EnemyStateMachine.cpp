@@ -54,8 +54,6 @@ void EnemyStateMachine::Update() {
   if (CurrentState) CurrentState->UpdateState(*this);
 }
 
-void EnemyStateMachine::OnDestroy() { EnemyPatrolState->Unsubscribe(); }
-
 void EnemyStateMachine::SwitchEnemyState(EnemyBaseState& State) {
   CurrentState = &State;
   State.EnterState(*this);

@@ -65,7 +65,6 @@ class EnemyStateMachine final : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // Stores the state, then enters it (again, when it is already current).
   void SwitchEnemyState(EnemyBaseState& State);

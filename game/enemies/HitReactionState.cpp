@@ -16,7 +16,7 @@
 
 namespace evac {
 
-bool HitReactionState::Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent,
+bool HitReactionState::Advance(EnemyStateMachine& stateMachine, const WorldEvent<EnemyStateMachine*>& hitEvent,
                                DroneStateMachine* drone) {
   IEnemyComponentSender& sender = Deref(_enemyComponentSender);
   NavMeshAgent& agent = Deref(sender.GetNavmesh());

@@ -4,7 +4,7 @@
 // A further hit of the same kind enters the state again without new damage or extra time.
 #pragma once
 
-#include "engine/event/Event.h"
+#include "engine/scene/WorldEvent.h"
 #include "game/enemies/EnemyBaseState.h"
 
 namespace evac {
@@ -23,7 +23,7 @@ class HitReactionState : public EnemyBaseState {
  protected:
   // The shared part of a frame; true when the reaction's time is up and the zombie recovers.
   // `drone` is the drone whose bullet hit, passed on with the hit; none for the character's.
-  bool Advance(EnemyStateMachine& stateMachine, Event<EnemyStateMachine*>& hitEvent, DroneStateMachine* drone = nullptr);
+  bool Advance(EnemyStateMachine& stateMachine, const WorldEvent<EnemyStateMachine*>& hitEvent, DroneStateMachine* drone = nullptr);
   // Ends the reaction: clears the flag and the timer and returns to patrol or chasing.
   void Recover(EnemyStateMachine& stateMachine);
 };

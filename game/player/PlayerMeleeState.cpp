@@ -23,7 +23,8 @@ void PlayerMeleeState::EnterState(PlayerStateMachine& stateMachine) {
   animator.SetLayerWeight(ProjectTags::ANIMATOR_FULL_BODY, 0);
   animator.SetLayerWeight(ProjectTags::ANIMATOR_GUN_TOP, 0);
   if (stateMachine.coniInteractions->stillCollidingWithEnemies) AttackWithAxe(stateMachine);
-  Events::onSwordSwang.Subscribe(this, &PlayerMeleeState::MakeAttack);
+  // Tied to the machine: a level unloaded mid-fight takes this handler off the bus with it.
+  Events::onSwordSwang.Subscribe(this, &PlayerMeleeState::MakeAttack, stateMachine);
   _stateMachine = &stateMachine;
 }
 
@@ -71,7 +72,8 @@ Routine PlayerMeleeState::AxeSwang(Ref<PlayerStateMachine> owner) {
 }
 
 void PlayerMeleeState::SubscribeEventToAxeSwing() {
-  Events::onSwordSwang.Unsubscribe(this, &PlayerMeleeState::MakeAttack);
+  // Without an owner the state was never entered, so nothing of it is on the bus.
+  if (PlayerStateMachine* owner = owner_.Get()) Events::onSwordSwang.Unsubscribe(this, &PlayerMeleeState::MakeAttack, *owner);
 }
 
 }  // namespace evac

@@ -33,12 +33,7 @@ PlayerStateMachine::PlayerStateMachine()
       ShootingState(std::make_unique<PlayerShootingState>()),
       PlayerDeadState(std::make_unique<evac::PlayerDeadState>()) {}
 
-PlayerStateMachine::~PlayerStateMachine() {
-  // The melee state is a plain object, so the event bus cannot tell when it is gone; a level
-  // unloaded mid-fight must not leave its blow handler on the bus for the next level.
-  const size_t before = Events::onSwordSwang.subscriberCount();
-  for (size_t i = 0; i < before; ++i) MeleeState->SubscribeEventToAxeSwing();
-}
+PlayerStateMachine::~PlayerStateMachine() = default;
 
 void PlayerStateMachine::OnEnable() {
   Events::onConiDetectedEnemyNearby.Subscribe(this, &PlayerStateMachine::GoToMeleeState);

@@ -8,7 +8,7 @@
 namespace evac {
 
 namespace {
-void RaiseOnPlayer(const Collider& other, Event<>& reached) {
+void RaiseOnPlayer(const Collider& other, const WorldEvent<>& reached) {
   if (other.CompareTag(Tags::kPlayer) && reached.HasSubscribers()) reached.Raise();
 }
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(RenderScene, SwappingAMaterialIsOneCallAndTheListsFollowActivation) {
   set->invoke(static_cast<Object*>(&body), Json::parse(R"([{"color": [0.5, 0.5, 0.5]}])"), ctx);
   EXPECT_EQ(body.material, (Material{Color{0.5f, 0.5f, 0.5f, 1}}));
 
-  const auto& meshes = RenderView::For(world()).meshRenderers().items();
+  const auto& meshes = RenderView::For(world()).meshRenderers();
   EXPECT_EQ(std::count(meshes.begin(), meshes.end(), &body), 1);
   body.gameObject().SetActive(false);
   EXPECT_EQ(std::count(meshes.begin(), meshes.end(), &body), 0);

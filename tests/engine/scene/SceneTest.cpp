@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LoadError.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "tests/engine/scene/CoreTestKit.h"
 
@@ -55,6 +56,36 @@ TEST_F(Scenes, LoadSceneTakesEffectAtTheStartOfTheNextFrame) {
   EXPECT_EQ(world.activeScene().buildIndex, 1);
   EXPECT_EQ(world.persistentScene().roots, (std::vector<GameObject*>{keep}));
   EXPECT_EQ(ProbeOn("TwoB")->other.Get(), keep) << "a scene may name a persistent object";
+}
+
+// A restart reloads the scene that is up: its objects go before the new copy is made, so the
+// level never stands in memory twice. Once the scene's text has been replaced it is staged
+// first again, and a broken replacement leaves the running scene as it was.
+TEST_F(Scenes, ReloadingTheActiveSceneHoldsOneCopyAndABrokenReplacementKeepsTheOld) {
+  world.LoadScene(0);
+  world.RunFrame(0.005);
+  const size_t handles = ObjectTable::LiveCount();
+  size_t liveAtDestroy = 0;
+  ProbeOn("One")->onDestroy = [&](CoreProbe&) { liveAtDestroy = ObjectTable::LiveCount(); };
+  world.LoadScene(0);
+  world.RunFrame(0.005);
+  EXPECT_GT(liveAtDestroy, 0u);
+  EXPECT_LE(liveAtDestroy, handles) << "the new copy was made while the old one stood";
+  EXPECT_EQ(ObjectTable::LiveCount(), handles);
+  ASSERT_NE(GameObject::Find("One"), nullptr);
+
+  bool destroyed = false;
+  ProbeOn("One")->onDestroy = [&](CoreProbe&) { destroyed = true; };
+  world.assets().ReplaceText(world.activeScene().path,
+                             R"({"objects": [{"name": "One", "components": [{"type": "NoSuchType"}]}]})");
+  world.LoadScene(0);
+  EXPECT_THROW(world.RunFrame(0.005), LoadError);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(ObjectTable::LiveCount(), handles);
+  const int updates = ProbeOn("One")->updates;
+  world.RunFrame(0.005);
+  EXPECT_EQ(ProbeOn("One")->updates, updates + 1) << "the old scene runs on";
+  ProbeOn("One")->onDestroy = nullptr;  // the flag above dies before the fixture's world
 }
 
 // Looks up a tagged object in Awake, as components that find their partners by tag do.

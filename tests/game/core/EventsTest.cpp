@@ -13,31 +13,23 @@
 namespace evac {
 namespace {
 
-// The slots are process-wide; every test empties the ones it used so no stale subscriber (a
-// stack object of an earlier test) survives into the next one.
-template <class... E>
-struct ClearOnExit {
-  std::tuple<E&...> events;
-  explicit ClearOnExit(E&... e) : events(e...) {}
-  ~ClearOnExit() {
-    std::apply([](auto&... e) { (e.Clear(), ...); }, events);
-  }
-};
-
 struct Counter {
   int calls = 0;
   void On() { ++calls; }
 };
 
+// The bus needs a World and nothing from a build.
+World::Config Bare() { return World::Config{.buildFile = ""}; }
+
 TEST(Events, RaiseWithoutSubscribersDoesNothing) {
-  ClearOnExit clear(Events::onCageUnlocked);
+  World world(Bare());
   EXPECT_FALSE(Events::onCageUnlocked.HasSubscribers());
   Events::onCageUnlocked.Raise();
   EXPECT_FALSE(Events::onCageUnlocked.HasSubscribers());
 }
 
 TEST(Events, DoubleSubscribeRunsTwiceAndUnsubscribeRemovesOneCopy) {
-  ClearOnExit clear(Events::onPlayerUpgraded);
+  World world(Bare());
   Counter a, stranger;
   Events::onPlayerUpgraded.Subscribe(&a, &Counter::On);
   Events::onPlayerUpgraded.Subscribe(&a, &Counter::On);
@@ -53,6 +45,28 @@ TEST(Events, DoubleSubscribeRunsTwiceAndUnsubscribeRemovesOneCopy) {
   EXPECT_EQ(a.calls, 3);
   Events::onPlayerUpgraded.Unsubscribe(&a, &Counter::On);
   EXPECT_FALSE(Events::onPlayerUpgraded.HasSubscribers());
+}
+
+TEST(Events, EachWorldHasItsOwnHandlers) {
+  Counter early, inner;
+  {
+    World first(Bare());
+    Events::onCageUnlocked.Subscribe(&early, &Counter::On);
+    {
+      World second(Bare());  // current while it lives
+      EXPECT_FALSE(Events::onCageUnlocked.HasSubscribers());
+      Events::onCageUnlocked.Subscribe(&inner, &Counter::On);
+      Events::onCageUnlocked.Raise();
+    }
+    Events::onCageUnlocked.Raise();
+    EXPECT_EQ(early.calls, 1);
+    EXPECT_EQ(inner.calls, 1);
+  }
+  // A handler left subscribed when its World ended is gone with it: a new run starts empty.
+  World later(Bare());
+  EXPECT_FALSE(Events::onCageUnlocked.HasSubscribers());
+  Events::onCageUnlocked.Raise();
+  EXPECT_EQ(early.calls, 1);
 }
 
 // Two stand-ins for zombies, each with its own machine; the per-enemy handler filters by payload,
@@ -74,7 +88,7 @@ struct FakeDetector {
 };
 
 TEST(Events, EnemyEventsAreBroadcastAndFilteredPerEnemy) {
-  ClearOnExit clear(Events::onZombieGotHit, Events::onSwordHitEnemy, Events::onEnemyIsDead);
+  World world(Bare());
   // Distinct addresses are all the bus needs: it never looks through the pointer.
   int tokenA = 0, tokenB = 0;
   FakeEnemy a{reinterpret_cast<EnemyStateMachine*>(&tokenA)};
@@ -108,7 +122,6 @@ struct CoreTestLevelListener : Behaviour {
 };
 
 TEST(Events, ComponentsOfAnUnloadedLevelAreNotCalled) {
-  ClearOnExit clear(Events::LevelStartedEvent);
   RegisterGameTypes();
   if (!TypeRegistry::Instance().Find("CoreTestLevelListener"))
     RegisterComponent<CoreTestLevelListener, Behaviour>("CoreTestLevelListener");

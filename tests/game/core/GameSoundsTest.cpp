@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/BlendShapes.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
@@ -68,7 +69,7 @@ class GameSoundsTest : public ::testing::Test {
   }
 
   DoorController& Door() {
-    if (!door_) {
+    if (!door_.Get()) {
       GameObject* door = world_->CreateGameObject("Door");
       door->AddComponent<BlendShapes>();
       door_ = door->AddComponent<DoorController>();
@@ -80,7 +81,7 @@ class GameSoundsTest : public ::testing::Test {
   AudioMixer mixer_;
 
  private:
-  DoorController* door_ = nullptr;
+  Ref<DoorController> door_;  // made again after a scene reload
 };
 
 struct Moment {
@@ -91,7 +92,9 @@ struct Moment {
 
 TEST_F(GameSoundsTest, EveryMomentOfPlayIsHeardAndNothingWithTheSoundSwitchOff) {
   ASSERT_TRUE(GameSounds::Instance);
-  PlayerMoneyPositioner& stack = *Object("Player").GetComponentInChildren<PlayerMoneyPositioner>();
+  auto stack = [](GameSoundsTest& t) -> PlayerMoneyPositioner& {
+    return *t.Object("Player").GetComponentInChildren<PlayerMoneyPositioner>();
+  };
   const std::vector<Moment> moments = {
       {"start tap", SoundEffect::Click,
        [](GameSoundsTest& t) { t.Object("Canvas/Menu/StartButton").GetComponent<Button>()->Press(); }},
@@ -101,8 +104,8 @@ TEST_F(GameSoundsTest, EveryMomentOfPlayIsHeardAndNothingWithTheSoundSwitchOff) 
        }},
       {"zombie hit", SoundEffect::Hit, [](GameSoundsTest&) { Events::onZombieGotHit.Raise(nullptr, nullptr); }},
       {"zombie death", SoundEffect::Death, [](GameSoundsTest&) { Events::onEnemyIsDead.Raise(nullptr); }},
-      {"bill picked up", SoundEffect::Coin, [&](GameSoundsTest& t) { stack.CollectObject(t.Bill()); }},
-      {"bill cashed in", SoundEffect::CashIn, [&](GameSoundsTest&) { stack.ReleaseAllTheMoney(); }},
+      {"bill picked up", SoundEffect::Coin, [&](GameSoundsTest& t) { stack(t).CollectObject(t.Bill()); }},
+      {"bill cashed in", SoundEffect::CashIn, [&](GameSoundsTest& t) { stack(t).ReleaseAllTheMoney(); }},
       {"purchase", SoundEffect::Purchase,
        [](GameSoundsTest&) {
          UIManager::Instance->score = 10000;
@@ -119,7 +122,12 @@ TEST_F(GameSoundsTest, EveryMomentOfPlayIsHeardAndNothingWithTheSoundSwitchOff) 
       {"helicopter lift-off", SoundEffect::Helicopter,
        [](GameSoundsTest& t) { t.Object("Helipad/Chopper").GetComponent<ChopperController>()->GoOutFromScene(); }},
       {"level complete", SoundEffect::LevelComplete, [](GameSoundsTest&) { UIManager::Instance->LevelCompleted(); }},
-      {"level failed", SoundEffect::LevelFailed, [](GameSoundsTest&) { UIManager::Instance->LevelFailed(); }},
+      // A level ends once: the defeat is heard in the retried level, which loads after the frame.
+      {"level failed", SoundEffect::LevelFailed,
+       [](GameSoundsTest&) {
+         UIManager::Instance->RestartLevel();
+         UIManager::Instance->LevelFailed();
+       }},
   };
 
   for (const Moment& m : moments) {

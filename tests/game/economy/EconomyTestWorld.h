@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/event/Event.h"
+#include "engine/scene/WorldEvent.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -36,7 +36,7 @@ constexpr Vector3 kDoor2Only{4, 0, -20};
 // Counts raises of a no-argument event while it lives.
 class EventCount {
  public:
-  explicit EventCount(Event<>& event) : event_(event) { event_.Subscribe(this, &EventCount::On); }
+  explicit EventCount(const WorldEvent<>& event) : event_(event) { event_.Subscribe(this, &EventCount::On); }
   ~EventCount() { event_.Unsubscribe(this, &EventCount::On); }
   EventCount(const EventCount&) = delete;
   EventCount& operator=(const EventCount&) = delete;
@@ -44,7 +44,7 @@ class EventCount {
 
  private:
   void On() { ++count; }
-  Event<>& event_;
+  const WorldEvent<>& event_;
 };
 
 class EconomyWorld {

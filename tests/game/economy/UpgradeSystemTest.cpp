@@ -51,9 +51,9 @@ struct Subscriptions {
     Events::onDroneUpgraded.Subscribe(&drone, &LevelReader::On);
   }
   ~Subscriptions() {
-    Events::onPlayerUpgraded.Clear();
-    Events::onWeaponsUpgraded.Clear();
-    Events::onDroneUpgraded.Clear();
+    Events::onPlayerUpgraded.Unsubscribe(&speed, &LevelReader::On);
+    Events::onWeaponsUpgraded.Unsubscribe(&pistol, &LevelReader::On);
+    Events::onDroneUpgraded.Unsubscribe(&drone, &LevelReader::On);
   }
 };
 
@@ -88,6 +88,7 @@ TEST(UpgradeSystem, RestartReadsSavedLevelsAndDeletedKeysReadAsLevelOne) {
   world->prefs().SetFloat("Score", 1000);
   Boot(*world);
   UpgradeSystem& first = *UpgradeSystem::Instance;
+  const ObjectId firstId = first.id();
   first.OnUpgradeButtonPressed("Drone_Range");
   first.OnUpgradeButtonPressed("Drone_Range");
   first.OnUpgradeButtonPressed("Player_Health");
@@ -100,7 +101,7 @@ TEST(UpgradeSystem, RestartReadsSavedLevelsAndDeletedKeysReadAsLevelOne) {
   world->RunFrame(1.0 / 60);
   ASSERT_TRUE(UpgradeSystem::Instance);
   UpgradeSystem& next = *UpgradeSystem::Instance;
-  EXPECT_NE(&next, &first);
+  EXPECT_FALSE(next.id() == firstId);  // the restarted level's own (it may sit where the old one was)
   const UpgradeElement& drone = *next.GetUpgradeValue("Drone_Range");
   EXPECT_EQ(drone.value, 3);
   EXPECT_EQ(drone.buttonImage->sprite(), next.maxButtonSprite);

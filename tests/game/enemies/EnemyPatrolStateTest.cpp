@@ -119,6 +119,18 @@ TEST(EnemyPatrolState, AnObstacleContactMirrorsOnlyThatZombiesTargetThroughTheOr
   Events::onEnemyHitObstacle.Raise(a.machine);
   EXPECT_EQ(a.target(), (Vector3{3, 0, 4}));
   EXPECT_EQ(b.target(), (Vector3{-3, 0, 1}));
+
+  // A destroyed zombie's handler is skipped, and dropped at the next subscription.
+  rig.world->Destroy(b.root);
+  rig.Frames(1);
+  Events::onEnemyHitObstacle.Raise(a.machine);
+  EXPECT_EQ(a.target(), (Vector3{-3, 0, -4}));
+  struct Listener {
+    void On(EnemyStateMachine*) {}
+  } listener;
+  Events::onEnemyHitObstacle.Subscribe(&listener, &Listener::On);
+  EXPECT_EQ(Events::onEnemyHitObstacle.subscriberCount(), 2u);
+  Events::onEnemyHitObstacle.Unsubscribe(&listener, &Listener::On);
 }
 
 TEST(EnemyPatrolState, TouchingABorderOrCageTurnsTheZombieOtherVolumesDoNot) {

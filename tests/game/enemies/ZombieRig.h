@@ -215,7 +215,7 @@ class ZombieRig {
 template <class... A>
 class EventRecorder {
  public:
-  explicit EventRecorder(Event<A...>& event) : event_(event) { event_.Subscribe(this, &EventRecorder::On); }
+  explicit EventRecorder(const WorldEvent<A...>& event) : event_(event) { event_.Subscribe(this, &EventRecorder::On); }
   ~EventRecorder() { event_.Unsubscribe(this, &EventRecorder::On); }
   EventRecorder(const EventRecorder&) = delete;
   EventRecorder& operator=(const EventRecorder&) = delete;
@@ -230,7 +230,7 @@ class EventRecorder {
 
  private:
   void On(A... args) { payloads.push_back(std::get<0>(std::tuple<A...>(args...))); }
-  Event<A...>& event_;
+  const WorldEvent<A...>& event_;
 };
 
 }  // namespace evac::test

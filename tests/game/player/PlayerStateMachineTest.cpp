@@ -100,6 +100,12 @@ TEST(PlayerStateMachine, TheConeSignalInTheMeleeStateDoesNotEnterItAgain) {
   Events::onConiDetectedEnemyNearby.Raise();
   EXPECT_EQ(Events::onSwordSwang.subscriberCount(), 1u);
   EXPECT_EQ(machine.MeleeState->b, height);
+
+  // The character goes mid-fight: its blow handler is tied to it and is not called again.
+  game.world->Destroy(&game.player());
+  game.Run();
+  Events::onSwordSwang.Raise();
+  EXPECT_EQ(game.world->FindObjectOfType<PlayerStateMachine>(), nullptr);
 }
 
 }  // namespace

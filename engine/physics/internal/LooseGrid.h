@@ -1,0 +1,150 @@
+// The broadphase: loose grids over the ground plane that find the colliders whose boxes touch a
+// box, for the pair scan and for every query.
+//
+// Why our grid and not Bullet's broadphase: the pair cache drops a proxy's pairs by walking
+// every pair in the world (each removed collider cost O(all pairs)), and keeping the dynamic
+// tree up to date for thousands of moving volumes cost more than the whole trigger pass. The
+// level is a flat field of metre-sized things, which 4 m cells serve in constant time per
+// collider.
+//
+// Each box sits in the one cell holding its centre, and a cell remembers how far its members
+// reach past its edges, so a search looks only at cells whose reach touches it and never meets
+// a box twice. Measured on the benchmarks, one 4 m level beat a 2 m + 8 m pair for small
+// volumes. A coarse 32 m level holds room-sized volumes (a level's phase areas, zones), which
+// would otherwise be checked by every search; anything wider than 16 m half width (floors, long
+// walls) lives in a list every search checks. Bodies of the coarse size have a coarse grid of
+// their own: the pair scan finds their pairs with small bodies from the coarse side only, so
+// the thousands of small bodies never scan the areas around them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector3.h"
+
+namespace evac {
+
+// What searches read first. Each grid cell holds copies of these, so a search scans contiguous
+// memory and only opens a collider's record once its box overlaps.
+struct GridBox {
+  Vector3 min, max;
+  int32_t slot = -1;             // -1: the slot is free
+  int32_t cellX = 0, cellZ = 0;  // the cell holding the box's centre
+  uint32_t layerBit = 0;         // 1 << the collider's layer
+  uint32_t bodyIndex = 0;        // the body object's table index (live objects never share one)
+  bool trigger = false;
+  bool body = false;
+  bool coarseBody = false;  // sits in the coarse body grid (set by the grid)
+  // Non-short-circuit: one well-predicted branch instead of six.
+  bool Overlaps(Vector3 lo, Vector3 hi) const {
+    return (min.x <= hi.x) & (max.x >= lo.x) & (min.z <= hi.z) & (max.z >= lo.z) & (min.y <= hi.y) & (max.y >= lo.y);
+  }
+};
+
+class LooseGrid {
+ public:
+  LooseGrid();
+
+  // Room for slots below `count` (called as the collider table grows, not per step).
+  void Reserve(size_t count);
+  // Files the slot's box (box.slot) or refreshes it where it is; bounds are the same volume as
+  // box.min / box.max, given as centre and extents for the cell and the reach.
+  void Set(const GridBox& box, const Bounds& bounds);
+  // Takes the slot's box out; its copy reads as free.
+  void Remove(int32_t slot);
+  // The slot's box as filed.
+  const GridBox& box(int32_t slot) const { return boxes_[static_cast<size_t>(slot)]; }
+  size_t slotCount() const noexcept { return boxes_.size(); }
+
+  // Calls visit(box) once for every filed box that overlaps the box from lo to hi (but not the
+  // coarse bodies when withCoarseBodies is false).
+  template <class F>
+  void Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies = true) const;
+
+ private:
+  struct Place {
+    int x = 0, z = 0;
+    int level = 0;
+    bool oversize = false;
+    bool placed = false;
+    bool coarseBody = false;  // in coarseBodies_ instead of levels_[level]
+    bool operator==(const Place&) const = default;
+  };
+  struct Bucket {
+    std::vector<GridBox> items;
+    float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
+  };
+  static constexpr int kLevels = 2;
+  static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
+  static constexpr float kLoose[kLevels] = {2.0f, 16.0f};     // [Units: m] largest half width per level
+  static constexpr int kBucketBits = 12;      // 64 x 64 buckets per level, wrapping every 64 cells
+  static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
+
+  static size_t BucketIndex(int x, int z) {
+    return (static_cast<uint32_t>(z) & 63u) << 6 | (static_cast<uint32_t>(x) & 63u);
+  }
+  // Far-off (or non-finite) coordinates share the outermost cells instead of overflowing an
+  // int; the limit leaves room to step one cell past it.
+  static int CellIndex(float v, int level) {
+    constexpr float kLimit = 1 << 28;
+    const float cell = std::floor(v / kCellSize[level]);
+    if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
+    return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
+  }
+  static Place PlaceOf(const Bounds& b, bool body);
+  std::vector<GridBox>& ListOf(const Place& p) {
+    return p.oversize ? oversize_ : (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)].items;
+  }
+  void Lift(int32_t slot);
+  void File(int32_t slot, const Bounds& bounds);
+
+  std::vector<GridBox> boxes_;     // by slot: the box as filed (its cell copy is the same)
+  std::vector<Place> places_;      // by slot
+  std::vector<uint32_t> indexIn_;  // by slot: where the copy sits in its cell's list
+  std::vector<Bucket> levels_[kLevels];
+  std::vector<Bucket> coarseBodies_;
+  std::vector<GridBox> oversize_;
+};
+
+template <class F>
+void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies) const {
+  {
+    // A search wider than the collider count is cheaper as a plain walk.
+    const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
+    const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
+    if (w * d > static_cast<int64_t>(boxes_.size())) {
+      for (const GridBox& box : boxes_)
+        if (box.slot >= 0 && (withCoarseBodies || !box.coarseBody) && box.Overlaps(lo, hi)) visit(box);
+      return;
+    }
+  }
+  // The last pass is the coarse body grid, laid out like the coarsest level.
+  const int passes = withCoarseBodies ? kLevels + 1 : kLevels;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int level = pass < kLevels ? pass : kLevels - 1;
+    const float size = kCellSize[level];
+    const std::vector<Bucket>& grid = pass < kLevels ? levels_[level] : coarseBodies_;
+    const int x0 = CellIndex(lo.x - kLoose[level], level), x1 = CellIndex(hi.x + kLoose[level], level);
+    const int z0 = CellIndex(lo.z - kLoose[level], level), z1 = CellIndex(hi.z + kLoose[level], level);
+    for (int z = z0; z <= z1; ++z) {
+      const float cz0 = static_cast<float>(z) * size, cz1 = cz0 + size;
+      for (int x = x0; x <= x1; ++x) {
+        const Bucket& bucket = grid[BucketIndex(x, z)];
+        if (bucket.items.empty()) continue;
+        const float cx0 = static_cast<float>(x) * size, cx1 = cx0 + size;
+        if (cx0 - bucket.reach > hi.x || cx1 + bucket.reach < lo.x || cz0 - bucket.reach > hi.z ||
+            cz1 + bucket.reach < lo.z)
+          continue;
+        for (const GridBox& box : bucket.items)
+          // The cell check drops members of another cell that wraps onto this bucket.
+          if (box.Overlaps(lo, hi) & (box.cellX == x) & (box.cellZ == z)) visit(box);
+      }
+    }
+  }
+  for (const GridBox& box : oversize_)
+    if (box.Overlaps(lo, hi)) visit(box);
+}
+
+}  // namespace evac

@@ -1,0 +1,54 @@
+// A named event whose handlers belong to the current World: a static WorldEvent is a facade,
+// like Time or Random, and each World keeps its own list behind it. A fresh World therefore
+// starts with every such event empty, and whatever a finished World left subscribed goes with
+// it. The API is Event's; the current World must exist for every call.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/event/Event.h"
+#include "engine/scene/World.h"
+
+namespace evac {
+
+namespace detail {
+// The slot a new facade takes in every World's list (one per facade, given out once).
+uint32_t NextWorldEventSlot() noexcept;
+}  // namespace detail
+
+template <class... Args>
+class WorldEvent {
+ public:
+  WorldEvent() : slot_(detail::NextWorldEventSlot()) {}
+  WorldEvent(const WorldEvent&) = delete;
+  WorldEvent& operator=(const WorldEvent&) = delete;
+
+  // The current World's list.
+  Event<Args...>& here() const { return World::Current().EventSlot<Event<Args...>>(slot_); }
+
+  template <class T>
+  void Subscribe(T* object, void (T::*method)(Args...)) const {
+    here().Subscribe(object, method);
+  }
+  template <class T>
+  void Unsubscribe(T* object, void (T::*method)(Args...)) const {
+    here().Unsubscribe(object, method);
+  }
+  template <class T>
+  void Subscribe(T* object, void (T::*method)(Args...), const Object& owner) const {
+    here().Subscribe(object, method, owner);
+  }
+  template <class T>
+  void Unsubscribe(T* object, void (T::*method)(Args...), const Object& owner) const {
+    here().Unsubscribe(object, method, owner);
+  }
+  bool HasSubscribers() const { return here().HasSubscribers(); }
+  size_t subscriberCount() const { return here().subscriberCount(); }
+  void Raise(Args... args) const { here().Raise(args...); }
+  void Clear() const { here().Clear(); }
+
+ private:
+  uint32_t slot_;
+};
+
+}  // namespace evac
