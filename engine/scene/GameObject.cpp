@@ -31,7 +31,6 @@ GameObject::~GameObject() {
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
   TouchBehaviours();
   component->gameObject_ = this;
-  component->transform_ = transform_;
   component->type_ = &type;
   components_.push_back(std::move(component));
 }

@@ -150,6 +150,7 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
+inline Transform& Component::transform() const noexcept { return gameObject_->transform(); }
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {

@@ -30,6 +30,7 @@ World::World(Config config)
   RegisterEngineTypes();
   previous_ = current_;
   current_ = this;
+  ObjectTable::MakeCurrent(&objects_);
   persistent_.name = "DontDestroyOnLoad";
   const ProjectSettings& project = assets_->project();
   time_.SetFixedDeltaTime(project.fixedDeltaTime);
@@ -44,7 +45,10 @@ World::~World() {
   for (auto& s : systems_) s.reset();
   locals_.clear();
   eventSlots_.clear();
-  if (current_ == this) current_ = previous_;
+  if (current_ == this) {
+    current_ = previous_;
+    ObjectTable::MakeCurrent(previous_ ? &previous_->objects_ : nullptr);
+  }
 }
 
 World& World::Current() {

@@ -181,6 +181,8 @@ class World {
 
   static inline World* current_ = nullptr;
   World* previous_ = nullptr;
+  // First member: every object (the asset database's templates too) is gone before it.
+  ObjectTable objects_;
 
   std::filesystem::path projectRoot_;
   std::unique_ptr<AssetDatabase> assets_;

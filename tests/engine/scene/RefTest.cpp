@@ -49,6 +49,25 @@ TEST_F(RefAndGuard, ReusedSlotsNeverReviveAStaleHandle) {
   for (const Ref<GameObject>& r : stale) EXPECT_EQ(r.Get(), nullptr);
 }
 
+// Each World keeps its own table; a handle kept past its World (a static reference the game
+// held) must not name an object of the next World that took the same slot.
+TEST_F(RefAndGuard, HandlesNeverReachIntoAnotherWorld) {
+  Ref<GameObject> outer = world.CreateGameObject("Outer");
+  Ref<GameObject> fromEarlier;
+  {
+    World earlier(NoScenes());
+    fromEarlier = earlier.CreateGameObject("Earlier");
+    EXPECT_EQ(fromEarlier->name, "Earlier");
+    EXPECT_FALSE(outer) << "handles resolve through the current World";
+  }
+  ASSERT_TRUE(outer) << "the outer World is current again";
+  EXPECT_EQ(outer->name, "Outer");
+  World later(NoScenes());
+  GameObject* newcomer = later.CreateGameObject("Later");
+  EXPECT_EQ(newcomer->id().index, fromEarlier.id().index) << "the test needs the slot taken again";
+  EXPECT_EQ(fromEarlier.Get(), nullptr);
+}
+
 TEST_F(RefAndGuard, MissingReferenceEndsOnlyTheCallbackThatHitIt) {
   CoreProbe* a = Probe("A");
   CoreProbe* b = Probe("B");

@@ -85,6 +85,7 @@ TEST_F(Scenes, ReloadingTheActiveSceneHoldsOneCopyAndABrokenReplacementKeepsTheO
   const int updates = ProbeOn("One")->updates;
   world.RunFrame(0.005);
   EXPECT_EQ(ProbeOn("One")->updates, updates + 1) << "the old scene runs on";
+  ProbeOn("One")->onDestroy = nullptr;  // the flag above dies before the fixture's world
 }
 
 // Looks up a tagged object in Awake, as components that find their partners by tag do.
