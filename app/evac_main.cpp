@@ -14,6 +14,7 @@
 #include "engine/scenario/GameSession.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/LaunchOptions.h"
 
 #ifdef EVAC_HAS_PLATFORM
 #include "app/GameInput.h"
@@ -63,7 +64,7 @@ int RunHeadless(const evac::Options& o) {
   if (o.prefs) session.prefsPath = *o.prefs;
   if (o.seed) session.seed = *o.seed;
   auto world = evac::OpenSession(session, std::cerr);
-  if (o.level) world->launchLevel = *o.level;
+  evac::LaunchOptions::Of(*world).level = o.level;
   world->debugTools = o.debug;
   const int frames = o.frames.value_or(600);
   for (int i = 0; i < frames; ++i) world->RunFrame(1.0 / 60.0);
@@ -81,7 +82,7 @@ int RunWindowed(const evac::Options& o) {
   platform.session.registerTypes = evac::RegisterGameTypes;
   if (o.prefs) platform.session.prefsPath = *o.prefs;
   if (o.seed) platform.session.seed = *o.seed;
-  platform.level = o.level;
+  if (o.level) platform.onWorldCreated = [level = o.level](evac::World& world) { evac::LaunchOptions::Of(world).level = level; };
   platform.debugTools = o.debug;
   platform.screenshot = o.screenshot;
   if (o.screenshot) platform.frames = o.frames.value_or(60);

@@ -1,5 +1,5 @@
 // The horde arena: a fixed 100 x 100 m square with four borders and 40 cages, the first N of
-// 2,000 authored spawn points, every zombie from the shipped template in one phase over the
+// 2,000 authored spawn points (more zombies than that stand beside the authored points), every zombie from the shipped template in one phase over the
 // whole arena, and the shipped character running a circle of 30 m radius at 5 m/s, seen by the
 // levels' chase camera (what it sees is posed and turned, the rest is culled). The layout
 // comes from a file (default: ../shared/bench/horde-arena.json beside the checkout) so the same
@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -79,8 +80,23 @@ json Solid(const std::string& name, float x, float z, float sx, float sy, float 
 std::string WriteArenaScene(const json& arena, const Options& options) {
   const auto& spawns = arena.at("spawns_xz");
   const auto& seeds = arena.at("zombie_seeds");
-  if (options.zombies > static_cast<int>(spawns.size()))
-    throw std::runtime_error("the arena has only " + std::to_string(spawns.size()) + " spawn points");
+  const auto& cages = arena.at("cages_xz");
+  const size_t authored = std::min(spawns.size(), seeds.size());
+  if (authored == 0) throw std::runtime_error("the arena has no spawn points");
+  // Past the authored points, zombie i stands half a metre from the point of zombie
+  // i - authored (turned by its seed), or on it where that would come near a cage.
+  auto spawnOf = [&](int i) {
+    const size_t k = static_cast<size_t>(i) % authored;
+    const float x = spawns.at(k).at(0).get<float>(), z = spawns.at(k).at(1).get<float>();
+    if (static_cast<size_t>(i) < authored) return std::pair{x, z};
+    const float turn = static_cast<float>(seeds.at(k).get<uint64_t>() % 360u) * 0.0174533f +
+                       static_cast<float>(static_cast<size_t>(i) / authored);
+    const float ox = x + 0.5f * std::cos(turn), oz = z + 0.5f * std::sin(turn);
+    for (const auto& c : cages)
+      if (std::max(std::abs(ox - c.at(0).get<float>()), std::abs(oz - c.at(1).get<float>())) < 1.6f) return std::pair{x, z};
+    if (std::max(std::abs(ox), std::abs(oz)) > kHalf - 2) return std::pair{x, z};
+    return std::pair{ox, oz};
+  };
 
   json objects = json::array();
   objects.push_back({{"name", "Ground"},
@@ -105,12 +121,12 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                                                             {"isTrigger", true}}})}});
   for (int i = 0; i < options.zombies; ++i) {
     // The per-zombie seed fixes the zombie's first facing; the world's seed drives the rest.
-    const float yaw = static_cast<float>(seeds.at(i).get<uint64_t>() % 360u);
+    const float yaw = static_cast<float>(seeds.at(static_cast<size_t>(i) % authored).get<uint64_t>() % 360u);
+    const auto [x, z] = spawnOf(i);
     phase["children"].push_back(
         {{"template", "templates/zombie.json"},
          {"name", "Zombie" + std::to_string(i)},
-         {"transform", {{"position", {spawns.at(i).at(0).get<float>(), 0, spawns.at(i).at(1).get<float>()}},
-                        {"rotation", {0, yaw, 0}}}},
+         {"transform", {{"position", {x, 0, z}}, {"rotation", {0, yaw, 0}}}},
          {"overrides", {{"NavMeshAgent.speed", kChaseSpeed},
                         {"PatrolArea:BoxCollider.size", {kPatrolSide, 2, kPatrolSide}}}}});
   }

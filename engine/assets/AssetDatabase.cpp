@@ -10,6 +10,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/scene/World.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
 
@@ -79,7 +80,7 @@ TemplateRef AssetDatabase::LoadTemplate(std::string_view assetPath) {
   try {
     World& world = World::Current();
     GameObject* probe = SceneLoader::StageTemplate(world, TemplateRef{asset});
-    world.DestroyDetached(probe);
+    WorldInternals::DestroyDetached(world, probe);
   } catch (...) {
     loading_.pop_back();
     throw;

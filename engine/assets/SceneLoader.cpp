@@ -12,6 +12,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
 namespace {
@@ -119,7 +120,7 @@ class Stager {
     try {
       ctx.ResolveAll();
     } catch (...) {
-      world_.DestroyDetached(root);
+      WorldInternals::DestroyDetached(world_, root);
       throw;
     }
     return root;
@@ -155,7 +156,7 @@ class Stager {
       go = BuildTemplate(*ref.asset, depth + 1);
       if (name.empty()) name = go->name;
     } else {
-      go = world_.NewDetachedObject(name);
+      go = WorldInternals::NewDetachedObject(world_, name);
     }
     if (parent) go->transform().SetParent(&parent->transform(), false);
 
@@ -186,6 +187,7 @@ class Stager {
       }
       if (auto comps = desc.find("components"); comps != desc.end()) {
         if (!comps->is_array()) fail("components", "expected a list of components");
+        go->ReserveComponents(comps->size());
         for (const Json& c : *comps) AddComponent(*go, c, ctx, where);
       }
       if (auto children = desc.find("children"); children != desc.end()) {
@@ -197,7 +199,7 @@ class Stager {
         for (auto it = overrides->begin(); it != overrides->end(); ++it) ApplyOverride(*go, it.key(), it.value(), ctx, where);
       }
     } catch (...) {
-      if (!parent) world_.DestroyDetached(go);
+      if (!parent) WorldInternals::DestroyDetached(world_, go);
       throw;
     }
     return go;
@@ -312,7 +314,7 @@ std::vector<GameObject*> SceneLoader::StageScene(World& world, std::string_view 
     for (const Json& desc : *objects) ctx.roots_.push_back(stager.BuildObject(desc, nullptr, "", ctx, 0));
     ctx.ResolveAll();
   } catch (...) {
-    for (GameObject* root : ctx.roots_) world.DestroyDetached(root);
+    for (GameObject* root : ctx.roots_) WorldInternals::DestroyDetached(world, root);
     throw;
   }
   return ctx.roots_;

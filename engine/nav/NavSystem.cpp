@@ -105,10 +105,10 @@ using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, 
 
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
-// Room for `agents` with a quarter to spare (a level's pools and spawns join later), never
-// less than `least`. Every slot holds a whole corridor, so the crowd is not made larger.
+// Room for `agents` and a sixteenth more (a level's pools and spawns join later), never less
+// than `least`. Every slot holds a whole corridor (about 2 KB), so the spare is kept small.
 int CrowdRoomFor(size_t agents, int least) {
-  const size_t room = agents + agents / 4 + 1;
+  const size_t room = agents + agents / 16 + 1;
   return static_cast<int>(std::max<size_t>(std::max(1, least), std::min<size_t>(room, 1u << 24)));
 }
 

@@ -11,6 +11,7 @@ class BoxCollider final : public Collider {
   Vector3 size{1, 1, 1};      // [Units: m] [Limit: > 0 on each axis] local size, scaled by lossyScale
 
   ColliderShape WorldShape() const override;
+  LocalVolume localVolume() const override { return {center, size}; }
 
   static void Reflect(TypeBuilder<BoxCollider>& t) {
     t.Field("center", &BoxCollider::center);

@@ -13,6 +13,7 @@ class CapsuleCollider final : public Collider {
   int direction = 1;      // [Limit: 0..2] local axis: 0 = x, 1 = y, 2 = z
 
   ColliderShape WorldShape() const override;
+  LocalVolume localVolume() const override { return {center, {radius, height, static_cast<float>(direction)}}; }
 
   static void Reflect(TypeBuilder<CapsuleCollider>& t) {
     t.Field("center", &CapsuleCollider::center);

@@ -39,6 +39,7 @@ class CharacterController final : public Collider {
   Vector3 velocity() const noexcept { return velocity_; }
 
   ColliderShape WorldShape() const override;
+  LocalVolume localVolume() const override { return {center, {radius, height, 0}}; }
 
   static void Reflect(TypeBuilder<CharacterController>& t) {
     t.Field("radius", &CharacterController::radius).Positive();

@@ -28,6 +28,15 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
   // The volume in world space, from the fields and the transform as they are now.
   virtual ColliderShape WorldShape() const = 0;
+  // The authored fields WorldShape builds on, before the transform: while they and the
+  // transform's pose stay as they were, so does the world volume.
+  struct LocalVolume {
+    Vector3 center;
+    Vector3 dimensions;  // box: size; sphere: radius; capsule: radius, height, direction
+    // Exact, field by field, like ColliderShape::SameAs.
+    bool SameAs(const LocalVolume& o) const { return center == o.center && dimensions == o.dimensions; }
+  };
+  virtual LocalVolume localVolume() const = 0;
   // Increases with every collider made; queries return colliders in this order.
   uint64_t creationOrder() const noexcept { return creationOrder_; }
 

@@ -72,7 +72,7 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
   auto forSolids = [&](Vector3 lo, Vector3 hi, auto&& visit) {
     grid.Visit(lo, hi, [&](const GridBox& box) {
       if (box.slot == selfSlot || box.trigger) return;
-      visit(record(box.slot));
+      visit(record(box.slot).Ready());
     });
   };
   auto depenetrate = [&] {

@@ -24,7 +24,7 @@ void PhysicsSystem::Impl::OverlapSphere(Vector3 center, float radius, uint32_t l
     // The sphere against the box's bounds first: it drops the cube's corners cheaply.
     const Vector3 nearest = Vector3::Min(Vector3::Max(center, box.min), box.max);
     if ((nearest - center).sqrMagnitude() > radius * radius) return;
-    if (!record(box.slot).probe.SphereOverlaps(center, radius)) return;
+    if (!record(box.slot).Ready().probe.SphereOverlaps(center, radius)) return;
     ++found;
     if (out) ranks.MarkHit(box.slot);
   });
@@ -56,7 +56,7 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
       tFar = std::min(tFar, t1);
       if (tNear > tFar) return;
     }
-    const ColliderRecord& r = record(box.slot);
+    const ColliderRecord& r = record(box.slot).Ready();
     btCollisionWorld::rayTestSingle(from, to, r.object.get(), r.shape.get(), r.object->getWorldTransform(), closest);
   });
   if (!closest.hasHit()) return false;
@@ -72,7 +72,8 @@ bool PhysicsSystem::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDi
 void PhysicsSystem::Impl::DebugLines(std::vector<PhysicsDebugLine>& out) const {
   constexpr int kSegments = 16;
   constexpr float kStep = 2.0f * 3.14159265f / kSegments;
-  for (const ColliderRecord& r : records) {
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    const ColliderRecord& r = record(slot);
     if (!r.collider) continue;
     const ColliderShape& s = r.world;
     auto line = [&](Vector3 a, Vector3 b) { out.push_back({a, b, r.trigger, r.body}); };

@@ -1,6 +1,8 @@
 // One physics step: the records catch up with their colliders, the colliders whose pairs may
 // have changed look for them in the grid, the contacts nobody touched are kept or dropped, and
 // the trigger events go out in creation order.
+#include <algorithm>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -20,6 +22,11 @@ enum : uint8_t {
   kScansAsStatic = 2,  // a static volume that moved: meets the quiet bodies near it
 };
 
+// The most volumes of one body that share a visit of the grid.
+constexpr int32_t kBodyRun = 8;
+// How many slots ahead of the scan the partner lists are fetched.
+constexpr int32_t kAhead = 8;
+
 }  // namespace
 
 void PhysicsSystem::Impl::Step() {
@@ -35,7 +42,7 @@ void PhysicsSystem::Impl::Step() {
   // Only bodies have pairs: statics near statics are never looked at. A pair both of whose
   // members kept their volume, flags and body cannot have changed, so only the moved ones
   // look. Coarse bodies always look: small bodies leave the coarse grid out of their visits.
-  const int32_t count = static_cast<int32_t>(records.size());
+  const int32_t count = slotCount();
   for (int32_t slot = 0; slot < count; ++slot) {
     const ColliderRecord& r = record(slot);
     const bool live = r.collider != nullptr;
@@ -43,12 +50,33 @@ void PhysicsSystem::Impl::Step() {
                                            ? kQuiet
                                            : (r.body ? kScansAsBody : kScansAsStatic);
   }
-  for (int32_t slot = 0; slot < count; ++slot)
-    if (scans[static_cast<size_t>(slot)] != kQuiet) ScanPairs(slot);
+  for (int32_t slot = 0; slot < count;) {
+    // A scanner's partner list is read for every pair it meets; it is fetched while the
+    // scanners before it work.
+    for (int32_t ahead = slot + kAhead; ahead < std::min(count, slot + kAhead + kBodyRun); ++ahead)
+      if (scans[static_cast<size_t>(ahead)] != kQuiet) contacts.Prefetch(ahead);
+    const uint8_t role = scans[static_cast<size_t>(slot)];
+    if (role == kScansAsStatic) ScanStatic(slot);
+    if (role != kScansAsBody) {
+      ++slot;
+      continue;
+    }
+    // A body's volumes are added together, so they usually sit in a row of slots: a zombie's
+    // three boxes share one visit of the grid.
+    const GridBox& head = grid.box(slot);
+    int32_t run = 1;
+    while (run < kBodyRun && slot + run < count && scans[static_cast<size_t>(slot + run)] == kScansAsBody) {
+      const GridBox& next = grid.box(slot + run);
+      if (next.bodyIndex != head.bodyIndex || next.coarseBody != head.coarseBody) break;
+      ++run;
+    }
+    ScanBody(slot, run);
+    slot += run;
+  }
   SweepContacts();
   // Whatever changes from here on (a callback enabling or moving a collider) is looked at by
   // the next step.
-  for (ColliderRecord& r : records) r.moved = false;
+  for (int32_t slot = 0; slot < count; ++slot) record(slot).moved = false;
   hearsFrozen = false;
 
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
@@ -56,45 +84,61 @@ void PhysicsSystem::Impl::Step() {
   if (!exits.empty()) Deliver(EventKind::Exit, exits);
 }
 
-void PhysicsSystem::Impl::ScanPairs(int32_t slot) {
-  const GridBox self = grid.box(slot);
-  const bool asBody = scans[static_cast<size_t>(slot)] == kScansAsBody;
-  contacts.Mark(slot);
+void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
+  GridBox members[kBodyRun];
+  Vector3 lo = grid.box(first).min, hi = grid.box(first).max;
+  for (int32_t k = 0; k < count; ++k) {
+    members[k] = grid.box(first + k);
+    lo = Vector3::Min(lo, members[k].min);
+    hi = Vector3::Max(hi, members[k].max);
+  }
+  // One body: the same body object and coarseness for all.
+  const uint32_t bodyIndex = members[0].bodyIndex;
+  const bool coarse = members[0].coarseBody;
   grid.Visit(
-      self.min, self.max,
+      lo, hi,
       [&](const GridBox& box) {
         const int32_t other = box.slot;
-        if (other == slot || (!self.trigger && !box.trigger)) return;
-        const bool otherScans = scans[static_cast<size_t>(other)] == kScansAsBody;
-        if (!asBody) {
-          // A moved static meets only the bodies that are not looking themselves.
-          if (box.body && !otherScans) Touch(other, slot);
-          return;
-        }
+        bool otherScans = false;
         if (box.body) {
           // The volumes of one body never touch each other: a zombie's own colliders overlap
           // all the time and nobody wants to hear it.
-          if (box.bodyIndex == self.bodyIndex) return;
-          // Two looking bodies meet once, from the lower slot (unless one is coarse: the small
-          // one's visit leaves the coarse grid out).
-          if (otherScans && box.coarseBody == self.coarseBody && other < slot) return;
-          // The pair is tested lower slot first however it was met, as it always was.
-          if (box.coarseBody == self.coarseBody && other < slot) {
-            Touch(other, slot);
-            return;
-          }
+          if (box.bodyIndex == bodyIndex) return;
+          otherScans = scans[static_cast<size_t>(other)] == kScansAsBody;
         }
-        Touch(slot, other);
+        for (int32_t k = 0; k < count; ++k) {
+          const GridBox& self = members[k];
+          if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger)) continue;
+          const int32_t slot = first + k;
+          // Two looking bodies meet once, from the lower slot (unless one is coarse: the small
+          // one's visit leaves the coarse grid out). A pair of bodies is tested lower slot
+          // first however it was met, as it always was.
+          if (box.body && box.coarseBody == coarse && other < slot) {
+            if (!otherScans) Touch(other, slot, slot);
+            continue;
+          }
+          Touch(slot, other, slot);
+        }
       },
-      asBody && self.coarseBody);
-  contacts.Unmark(slot);
+      coarse);
 }
 
-void PhysicsSystem::Impl::Touch(int32_t first, int32_t second) {
+void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
+  const GridBox self = grid.box(slot);
+  grid.Visit(
+      self.min, self.max,
+      [&](const GridBox& box) {
+        // Only the bodies that are not looking themselves; a coarse body always looks.
+        if (!box.body || scans[static_cast<size_t>(box.slot)] == kScansAsBody || (!self.trigger && !box.trigger))
+          return;
+        Touch(box.slot, slot, slot);
+      },
+      false);
+}
+
+void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
   if (!Overlapping(record(first), record(second))) return;
-  // One of the two is the marked scanner; the other's mark names the contact.
-  uint32_t index = contacts.Marked(first);
-  if (index == ContactTable::kNone) index = contacts.Marked(second);
+  uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
   Contact& contact = contacts.at(index);
@@ -126,7 +170,7 @@ void PhysicsSystem::Impl::SweepContacts() {
   }
 }
 
-bool PhysicsSystem::Impl::Overlapping(const ColliderRecord& a, const ColliderRecord& b) const {
+bool PhysicsSystem::Impl::Overlapping(ColliderRecord& a, ColliderRecord& b) {
   if (!a.bounds.Intersects(b.bounds)) return false;
   // Inside an unturned box (a zone, a level area): no shape test needed.
   auto inside = [](const ColliderRecord& inner, const ColliderRecord& outer) {
@@ -135,7 +179,10 @@ bool PhysicsSystem::Impl::Overlapping(const ColliderRecord& a, const ColliderRec
            outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
   };
   if (inside(a, b) || inside(b, a)) return true;
+  if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
+  a.Ready();
+  b.Ready();
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(a.shape.get(), b.shape.get(), &simplex, &epa);

@@ -15,12 +15,8 @@ namespace {
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 
-btTransform PoseOf(const ColliderShape& s) {
-  return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w), ToBt(s.center));
-}
-
-uint32_t LayerBit(const Collider& c) {
-  const int layer = c.gameObject().layer;
+uint32_t LayerBit(const GameObject& go) {
+  const int layer = go.layer;
   return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
@@ -57,7 +53,8 @@ PhysicsSystem::Impl::Impl(World& w)
     : world(w), dispatcher(&config), broadphase(&noPairs), bullet(&dispatcher, &broadphase, &config) {}
 
 PhysicsSystem::Impl::~Impl() {
-  for (ColliderRecord& r : records) {
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    ColliderRecord& r = record(slot);
     if (!r.collider) continue;
     r.collider->system_ = nullptr;
     r.collider->slot_ = -1;
@@ -65,21 +62,21 @@ PhysicsSystem::Impl::~Impl() {
 }
 
 int32_t PhysicsSystem::Impl::Add(Collider& c) {
-  int32_t slot;
-  if (!freeSlots.empty()) {
-    slot = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    slot = static_cast<int32_t>(records.size());
-    records.emplace_back();
-    grid.Reserve(records.size());
-    contacts.Reserve(records.size());
-    ranks.Reserve(records.size());
-    scans.resize(records.size(), 0);
+  const int32_t slot = static_cast<int32_t>(records.Add().index);
+  const size_t slots = records.capacity();
+  if (scans.size() < slots) {
+    grid.Reserve(slots);
+    contacts.Reserve(slots);
+    ranks.Reserve(slots);
+    scans.resize(slots, 0);
   }
   contacts.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
+  r.gameObject = &c.gameObject();
+  r.transform = &c.transform();
+  r.poseVersion = r.transform->poseVersion();
+  r.local = c.localVolume();
   r.id = c.id();
   r.order = c.creationOrder();
   ranks.Insert(slot, r.order);
@@ -90,18 +87,21 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   if (!r.object) r.object = std::make_unique<btCollisionObject>();
   r.object->setUserIndex(slot);
   r.object->setUserPointer(&c);
-  r.world = c.WorldShape();
-  r.shape = MakeShape(r.world);
+  // A slot keeps its last owner's shape: a pooled bullet enabled again finds its own size.
+  const ColliderShape volume = c.WorldShape();
+  if (!r.shape || !SameDimensions(volume, r.world)) r.shape = MakeShape(volume);
+  r.world = volume;
   r.object->setCollisionShape(r.shape.get());
-  r.object->setWorldTransform(PoseOf(r.world));
+  r.narrowStale = true;
+  r.Ready();
   r.bounds = r.world.bounds();
-  r.probe = overlap::Probe::Of(r.world);
+  r.uprightBox = r.world.kind == ColliderShape::Kind::Box && overlap::IsUpright(r.world.rotation);
+  if (r.uprightBox) r.yaw = overlap::YawOf(r.world);
   r.body = ComputeBody(r);
   r.trigger = !r.controller && c.isTrigger;
-  r.layerBit = LayerBit(c);
+  r.layerBit = LayerBit(*r.gameObject);
   r.moved = true;
   FileBox(slot);
-  ++liveCount;
   return slot;
 }
 
@@ -127,10 +127,8 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   }
   r.collider = nullptr;
   r.body = false;
-  r.shape.reset();
   r.object->setCollisionShape(nullptr);
-  freeSlots.push_back(slot);
-  --liveCount;
+  records.Remove(records.IdAt(static_cast<uint32_t>(slot)));
   c.system_ = nullptr;
   c.slot_ = -1;
   if (!leaving.empty()) Deliver(EventKind::Exit, leaving);
@@ -175,9 +173,10 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
     r.object->setCollisionShape(r.shape.get());
   }
   r.world = s;
-  r.object->setWorldTransform(PoseOf(s));
+  r.narrowStale = true;
   r.bounds = s.bounds();
-  r.probe = overlap::Probe::Of(s);
+  r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
+  if (r.uprightBox) r.yaw = overlap::YawOf(s);
   r.moved = true;
   FileBox(slot);
 }
@@ -185,21 +184,49 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
 void PhysicsSystem::Impl::Sync(int32_t slot) {
   ColliderRecord& r = record(slot);
   const bool trigger = !r.controller && r.collider->isTrigger;
-  const uint32_t layerBit = LayerBit(*r.collider);
+  const uint32_t layerBit = LayerBit(*r.gameObject);
   const bool flagsChanged = trigger != r.trigger || layerBit != r.layerBit;
   // The layer only matters to queries; a trigger turned solid (or back) changes its pairs.
   if (trigger != r.trigger) r.moved = true;
   r.trigger = trigger;
   r.layerBit = layerBit;
-  const ColliderShape s = r.collider->WorldShape();
-  if (!s.SameAs(r.world)) ApplyShape(slot, s);
-  else if (flagsChanged) FileBox(slot);
+  // The world volume is worked out again only when the pose or the fields it comes from moved.
+  const uint64_t version = r.transform->poseVersion();
+  const Collider::LocalVolume local = r.collider->localVolume();
+  if (version != r.poseVersion || !local.SameAs(r.local)) {
+    r.poseVersion = version;
+    r.local = local;
+    const ColliderShape s = r.collider->WorldShape();
+    if (!s.SameAs(r.world)) {
+      ApplyShape(slot, s);
+      return;
+    }
+  }
+  if (flagsChanged) FileBox(slot);
 }
 
 void PhysicsSystem::Impl::SyncAll() {
-  const int32_t count = static_cast<int32_t>(records.size());
-  for (int32_t slot = 0; slot < count; ++slot)
+  // The records are walked in slot order; what each one reads (its collider, object and
+  // transform) sits elsewhere on the heap, so those of a record a few slots on are fetched
+  // while this one is worked on.
+  constexpr int32_t kAhead = 8;
+  const int32_t count = slotCount();
+  for (int32_t slot = 0; slot < count; ++slot) {
+    if (slot + kAhead < count) {
+      const ColliderRecord& ahead = record(slot + kAhead);
+      if (ahead.collider) {
+        __builtin_prefetch(ahead.collider);
+        __builtin_prefetch(&ahead.collider->isTrigger);
+        __builtin_prefetch(&ahead.gameObject->layer);
+        // A transform spans a few lines; its world pose and version sit past the local one.
+        const char* t = reinterpret_cast<const char*>(ahead.transform);
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+        __builtin_prefetch(t + 128);
+      }
+    }
     if (record(slot).collider) Sync(slot);
+  }
 }
 
 void PhysicsSystem::Impl::RefreshBodies() {
@@ -255,7 +282,7 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
 
 void PhysicsSystem::DebugLines(std::vector<PhysicsDebugLine>& out) const { impl_->DebugLines(out); }
 
-size_t PhysicsSystem::colliderCount() const noexcept { return impl_->liveCount; }
+size_t PhysicsSystem::colliderCount() const noexcept { return impl_->records.size(); }
 size_t PhysicsSystem::triggerContactCount() const noexcept { return impl_->contacts.liveCount(); }
 
 void PhysicsSystem::Register(Collider& collider) {

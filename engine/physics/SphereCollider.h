@@ -11,6 +11,7 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;    // [Units: m] [Limit: > 0] scaled by the largest axis of lossyScale
 
   ColliderShape WorldShape() const override;
+  LocalVolume localVolume() const override { return {center, {radius, 0, 0}}; }
 
   static void Reflect(TypeBuilder<SphereCollider>& t) {
     t.Field("center", &SphereCollider::center);

@@ -126,7 +126,6 @@ struct Platform {
 
 int RunInteractive(Platform& p) {
   auto world = OpenSession(p.options.session, std::cerr);
-  if (p.options.level) world->launchLevel = *p.options.level;
   world->debugTools = p.options.debugTools;
   p.Attach(*world);
   if (p.options.onWorldCreated) p.options.onWorldCreated(*world);
@@ -200,6 +199,7 @@ int RunScreenshot(Platform& p) {
       current = &world;
       world.debugTools = world.debugTools || o.debugTools;
       p.Attach(world);
+      if (o.onWorldCreated) o.onWorldCreated(world);
     };
     run.afterFrame = afterFrame;
     const ScenarioResult result = RunScenario(scenario, run, std::cout, std::cerr);
@@ -208,9 +208,9 @@ int RunScreenshot(Platform& p) {
     (void)current;
   } else {
     auto world = OpenSession(o.session, std::cerr);
-    if (o.level) world->launchLevel = *o.level;
     world->debugTools = o.debugTools;
     p.Attach(*world);
+    if (o.onWorldCreated) o.onWorldCreated(*world);
     for (int64_t frame = 0; frame < frames; ++frame) {
       world->RunFrame(1.0 / 60.0);
       if (!afterFrame(*world, frame)) break;

@@ -22,7 +22,6 @@ class World;
 struct PlatformOptions {
   WindowOptions window;
   SessionOptions session;
-  std::optional<int> level;              // the level to launch into (World::launchLevel)
   bool debugTools = false;               // World::debugTools (the debug level button)
   std::optional<std::string> screenshot;  // PNG path: screenshot mode
   int frames = 60;                       // [Limit: > 0] frames before the screenshot
@@ -32,9 +31,11 @@ struct PlatformOptions {
   // Windowed play: called before each frame reads its events (a test pushes SDL events here
   // and looks at the world; the autoplay bot queues its finger); returning false quits.
   std::function<bool(World&, int64_t frame)> beforeFrame;
-  // Windowed play driven by code (the autoplay bot): called once the world exists, and after
-  // each frame (returning false quits).
+  // Called once the world exists, before its first frame, in every mode (the app hands the
+  // game its launch options here; the autoplay bot starts here).
   std::function<void(World&)> onWorldCreated;
+  // Windowed play driven by code (the autoplay bot): called after each frame (returning false
+  // quits).
   std::function<bool(World&)> afterFrame;
 };
 

@@ -58,9 +58,36 @@ Vector3 VirtualCamera::Confine(Vector3 followPoint, Quaternion rotation, float a
   // Within [lo, hi] when it fits; a view wider than the ground sits on its middle.
   auto hold = [](float value, float lo, float hi) { return lo <= hi ? std::clamp(value, lo, hi) : 0.5f * (lo + hi); };
   const Vector3 lo = area.min(), hi = area.max();
-  if (minX <= maxX) followPoint.x = hold(followPoint.x, lo.x - minX, hi.x - maxX);
-  if (allCornersOnGround) followPoint.z = hold(followPoint.z, lo.z - minZ, hi.z - maxZ);
-  return followPoint;
+  Vector3 held = followPoint;
+  if (minX <= maxX) held.x = hold(held.x, lo.x - minX, hi.x - maxX);
+  if (allCornersOnGround) held.z = hold(held.z, lo.z - minZ, hi.z - maxZ);
+
+  // The ground never wins over the followed target. The picture is widest at its far edge, so
+  // holding that edge over the ground can leave the target's own row short of the ground's
+  // edge, and a target walking there would leave the picture: the hold gives way as far as it
+  // must to keep the target well inside it.
+  const Quaternion toView = Quaternion::Inverse(rotation);
+  auto seen = [&](float shiftX, float shiftZ) {
+    const Vector3 local = toView * (Vector3(-shiftX, 0, -shiftZ) - followOffset);
+    return local.z > 0 && std::fabs(local.x) <= kKeepInView * tanH * local.z &&
+           std::fabs(local.y) <= kKeepInView * tanV * local.z;
+  };
+  const float shiftX = held.x - followPoint.x, shiftZ = held.z - followPoint.z;
+  if (seen(shiftX, shiftZ) || !seen(0, 0)) return held;
+  // The largest share of a shift that still keeps the target in view (seen at 0).
+  auto largest = [](auto&& fits) {
+    float ok = 0, tooFar = 1;
+    for (int i = 0; i < 24; ++i) {
+      const float t = 0.5f * (ok + tooFar);
+      (fits(t) ? ok : tooFar) = t;
+    }
+    return ok;
+  };
+  const float x = shiftX * largest([&](float t) { return seen(shiftX * t, 0); });
+  const float z = shiftZ * largest([&](float t) { return seen(x, shiftZ * t); });
+  held.x = followPoint.x + x;
+  held.z = followPoint.z + z;
+  return held;
 }
 
 void VirtualCamera::OnEnable() {

@@ -4,7 +4,8 @@
 // with a `lookAt` target it turns to face it; otherwise its own authored pose is used (the
 // chase view: follow the character from above at a fixed tilt). A `confiner` (the level's
 // ground) keeps the followed view over the level: the camera stops where the picture's edge
-// would pass the ground's edge, and centres on a ground narrower than the picture.
+// would pass the ground's edge, and centres on a ground narrower than the picture, but never so
+// far that the followed target leaves the inner part of the picture.
 #pragma once
 
 #include "engine/math/Bounds.h"
@@ -21,6 +22,10 @@ class MeshRenderer;
 
 class VirtualCamera : public Behaviour {
  public:
+  // Share of the picture's half-width and half-height, from its centre, within which a
+  // confined view keeps its followed target.
+  static constexpr float kKeepInView = 0.75f;
+
   int priority = 10;                       // the highest live one is shown
   Ref<Transform> follow;                   // optional
   Ref<Transform> lookAt;                   // optional
@@ -41,7 +46,8 @@ class VirtualCamera : public Behaviour {
 
   // The follow point moved as little as needed for a camera at `rotation`, `followOffset`
   // from it, to see only ground inside `area` (x and z; its top is the ground height), with the
-  // picture's `aspect` (width / height). Public for tests.
+  // picture's `aspect` (width / height); but no further than keeps the follow point itself
+  // within kKeepInView of the picture. Public for tests.
   Vector3 Confine(Vector3 followPoint, Quaternion rotation, float aspect, const Bounds& area) const;
 
  private:

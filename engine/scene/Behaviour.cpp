@@ -1,6 +1,7 @@
 #include "engine/scene/Behaviour.h"
 
 #include "engine/scene/World.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
 
@@ -9,8 +10,8 @@ void Behaviour::SetEnabled(bool value) {
   enabled_ = value;
   World* world = World::TryCurrent();
   if (!world || !awoken_) return;
-  if (value && gameObject().activeInHierarchy() && !live_) world->OnBehaviourEnabled(*this);
-  else if (!value && live_) world->OnBehaviourDisabled(*this);
+  if (value && gameObject().activeInHierarchy() && !live_) WorldInternals::OnBehaviourEnabled(*world, *this);
+  else if (!value && live_) WorldInternals::OnBehaviourDisabled(*world, *this);
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {

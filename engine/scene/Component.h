@@ -17,7 +17,7 @@ struct TypeInfo;
 class Component : public Object {
  public:
   GameObject& gameObject() const noexcept { return *gameObject_; }
-  Transform& transform() const noexcept { return *transform_; }
+  inline Transform& transform() const noexcept;  // defined in GameObject.h, inline for per-frame code
   const TypeInfo& type() const noexcept { return *type_; }
   const std::string& name() const noexcept;
   const std::string& tag() const noexcept;
@@ -40,7 +40,6 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
-  Transform* transform_ = nullptr;  // the owner's, kept here: per-frame code asks for it a lot
   const TypeInfo* type_ = nullptr;
   bool destroyQueued_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
 
@@ -31,7 +32,6 @@ GameObject::~GameObject() {
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
   TouchBehaviours();
   component->gameObject_ = this;
-  component->transform_ = transform_;
   component->type_ = &type;
   components_.push_back(std::move(component));
 }
@@ -46,7 +46,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
       World& world = World::Current();
       b->awoken_ = true;
       Guarded(b, "Awake", [&] { b->Awake(); });
-      if (b->enabled_ && activeInHierarchy_ && !b->live_) world.OnBehaviourEnabled(*b);
+      if (b->enabled_ && activeInHierarchy_ && !b->live_) WorldInternals::OnBehaviourEnabled(world, *b);
     }
   }
   return raw;
@@ -66,8 +66,8 @@ void GameObject::SetActive(bool value) {
   Transform* parent = transform_->parent();
   const bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
   if (!parentActive) return;
-  if (value) world->ActivateTree(*this);
-  else world->DeactivateTree(*this);
+  if (value) WorldInternals::ActivateTree(*world, *this);
+  else WorldInternals::DeactivateTree(*world, *this);
 }
 
 std::string GameObject::Path() const {

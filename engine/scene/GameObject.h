@@ -40,6 +40,8 @@ class GameObject final : public Object {
   bool persistent() const noexcept { return persistent_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  // Room for `more` components beyond those attached (the loader knows how many are coming).
+  void ReserveComponents(size_t more) { components_.reserve(components_.size() + more); }
   // Adds a registered component type; on an object already live it wakes and enables at once.
   template <class T> T* AddComponent();
   Component* AddComponent(const TypeInfo& type);
@@ -73,12 +75,13 @@ class GameObject final : public Object {
   void AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type);
   template <class F> void ForEachInHierarchy(bool includeInactive, F&& visit) const;
 
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
+  // The small fields sit together after `layer`: a horde holds tens of thousands of objects.
   uint32_t behaviourEpoch_ = 1;
+  bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once the object is live in a scene
   bool persistent_ = false;
   bool destroyQueued_ = false;
+  std::string tag_ = "Untagged";
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -150,6 +153,7 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
+inline Transform& Component::transform() const noexcept { return gameObject_->transform(); }
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
 
@@ -125,7 +126,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   } else if (wasRootInScene && world) {
-    world->RemoveRoot(go);
+    WorldInternals::RemoveRoot(*world, go);
   }
   Scene* scene = go.scene_;
   parent_ = newParent;
@@ -135,7 +136,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     // SetActive and survive the wrong scene unload.
     AssignScene(go, newParent->gameObject().scene_, newParent->gameObject().persistent_);
   } else if (scene && world) {
-    world->AddRoot(go, go.persistent_);
+    WorldInternals::AddRoot(*world, go, go.persistent_);
   }
   MarkDirty();  // a new parent: the version seen from the old one means nothing now
   if (worldPositionStays) {
@@ -150,8 +151,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   if (!world || !go.scene_) return;
   const bool nowActive = go.activeSelf() && (!newParent || newParent->gameObject().activeInHierarchy());
-  if (wasActive && !nowActive) world->DeactivateTree(go);
-  else if (!wasActive && nowActive) world->ActivateTree(go);
+  if (wasActive && !nowActive) WorldInternals::DeactivateTree(*world, go);
+  else if (!wasActive && nowActive) WorldInternals::ActivateTree(*world, go);
 }
 
 Transform& Transform::root() noexcept {

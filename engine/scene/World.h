@@ -118,9 +118,6 @@ class World {
   void RunFrame(double unscaledDelta);
   // Hook for the input phase (the scenario runner and the window use it).
   std::function<void()> inputPhase;
-  // A level the player asked for on the command line (evac --level N); the game's start-up
-  // loads it instead of the saved one and stores nothing.
-  std::optional<int> launchLevel;
   // Developer tools a player does not see (the debug level button): on with evac --debug and
   // in scenarios that ask for "debug": true.
   bool debugTools = false;
@@ -129,22 +126,20 @@ class World {
   // a system that worked something out from components knows when none of it can be stale.
   uint64_t behaviourChanges() const noexcept { return behaviourChanges_; }
 
-  // --- used by GameObject / Behaviour / the loader ---------------------------------------
+ private:
+  // The scene module's own calls (engine/scene/internal/WorldInternals.h says what each does).
+  friend class WorldInternals;
   void OnBehaviourEnabled(Behaviour& b);
   void OnBehaviourDisabled(Behaviour& b);
-  void ActivateTree(GameObject& root);    // root just became active in hierarchy
-  // Several roots at once (a scene load): every object is active in the hierarchy before the
-  // first Awake, so a lookup by tag in Awake finds objects later in the file too.
+  void ActivateTree(GameObject& root);
   void ActivateTrees(std::span<GameObject* const> roots);
-  void DeactivateTree(GameObject& root);  // root just stopped being active in hierarchy
-  // Creates an object outside any scene; nothing runs until AttachLive.
+  void DeactivateTree(GameObject& root);
   GameObject* NewDetachedObject(std::string name);
   void AttachLive(GameObject& object, Transform* parent);
-  void DestroyDetached(GameObject* object);  // a staged object that never went live
+  void DestroyDetached(GameObject* object);
   void RemoveRoot(GameObject& object);
   void AddRoot(GameObject& object, bool persistent);
 
- private:
   // Reusable lists for activation walks; one per nesting level (an Awake may activate more).
   template <class T>
   struct ScratchStack {

@@ -154,12 +154,15 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float newSize) {
 
 void RectTransform::Drive(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                           Vector2 sizeDelta) {
+  const RectTransform* parent = parentRect();
+  DriveIn(parent ? parent->size() : Vector2::zero(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+}
+
+void RectTransform::DriveIn(Vector2 parentSize, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                            Vector2 anchoredPosition, Vector2 sizeDelta) {
   const bool sizeChanged = anchorMin != anchorMin_ || anchorMax != anchorMax_ || sizeDelta != sizeDelta_ || pivot != pivot_;
   // Drivers run every frame; unchanged fields on a current layout are nothing to do.
-  if (!sizeChanged && anchoredPosition == anchoredPosition_ && synced_) {
-    const RectTransform* parent = parentRect();
-    if (LayoutCurrent(parent, parent ? parent->size() : Vector2::zero())) return;
-  }
+  if (!sizeChanged && anchoredPosition == anchoredPosition_ && LayoutCurrent(parentRect(), parentSize)) return;
   SettleMoves();
   anchorMin_ = anchorMin;
   anchorMax_ = anchorMax;

@@ -85,6 +85,9 @@ class RectTransform final : public Component {
   friend class VerticalLayoutGroup;
   // Layout drivers (canvas root, layout groups) set fields without the eager re-layout.
   void Drive(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+  // The same, for a driver that knows the parent rect's size (a layout group driving its children).
+  void DriveIn(Vector2 parentSize, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+               Vector2 sizeDelta);
   void SettleMoves();  // adopts an outside move of the Transform before a field changes
   void Changed(bool sizeMayChange);
   Vector2 ReferenceIn(const RectTransform* parent, Vector2 parentSize) const noexcept;

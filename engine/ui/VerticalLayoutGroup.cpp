@@ -32,7 +32,7 @@ void VerticalLayoutGroup::Arrange() {
       x = (paddingLeft - paddingRight) * 0.5f + (pivot.x - 0.5f) * sizeDelta.x;
     }
     sizeDelta.y = height;
-    rt->Drive(anchorMin, anchorMax, pivot, {x, -(y + (1 - pivot.y) * height)}, sizeDelta);
+    rt->DriveIn(selfSize, anchorMin, anchorMax, pivot, {x, -(y + (1 - pivot.y) * height)}, sizeDelta);
     y += height;
   }
   if (fitHeight) {

@@ -29,6 +29,7 @@
 #include "game/core/DebugController.h"
 #include "game/core/Events.h"
 #include "game/core/Helper.h"
+#include "game/core/LaunchOptions.h"
 #include "game/rewards/LeaderBoardManager.h"
 #include "game/weapons/LevelWeaponDetector.h"
 #include "game/core/GameSounds.h"
@@ -166,12 +167,13 @@ void UIManager::Start() {
   const int count = world.sceneCount();
   if (count == 0) return;
   // A level asked for on the command line is played without touching the saved progress.
-  int index = world.launchLevel ? *world.launchLevel : currentLevel;
+  const std::optional<int> launchLevel = LaunchOptions::Of(world).level;
+  int index = launchLevel ? *launchLevel : currentLevel;
   // A negative stored level is bad data; fold it into range rather than fail the load.
   index = ((index % count) + count) % count;
   // A launched level is labelled as the level it is, not as the saved progress; the labels of
   // the levels that follow it count on from there.
-  if (world.launchLevel) {
+  if (launchLevel) {
     launchLabelShift_ = int64_t{index} - currentLevel;
     levelText->text = LevelLabel(int64_t{currentLevel} + launchLabelShift_);
   }
@@ -196,6 +198,10 @@ void UIManager::SyncJoystick() const {
 void UIManager::Update() { SyncJoystick(); }
 
 void UIManager::SceneLoaded(const Scene&) {
+  // Whatever loaded the scene (the debug menu too), the end panels go below, so the menus
+  // give the input back and the new level can end afresh.
+  endPanelUp_ = false;
+  levelEnd_ = LevelEnd::None;
   SyncJoystick();
   // Guarded here so a scene without a listening camera stops only this handler, not the
   // other scene-loaded subscribers after it.

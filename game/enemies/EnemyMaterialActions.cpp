@@ -14,8 +14,6 @@ void EnemyMaterialActions::Awake() {
 }
 
 void EnemyMaterialActions::OnEnable() {
-  Events::onSwordHitEnemy.Subscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
-  Events::onGunHitEnemy.Subscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
   Events::onEnemyIsDead.Subscribe(this, &EnemyMaterialActions::CharacterIsDead);
 }
 
@@ -33,8 +31,6 @@ void EnemyMaterialActions::SetBodyMaterial(const Material& material) {
 }
 
 void EnemyMaterialActions::OnDisable() {
-  Events::onSwordHitEnemy.Unsubscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
-  Events::onGunHitEnemy.Unsubscribe(this, &EnemyMaterialActions::CharacterHitEnemy);
   Events::onEnemyIsDead.Unsubscribe(this, &EnemyMaterialActions::CharacterIsDead);
 }
 

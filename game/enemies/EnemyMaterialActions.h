@@ -1,5 +1,8 @@
 // A zombie's look under fire: a white flash for each living frame of a hit reaction, and
 // grey once it is dead. The body's renderer is the first one among the zombie's children.
+// The hit reaction flashes its own zombie directly (CharacterHitEnemy) rather than through the
+// hit events: every zombie listening to every other zombie's hits cost the horde a call per
+// zombie per hit frame.
 #pragma once
 
 #include <vector>
@@ -16,7 +19,7 @@ class TypeBuilder;
 class EnemyStateMachine;
 class MeshRenderer;
 
-class EnemyMaterialActions : public Behaviour {
+class EnemyMaterialActions final : public Behaviour {
  public:
   static constexpr float kBlinkSeconds = 0.2f;  // [Units: s] scaled time
 

@@ -5,9 +5,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "game/core/Events.h"
+#include "game/core/ExactComponent.h"
 #include "game/enemies/DeadState.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyHealthSystem.h"
+#include "game/enemies/EnemyMaterialActions.h"
 #include "game/enemies/EnemyPatrolState.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/IEnemyComponentSender.h"
@@ -30,6 +32,8 @@ bool HitReactionState::Advance(EnemyStateMachine& stateMachine, const WorldEvent
     return false;
   }
   if (hitEvent.HasSubscribers()) hitEvent.Raise(&stateMachine);
+  if (auto* looks = ExactComponent<EnemyMaterialActions>(stateMachine.gameObject()); looks && looks->isActiveAndEnabled())
+    looks->CharacterHitEnemy(&stateMachine);
   timer += Time::deltaTime();
   return timer >= kSeconds;
 }

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/ExactComponent.h"
 #include "game/core/ProjectTags.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -33,9 +34,14 @@ void PlayerRunWithGunState::UpdateState(PlayerStateMachine& stateMachine) {
   const std::vector<Ref<EnemyStateMachine>>& chasers = stateMachine.enemyDetector->chasingZombies;
   EnemyStateMachine* best = nullptr;
   float bestDistance = 0;
+  chasersSorted_.clear();
+  if (!hits_.empty()) {
+    for (const Ref<EnemyStateMachine>& e : chasers) chasersSorted_.push_back(e.Get());
+    std::sort(chasersSorted_.begin(), chasersSorted_.end());
+  }
   for (Collider* hit : hits_) {
-    EnemyStateMachine* enemy = hit->GetComponentInParent<EnemyStateMachine>();
-    if (!enemy || std::find(chasers.begin(), chasers.end(), enemy) == chasers.end()) continue;
+    EnemyStateMachine* enemy = ExactComponentInParent<EnemyStateMachine>(hit->gameObject());
+    if (!enemy || !std::binary_search(chasersSorted_.begin(), chasersSorted_.end(), enemy)) continue;
     const float distance = Vector3::Distance(hit->transform().position(), position);
     if (!best || distance < bestDistance) {
       best = enemy;

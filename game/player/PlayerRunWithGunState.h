@@ -9,6 +9,7 @@
 namespace evac {
 
 class Collider;
+class EnemyStateMachine;
 
 class PlayerRunWithGunState : public PlayerBaseState {
  public:
@@ -17,6 +18,8 @@ class PlayerRunWithGunState : public PlayerBaseState {
 
  private:
   std::vector<Collider*> hits_;  // reused every frame; holds nothing between frames
+  // The chasers' addresses in order, for a lookup per hit in log time (reused likewise).
+  std::vector<const EnemyStateMachine*> chasersSorted_;
 };
 
 }  // namespace evac

@@ -18,8 +18,10 @@ void TutorialMenuHider::Show(bool visible) {
   // so the two never undo each other. Inactive lines too, so one a step wakes under a menu
   // comes up already hidden.
   if (Canvas* c = canvas.Get(); c && c->enabled() != visible) c->SetEnabled(visible);
-  for (LineRenderer* line : gameObject().GetComponentsInChildren<LineRenderer>(true))
-    if (line->enabled() != visible) line->SetEnabled(visible);
+  // Every frame: walked in place rather than listed (switching a line adds no object).
+  gameObject().ForEachComponentInChildren<LineRenderer>(true, [visible](LineRenderer& line) {
+    if (line.enabled() != visible) line.SetEnabled(visible);
+  });
 }
 
 void TutorialMenuHider::Reflect(TypeBuilder<TutorialMenuHider>& t) { t.Field("canvas", &TutorialMenuHider::canvas); }

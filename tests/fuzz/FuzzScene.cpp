@@ -11,6 +11,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "engine/scene/internal/WorldInternals.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     world.assets().ReplaceText("fuzz/scene.json", text);
-    for (evac::GameObject* root : evac::SceneLoader::StageScene(world, "fuzz/scene.json")) world.DestroyDetached(root);
+    for (evac::GameObject* root : evac::SceneLoader::StageScene(world, "fuzz/scene.json")) evac::WorldInternals::DestroyDetached(world, root);
   } catch (const evac::LoadError&) {
   }
   try {

@@ -5,19 +5,12 @@ namespace evac {
 void ContactTable::Reserve(size_t count) {
   if (partners_.size() >= count) return;
   partners_.resize(count);
-  marks_.resize(count, kNone);
 }
 
 void ContactTable::ReserveSlot(int32_t slot) {
   // A volume in a crowd touches a few dozen others; the room stays with the slot.
   std::vector<Link>& list = partners_[static_cast<size_t>(slot)];
   if (list.capacity() < kPartnerRoom) list.reserve(kPartnerRoom);
-}
-
-const ContactTable::Contact* ContactTable::Find(uint64_t key) const {
-  for (const Link& l : partners_[static_cast<size_t>(KeyLo(key))])
-    if (l.other == KeyHi(key)) return &records_[l.contact];
-  return nullptr;
 }
 
 uint32_t ContactTable::Insert(int32_t a, int32_t b) {
@@ -57,19 +50,6 @@ void ContactTable::Erase(uint64_t key) {
   records_[static_cast<size_t>(contact)].live = false;
   free_.push_back(static_cast<uint32_t>(contact));
   --live_;
-}
-
-void ContactTable::Mark(int32_t slot) {
-  const std::vector<Link>& links = partners_[static_cast<size_t>(slot)];
-  for (const Link& l : links) marks_[static_cast<size_t>(l.other)] = l.contact;
-  marked_ = links.size();
-}
-
-void ContactTable::Unmark(int32_t slot) {
-  // Links added since Mark were never marked; Insert appends, so they come after the first ones.
-  const std::vector<Link>& links = partners_[static_cast<size_t>(slot)];
-  for (size_t k = 0; k < marked_; ++k) marks_[static_cast<size_t>(links[k].other)] = kNone;
-  marked_ = 0;
 }
 
 }  // namespace evac

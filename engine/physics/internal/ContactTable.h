@@ -36,8 +36,6 @@ class ContactTable {
   void Reserve(size_t count);
   void ReserveSlot(int32_t slot);
 
-  // The live contact of the pair, or null.
-  const Contact* Find(uint64_t key) const;
   // A new live record for the pair (which has none), listed on both sides.
   uint32_t Insert(int32_t a, int32_t b);
   // Drops the pair's record, if any.
@@ -50,22 +48,29 @@ class ContactTable {
   size_t liveCount() const noexcept { return live_; }
   const std::vector<Link>& partners(int32_t slot) const { return partners_[static_cast<size_t>(slot)]; }
 
-  // While one collider looks for its pairs: its partners marked by slot, so a crowded volume
-  // finds each pair's record without walking its list. Marked(other) is kNone for no contact.
-  // Only one collider is marked at a time; Unmark takes the same slot back.
-  void Mark(int32_t slot);
-  uint32_t Marked(int32_t other) const { return marks_[static_cast<size_t>(other)]; }
-  void Unmark(int32_t slot);
+  // The index of the pair's live record, or kNone. Reads the near side's list (the one the
+  // caller keeps warm) unless it is much the longer, so a crowded trigger (a zone full of
+  // zombies) costs its visitors little.
+  uint32_t IndexOf(int32_t nearSide, int32_t farSide) const {
+    const std::vector<Link>& ln = partners_[static_cast<size_t>(nearSide)];
+    const std::vector<Link>& lf = partners_[static_cast<size_t>(farSide)];
+    const bool useNear = ln.size() <= lf.size() + kCrowd;
+    const int32_t other = useNear ? farSide : nearSide;
+    for (const Link& l : useNear ? ln : lf)
+      if (l.other == other) return l.contact;
+    return kNone;
+  }
+  // Starts fetching the slot's partner list (a block of its own) ahead of IndexOf.
+  void Prefetch(int32_t slot) const { __builtin_prefetch(partners_[static_cast<size_t>(slot)].data()); }
 
  private:
   static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when first used
+  static constexpr size_t kCrowd = 16;        // links more than the far side's that make a list a crowd
 
   std::vector<Contact> records_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
   std::vector<std::vector<Link>> partners_;  // by slot: both sides list each contact
-  std::vector<uint32_t> marks_;              // by slot
-  size_t marked_ = 0;                        // how many of the marked slot's links were marked
 };
 
 }  // namespace evac

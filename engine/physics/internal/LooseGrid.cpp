@@ -4,9 +4,9 @@
 
 namespace evac {
 
-LooseGrid::LooseGrid()
-    : levels_{std::vector<Bucket>(size_t{1} << kBucketBits), std::vector<Bucket>(size_t{1} << kBucketBits)},
-      coarseBodies_(size_t{1} << kBucketBits) {}
+LooseGrid::LooseGrid() : coarseBodies_(size_t{1} << kBucketBits) {
+  for (std::vector<Bucket>& level : levels_) level.resize(size_t{1} << kBucketBits);
+}
 
 void LooseGrid::Reserve(size_t count) {
   if (boxes_.size() >= count) return;

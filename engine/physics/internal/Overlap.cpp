@@ -77,13 +77,16 @@ Probe Probe::Of(const ColliderShape& s) {
   return p;
 }
 
-// Separating-axis test of two oriented boxes: the 3 + 3 face normals and the 9 edge-edge
-// cross products. Touching (equal projections) counts as overlapping.
-namespace {
+bool IsUpright(const Quaternion& q) { return q.x == 0 && q.z == 0; }
 
-// Turned about the vertical only (a walking character's volumes): the boxes are prisms along
-// y, so the six face axes settle it; the edge axes are the same directions again.
-bool UprightBoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
+Yaw YawOf(const ColliderShape& box) {
+  const Vector3 x = box.rotation * Vector3{1, 0, 0}, z = box.rotation * Vector3{0, 0, 1};
+  return {x.x, x.z, z.x, z.z};
+}
+
+// The boxes are prisms along y, so the six face axes settle it; the edge axes are the same
+// directions again.
+bool UprightBoxBoxOverlap(const ColliderShape& a, const Yaw& ya, const ColliderShape& b, const Yaw& yb) {
   constexpr float kParallel = 1e-6f;  // as in the general test below
   const Vector3 d = b.center - a.center;
   if (std::fabs(d.y) > a.halfExtents.y + b.halfExtents.y +
@@ -91,8 +94,8 @@ bool UprightBoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
       std::fabs(d.y) > a.halfExtents.y + b.halfExtents.y +
                            kParallel * (a.halfExtents.x + a.halfExtents.y + a.halfExtents.z))
     return false;
-  const Vector3 ax = a.rotation * Vector3{1, 0, 0}, az = a.rotation * Vector3{0, 0, 1};
-  const Vector3 bx = b.rotation * Vector3{1, 0, 0}, bz = b.rotation * Vector3{0, 0, 1};
+  const Vector3 ax{ya.xx, 0, ya.xz}, az{ya.zx, 0, ya.zz};
+  const Vector3 bx{yb.xx, 0, yb.xz}, bz{yb.zx, 0, yb.zz};
   const float xx = std::fabs(ax.x * bx.x + ax.z * bx.z) + kParallel, xz = std::fabs(ax.x * bz.x + ax.z * bz.z) + kParallel;
   const float zx = std::fabs(az.x * bx.x + az.z * bx.z) + kParallel, zz = std::fabs(az.x * bz.x + az.z * bz.z) + kParallel;
   const Vector3 ha = a.halfExtents, hb = b.halfExtents;
@@ -104,12 +107,10 @@ bool UprightBoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
   return true;
 }
 
-bool Upright(const Quaternion& q) { return q.x == 0 && q.z == 0; }
-
-}  // namespace
-
+// Separating-axis test of two oriented boxes: the 3 + 3 face normals and the 9 edge-edge
+// cross products. Touching (equal projections) counts as overlapping.
 bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
-  if (Upright(a.rotation) && Upright(b.rotation)) return UprightBoxBoxOverlap(a, b);
+  if (IsUpright(a.rotation) && IsUpright(b.rotation)) return UprightBoxBoxOverlap(a, YawOf(a), b, YawOf(b));
   const Vector3 ua[3] = {a.rotation * Vector3{1, 0, 0}, a.rotation * Vector3{0, 1, 0}, a.rotation * Vector3{0, 0, 1}};
   const Vector3 ub[3] = {b.rotation * Vector3{1, 0, 0}, b.rotation * Vector3{0, 1, 0}, b.rotation * Vector3{0, 0, 1}};
   const float ha[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};

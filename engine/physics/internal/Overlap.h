@@ -47,6 +47,16 @@ struct Probe {
 };
 // Two oriented boxes, by separating axes.
 bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b);
+// A box turned about the vertical only (a walking character's volumes): its x and z axes on the
+// ground plane, worked out once per sync instead of once per pair.
+struct Yaw {
+  float xx = 1, xz = 0;  // the box's x axis in world x and z
+  float zx = 0, zz = 1;  // its z axis
+};
+bool IsUpright(const Quaternion& q);
+Yaw YawOf(const ColliderShape& box);
+// BoxBoxOverlap for two upright boxes, with their yaws.
+bool UprightBoxBoxOverlap(const ColliderShape& a, const Yaw& ya, const ColliderShape& b, const Yaw& yb);
 // True when the pair has a closed form here (everything but box-capsule).
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b);
 // Only for pairs with HasClosedForm.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/containers/SlotPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -47,8 +48,9 @@ struct PhysicsSystem::Impl {
   // --- the collider table (PhysicsSystem.cpp) ---
   int32_t Add(Collider& c);
   void Remove(Collider& c);
-  ColliderRecord& record(int32_t slot) { return records[static_cast<size_t>(slot)]; }
-  const ColliderRecord& record(int32_t slot) const { return records[static_cast<size_t>(slot)]; }
+  ColliderRecord& record(int32_t slot) { return records[static_cast<uint32_t>(slot)]; }
+  const ColliderRecord& record(int32_t slot) const { return records[static_cast<uint32_t>(slot)]; }
+  int32_t slotCount() const { return static_cast<int32_t>(records.capacity()); }
   // Brings the record up to its collider's flags and volume; a change marks it moved.
   void Sync(int32_t slot);
   void SyncAll();
@@ -61,13 +63,17 @@ struct PhysicsSystem::Impl {
 
   // --- the step (PhysicsStep.cpp), in the order it runs ---
   void Step();
-  // Finds the pairs of one collider whose pairs may have changed, against the grid.
-  void ScanPairs(int32_t slot);
-  // The pair overlaps this step: its contact is refreshed (made and entered when new).
-  void Touch(int32_t sa, int32_t sb);
+  // Finds the pairs of the moved volumes of one body (slots first to first + count, in a row),
+  // in one visit of the grid around them all.
+  void ScanBody(int32_t first, int32_t count);
+  // Finds the pairs of a moved static volume with the bodies that did not look themselves.
+  void ScanStatic(int32_t slot);
+  // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
+  // The scanner is the one of the two whose visit met the pair.
+  void Touch(int32_t first, int32_t second, int32_t scanner);
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
-  bool Overlapping(const ColliderRecord& a, const ColliderRecord& b) const;
+  bool Overlapping(ColliderRecord& a, ColliderRecord& b);
 
   // --- trigger events (PhysicsEvents.cpp) ---
   Event MakeEvent(uint64_t key, uint32_t contact) const;
@@ -104,9 +110,7 @@ struct PhysicsSystem::Impl {
   btDbvtBroadphase broadphase;  // required by btCollisionWorld; nothing is ever added to it
   btCollisionWorld bullet;
 
-  std::vector<ColliderRecord> records;  // by slot
-  std::vector<int32_t> freeSlots;
-  size_t liveCount = 0;
+  SlotPool<ColliderRecord> records;  // by slot
   LooseGrid grid;
   ContactTable contacts;
   CreationRanks ranks;

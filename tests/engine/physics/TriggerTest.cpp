@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/engine/physics/PhysicsTestKit.h"
 
 namespace evac::physics_test {
@@ -177,6 +179,84 @@ TEST(PhysicsTriggers, ControllerBodyIsItsOwnCapsuleOnly) {
   w.Box(cone, {1, 1, 1}, true);
   w.Step();
   EXPECT_EQ(w.TakeLog(), (Log{"zone enter hero"})) << "the static cone meets the static zone: nothing";
+}
+
+
+// A pair is tested again only when one side changed; every kind of change must count, whichever
+// side it is on, including a static side the body rests against.
+TEST(PhysicsTriggers, AChangeOnEitherSideOfARestingPairIsSeen) {
+  struct Case {
+    const char* name;
+    Vector3 moverAt;
+    void (*change)(ZoneAndMover&);
+    Log expected;
+  };
+  const Case cases[] = {
+      {"the zone moves onto the body", {3, 0, 0}, [](ZoneAndMover& w) { w.zone->transform().SetPosition({2, 0, 0}); },
+       {"zone enter mover", "mover enter zone"}},
+      {"the zone moves off the body", {1.4f, 0, 0}, [](ZoneAndMover& w) { w.zone->transform().SetPosition({-2, 0, 0}); },
+       {"zone exit mover", "mover exit zone"}},
+      {"the zone grows to reach the body", {3, 0, 0}, [](ZoneAndMover& w) { w.zoneBox->size = {6, 2, 2}; },
+       {"zone enter mover", "mover enter zone"}},
+      {"the zone shrinks away from the body", {1.4f, 0, 0}, [](ZoneAndMover& w) { w.zoneBox->center = {-1, 0, 0}; },
+       {"zone exit mover", "mover exit zone"}},
+      {"the zone turns solid against the solid body", {1.4f, 0, 0}, [](ZoneAndMover& w) { w.zoneBox->isTrigger = false; },
+       {"zone exit mover", "mover exit zone"}},
+      {"the body grows into the zone", {3, 0, 0}, [](ZoneAndMover& w) { w.moverSphere->radius = 2.5f; },
+       {"zone enter mover", "mover enter zone"}},
+      {"the body turns trigger, still inside", {1.4f, 0, 0}, [](ZoneAndMover& w) { w.moverSphere->isTrigger = true; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZoneAndMover w;
+    w.mover->transform().SetPosition(c.moverAt);
+    w.Step(3);
+    w.TakeLog();
+    c.change(w);
+    w.Step();
+    Log log = w.TakeLog();
+    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+// Two bodies of three trigger volumes each: every cross pair is one contact whichever of them
+// moved into the other (the volumes of one body share a look at the grid), and none inside a body.
+TEST(PhysicsTriggers, EveryCrossPairOfTwoManyVolumeBodiesIsOneContact) {
+  struct Case {
+    const char* name;
+    Vector3 a, b;  // where the bodies go (they start at x -5 and 5)
+  };
+  const Case cases[] = {
+      {"the first moves in", {4.8f, 0, 0}, {5, 0, 0}},
+      {"the second moves in", {-5, 0, 0}, {-4.8f, 0, 0}},
+      {"both move in", {-0.2f, 0, 0}, {0.2f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    GameObject* bodies[2] = {w.Object("a", {-5, 0, 0}), w.Object("b", {5, 0, 0})};
+    for (GameObject* body : bodies) {
+      body->AddComponent<Rigidbody>();
+      w.Listen(body);
+      const float x = body->transform().position().x;
+      for (float z : {-0.2f, 0.0f, 0.2f}) w.Box(w.Object("part", {x, 0, z}, &body->transform()), {1, 1, 1}, true);
+    }
+    w.Step();
+    bodies[0]->transform().SetPosition(c.a);
+    bodies[1]->transform().SetPosition(c.b);
+    w.Step();
+    EXPECT_EQ(w.physics().triggerContactCount(), 9u);
+    const auto enters = [](const Log& log) {
+      return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find(" enter ") != std::string::npos; });
+    };
+    EXPECT_EQ(enters(w.log), 18);
+    EXPECT_EQ(w.log.size(), 18u);
+    w.TakeLog();
+    w.Step();  // nothing moves: the contacts stand and stay
+    EXPECT_EQ(w.physics().triggerContactCount(), 9u);
+    EXPECT_EQ(w.TakeLog().size(), 18u);
+  }
 }
 
 }  // namespace

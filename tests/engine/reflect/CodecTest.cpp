@@ -4,6 +4,7 @@
 
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/scene/internal/WorldInternals.h"
 #include "tests/engine/scene/CoreTestKit.h"
 
 namespace evac::coretest {
@@ -131,7 +132,7 @@ TEST_F(Codecs, PropertySetterGetsReferencesResolvedLaterByTheLoader) {
   auto* staged = roots[0]->GetComponent<CoreFields>();
   EXPECT_EQ(staged->setterCalls, 1);
   EXPECT_EQ(staged->viaSetter().Get(), roots[1]);
-  for (GameObject* root : roots) world.DestroyDetached(root);
+  for (GameObject* root : roots) WorldInternals::DestroyDetached(world, root);
 
   EXPECT_EQ(Set("viaSetter", "{\"ref\": \"Holder\"}"), "");  // resolved at once: the setter runs at once
   EXPECT_EQ(fields->viaSetter().Get(), &fields->gameObject());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/MeshRenderer.h"
@@ -84,9 +86,12 @@ TEST_F(VirtualCameraTest, FollowKeepsTheOffsetAndLookAtFacesTheTarget) {
 }
 
 // The chase view of the levels: 19 m up, 12.5 m behind, tilted 50 degrees, over a 30 x 60 m
-// ground. Wherever the character runs, the picture's corners stay on the ground; away from the
-// edges the camera follows exactly; a ground narrower than the picture is centred.
-TEST_F(VirtualCameraTest, AConfinedChaseViewNeverShowsPastTheGroundsEdge) {
+// ground. Away from the edges the camera follows exactly and the picture's corners stay on the
+// ground; near an edge it holds back only as far as the character stays well inside the
+// picture (the picture is wider at its far edge than at the character's row, so holding every
+// corner over the ground would lose a character walking along the side); a ground narrower
+// than the picture is centred.
+TEST_F(VirtualCameraTest, AConfinedChaseViewHoldsToTheGroundButNeverLosesTheCharacter) {
   GameObject* ground = world().CreateGameObject("Ground");
   ground->transform().SetPosition({0, 0, 15});
   ground->transform().SetLocalScale({3, 1, 6});
@@ -99,13 +104,23 @@ TEST_F(VirtualCameraTest, AConfinedChaseViewNeverShowsPastTheGroundsEdge) {
   chase->fieldOfView = 52;
   chase->confiner = groundRenderer;
   const Bounds area = groundRenderer->bounds();
+  const float inner = 0.5f * VirtualCamera::kKeepInView;
 
+  struct Case {
+    Vector3 at;
+    bool cornersOnGround;  // the ground can be held to without losing the character
+  };
   for (Vector2 screen : {Vector2{540, 960}, Vector2{1080, 1920}}) {
     RenderView::For(world()).SetScreenSize(screen);
-    for (Vector3 at : {Vector3{0, 0, 15}, Vector3{-15, 0, -15}, Vector3{15, 0, 45}, Vector3{14, 0, 0}, Vector3{-40, 0, 80}}) {
-      SCOPED_TRACE(::testing::Message() << "screen " << screen.x << "x" << screen.y << " at " << at.x << "," << at.z);
-      player_->transform().SetPosition(at);
+    for (const Case& c : {Case{{0, 0, 15}, true}, Case{{0, 0, 30}, true}, Case{{-15, 0, -15}, false},
+                          Case{{15, 0, 45}, false}, Case{{14, 0, 0}, false}, Case{{-40, 0, 80}, false}}) {
+      SCOPED_TRACE(::testing::Message() << "screen " << screen.x << "x" << screen.y << " at " << c.at.x << "," << c.at.z);
+      player_->transform().SetPosition(c.at);
       Frame();
+      const Vector3 seen = camera_->WorldToViewportPoint(c.at);
+      EXPECT_LE(std::fabs(seen.x - 0.5f), inner + 1e-3f);
+      EXPECT_LE(std::fabs(seen.y - 0.5f), inner + 1e-3f);
+      if (!c.cornersOnGround) continue;
       for (Vector2 corner : {Vector2{0, 0}, Vector2{1, 0}, Vector2{0, 1}, Vector2{1, 1}}) {
         const Camera::Ray ray = camera_->ViewportPointToRay(corner);
         ASSERT_LT(ray.direction.y, 0);
@@ -121,6 +136,12 @@ TEST_F(VirtualCameraTest, AConfinedChaseViewNeverShowsPastTheGroundsEdge) {
   player_->transform().SetPosition({2, 0, 5});
   Frame();
   EXPECT_TRUE(VectorNear(CameraPosition(), Vector3{2, 19, -7.5f}, 1e-3f));
+
+  // At the side the hold gives way no further than it must: the character sits on the inner
+  // picture's edge, not in the middle.
+  player_->transform().SetPosition({14, 0, 15});
+  Frame();
+  EXPECT_NEAR(camera_->WorldToViewportPoint({14, 0, 15}).x, 0.5f + inner, 5e-3f);
 
   ground->transform().SetLocalScale({0.5f, 1, 6});  // 5 m wide: narrower than the picture
   player_->transform().SetPosition({2, 0, 15});

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/core/GameManager.h"
+#include "game/core/LaunchOptions.h"
 
 namespace evac {
 namespace {
@@ -54,7 +55,7 @@ TEST(UIManagerFlow, BootSceneReloadKeepsOneOfEachManagerAndPacesTheFrame) {
 TEST(UIManagerFlow, LaunchLevelIsPlayedWithoutTouchingSavedProgress) {
   auto world = MakeWorld(kBuild5);
   world->prefs().SetInt("Level", 1);
-  world->launchLevel = 3;
+  LaunchOptions::Of(*world).level = 3;
   Boot(*world);
   EXPECT_EQ(SceneManager::activeSceneIndex(), 3);
   EXPECT_EQ(world->prefs().GetInt("Level"), 1);
