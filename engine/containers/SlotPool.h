@@ -52,8 +52,8 @@ enum class SlotStorage { Dense, Stable };
 template <class T, SlotStorage kStorage = SlotStorage::Dense>
 class SlotPool {
  public:
-  SlotPool() = default;
-  explicit SlotPool(GenerationSource* generations) : generations_(generations) {}
+  constexpr SlotPool() = default;
+  constexpr explicit SlotPool(GenerationSource* generations) : generations_(generations) {}
   SlotPool(const SlotPool&) = delete;
   SlotPool& operator=(const SlotPool&) = delete;
 

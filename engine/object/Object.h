@@ -22,27 +22,26 @@ class Object;
 // pointing at a newer object.
 class ObjectTable {
  public:
-  ObjectTable() : slots_(&generations_) {}
+  constexpr ObjectTable() : slots_(&generations_) {}
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
 
   // The table new objects join and handles resolve through; null when no World exists.
-  static ObjectTable* Current() noexcept { return current_; }
-  // Returns the table that was current before.
+  static ObjectTable* Current() noexcept { return current_ == &none_ ? nullptr : current_; }
+  // Returns the table that was current before (null for none).
   static ObjectTable* MakeCurrent(ObjectTable* table) noexcept {
-    ObjectTable* was = current_;
-    current_ = table;
+    ObjectTable* was = Current();
+    current_ = table ? table : &none_;
     return was;
   }
 
+  // With no World the empty table stands in, so a lookup never tests for a table.
   static Object* Find(ObjectId id) noexcept {
-    const ObjectTable* table = current_;
-    if (!table) return nullptr;
-    Object* const* object = table->slots_.Find(id);
+    Object* const* object = current_->slots_.Find(id);
     return object ? *object : nullptr;
   }
   // Objects registered in the current table.
-  static size_t LiveCount() noexcept { return current_ ? current_->slots_.size() : 0; }
+  static size_t LiveCount() noexcept { return current_->slots_.size(); }
 
  private:
   friend class Object;
@@ -53,9 +52,14 @@ class ObjectTable {
   }
 
   SlotPool<Object*> slots_;
-  static inline ObjectTable* current_ = nullptr;
-  static inline GenerationSource generations_;
+  static GenerationSource generations_;
+  static ObjectTable none_;  // never holds an object
+  static ObjectTable* current_;
 };
+
+inline constinit GenerationSource ObjectTable::generations_;
+inline constinit ObjectTable ObjectTable::none_;
+inline constinit ObjectTable* ObjectTable::current_ = &ObjectTable::none_;
 
 class Object {
  public:
