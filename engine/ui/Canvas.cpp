@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/internal/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 
 namespace evac {
 

@@ -3,7 +3,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/internal/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 
 namespace evac {
 namespace {

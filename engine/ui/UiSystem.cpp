@@ -12,7 +12,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "engine/ui/internal/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 
 namespace evac {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "game/core/Events.h"
-#include "game/core/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 #include "game/enemies/DeadState.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyHealthSystem.h"

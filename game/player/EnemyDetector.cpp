@@ -6,7 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "game/core/Events.h"
-#include "game/core/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyStateMachine.h"

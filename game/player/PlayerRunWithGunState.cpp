@@ -5,7 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/core/ExactComponent.h"
+#include "engine/scene/ExactComponent.h"
 #include "game/core/ProjectTags.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyStateMachine.h"

@@ -1,5 +1,6 @@
-// Lookups of a final component type by its registered type rather than a dynamic cast, for the
-// paths that run per zombie or per hit every frame.
+// Component lookups for one exact, final, registered type: a compare of registered types per
+// component instead of a dynamic cast. For the paths that ask this of every element or every
+// zombie each frame (layout, hit tests, hit handling); elsewhere GetComponent<T> reads better.
 #pragma once
 
 #include <type_traits>
@@ -18,7 +19,7 @@ T* ExactComponent(const GameObject& object) {
   return nullptr;
 }
 
-// The same as GetComponentInParent: this object first, then up the parents, active or not.
+// As GetComponentInParent: this object first, then up the parents, active or not.
 template <class T>
 T* ExactComponentInParent(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
