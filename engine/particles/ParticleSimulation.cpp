@@ -2,6 +2,8 @@
 
 #include "engine/particles/ParticleSystem.h"
 
+#include <utility>
+
 namespace evac {
 
 ParticleSimulation::~ParticleSimulation() {
@@ -16,6 +18,25 @@ void ParticleSimulation::Add(ParticleSystem& system) {
 void ParticleSimulation::Remove(ParticleSystem& system) {
   system.system_ = nullptr;
   systems_.Remove(system);
+}
+
+void ParticleSimulation::TakeSpare(std::vector<Particle>& buffer, size_t capacity) {
+  for (size_t i = 0; i < spare_.size(); ++i) {
+    if (spare_[i].capacity() < capacity) continue;
+    std::swap(buffer, spare_[i]);  // a smaller buffer the effect held stays spare
+    if (spare_[i].capacity() == 0) {
+      std::swap(spare_[i], spare_.back());
+      spare_.pop_back();
+    }
+    return;
+  }
+}
+
+void ParticleSimulation::GiveBack(std::vector<Particle>& buffer) {
+  if (buffer.capacity() == 0) return;
+  buffer.clear();
+  spare_.push_back(std::move(buffer));
+  buffer = {};
 }
 
 void ParticleSimulation::Step(float deltaTime) {

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/containers/StableList.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/World.h"
 
 namespace evac {
-
-class ParticleSystem;
 
 class ParticleSimulation final : public EngineSystem {
  public:
@@ -27,9 +26,16 @@ class ParticleSimulation final : public EngineSystem {
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);
 
+  // Effects hold a buffer only while they play: an ended effect hands it back here and the
+  // next one to play takes it, so effects that start in play (a death burst) do not allocate
+  // once as many have run at once as ever will.
+  void TakeSpare(std::vector<Particle>& buffer, size_t capacity);
+  void GiveBack(std::vector<Particle>& buffer);
+
  private:
   World& world_;
   StableList<ParticleSystem> systems_;
+  std::vector<std::vector<Particle>> spare_;
 };
 
 }  // namespace evac

@@ -138,6 +138,7 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
 void ParticleSystem::Reserve() {
   const size_t capacity = static_cast<size_t>(std::max(1, maxParticles));
   if (particles_.size() == capacity) return;
+  if (particles_.capacity() < capacity && system_) system_->TakeSpare(particles_, capacity);
   particles_.resize(capacity);
   count_ = std::min(count_, capacity);
 }
@@ -265,6 +266,7 @@ void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
 
   if (state_ != State::Stopped && !emitting_ && count_ == 0) {
     state_ = State::Stopped;
+    if (system_) system_->GiveBack(particles_);
     RunStopAction();
   }
 }
@@ -298,6 +300,7 @@ void ParticleSystem::OnEnable() {
 
 // A deactivated effect stops and loses its particles without running its stop action.
 void ParticleSystem::OnDisable() {
+  if (system_) system_->GiveBack(particles_);
   if (system_) system_->Remove(*this);
   state_ = State::Stopped;
   emitting_ = false;

@@ -36,7 +36,10 @@ uint32_t RoutineScheduler::Allocate(Behaviour& owner, Routine::Handle handle, ui
   e.child = kNone;
   e.running = false;
   e.stopRequested = false;
-  owner.routines_.push_back(slot);
+  e.prevOwned = kNone;
+  e.nextOwned = owner.firstRoutine_;
+  if (e.nextOwned != kNone) entries_[e.nextOwned].prevOwned = slot;
+  owner.firstRoutine_ = slot;
   return slot;
 }
 
@@ -46,18 +49,23 @@ void RoutineScheduler::Release(uint32_t slot) {
   e.handle = {};
   if (e.parent != kNone && Valid(e.parent, e.parentGeneration) && entries_[e.parent].child == slot)
     entries_[e.parent].child = kNone;
-  if (e.owner) {
-    auto& owned = e.owner->routines_;
-    auto it = std::find(owned.begin(), owned.end(), slot);
-    if (it != owned.end()) {
-      *it = owned.back();
-      owned.pop_back();
-    }
-  }
+  if (e.owner) Unchain(slot);
   e.owner = nullptr;
   e.parent = kNone;
   e.child = kNone;
   entries_.Remove(entries_.IdAt(slot));
+}
+
+void RoutineScheduler::Unchain(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.prevOwned != kNone) {
+    entries_[e.prevOwned].nextOwned = e.nextOwned;
+  } else {
+    e.owner->firstRoutine_ = e.nextOwned;
+  }
+  if (e.nextOwned != kNone) entries_[e.nextOwned].prevOwned = e.prevOwned;
+  e.prevOwned = kNone;
+  e.nextOwned = kNone;
 }
 
 void RoutineScheduler::Kill(uint32_t slot) {
@@ -93,9 +101,18 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(Behaviour& owner) {
-  // Copy: killing edits the owner's list.
-  auto owned = owner.routines_;
-  for (uint32_t slot : owned) Kill(slot);
+  // Killing unchains the slot, and may unchain its child too (or, through a frame's
+  // destructors, anything else), so the walk restarts at the head after each kill. A routine
+  // that is running only marks itself stopped and stays chained: it is stepped over.
+  uint32_t slot = owner.firstRoutine_;
+  while (slot != kNone) {
+    if (entries_[slot].stopRequested) {
+      slot = entries_[slot].nextOwned;
+      continue;
+    }
+    Kill(slot);
+    slot = owner.firstRoutine_;
+  }
 }
 
 void RoutineScheduler::Step(uint32_t slot, const Clock& now) {

@@ -40,6 +40,9 @@ class RoutineScheduler {
     uint32_t parent = kNone;  // routine waiting for this one to end
     uint32_t parentGeneration = 0;
     uint32_t child = kNone;   // routine this one waits for
+    // The owner's routines are chained through their slots, so starting one never allocates.
+    uint32_t prevOwned = kNone;
+    uint32_t nextOwned = kNone;
     bool running = false;
     bool stopRequested = false;
   };
@@ -57,6 +60,7 @@ class RoutineScheduler {
 
   uint32_t Allocate(Behaviour& owner, Routine::Handle handle, uint32_t parent);
   void Release(uint32_t slot);
+  void Unchain(uint32_t slot);
   void Kill(uint32_t slot);
   bool Valid(uint32_t slot, uint32_t generation) const {
     return entries_.Contains(SlotId{slot, generation}) && entries_[slot].handle;

@@ -27,7 +27,7 @@ void Behaviour::StopCoroutine(RoutineHandle& handle) {
 }
 
 void Behaviour::StopAllCoroutines() {
-  if (!routines_.empty()) World::Current().routines().StopAll(*this);
+  if (firstRoutine_ != kNoSlot) World::Current().routines().StopAll(*this);
 }
 
 }  // namespace evac

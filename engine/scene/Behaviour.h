@@ -52,7 +52,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   uint32_t listSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // update, late update, fixed update
-  std::vector<uint32_t> routines_;                       // scheduler slots owned by this
+  uint32_t firstRoutine_ = kNoSlot;  // head of the scheduler's chain of slots owned by this
 };
 
 }  // namespace evac
