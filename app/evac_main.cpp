@@ -44,6 +44,17 @@ int ResetProgress(const evac::Options& o) {
   return 0;
 }
 
+// A level the build does not have is refused before anything opens: folding it into range
+// would quietly play some other scene than the one asked for.
+void CheckLevel(const evac::Options& o, const evac::SessionOptions& session) {
+  if (!o.level) return;
+  const int count = evac::SessionSceneCount(session);
+  if (count == 0) throw evac::UsageError("--level cannot be used: the build lists no scenes");
+  if (*o.level >= count)
+    throw evac::UsageError("--level expects a scene number from 0 to " + std::to_string(count - 1) + " (the build has " +
+                           std::to_string(count) + " scenes), got \"" + std::to_string(*o.level) + "\"");
+}
+
 evac::AutoplayOptions AutoplayRange(const evac::Options& o) {
   evac::AutoplayOptions play;
   if (o.levels) evac::ParseLevelRange(*o.levels, play);
@@ -63,6 +74,7 @@ int RunHeadless(const evac::Options& o) {
   session.registerTypes = evac::RegisterGameTypes;
   if (o.prefs) session.prefsPath = *o.prefs;
   if (o.seed) session.seed = *o.seed;
+  CheckLevel(o, session);
   auto world = evac::OpenSession(session, std::cerr);
   evac::LaunchOptions::Of(*world).level = o.level;
   world->debugTools = o.debug;
@@ -82,6 +94,7 @@ int RunWindowed(const evac::Options& o) {
   platform.session.registerTypes = evac::RegisterGameTypes;
   if (o.prefs) platform.session.prefsPath = *o.prefs;
   if (o.seed) platform.session.seed = *o.seed;
+  CheckLevel(o, platform.session);
   if (o.level) platform.onWorldCreated = [level = o.level](evac::World& world) { evac::LaunchOptions::Of(world).level = level; };
   platform.debugTools = o.debug;
   platform.screenshot = o.screenshot;

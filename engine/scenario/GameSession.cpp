@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 
@@ -25,6 +26,12 @@ std::unique_ptr<World> OpenSession(const SessionOptions& options, std::ostream& 
   auto world = std::make_unique<World>(std::move(config));
   world->LoadScene(0);
   return world;
+}
+
+int SessionSceneCount(const SessionOptions& options) {
+  if (options.buildFile.empty()) return 0;
+  AssetDatabase assets(options.projectRoot.empty() ? std::filesystem::path(EVAC_SOURCE_DIR) : options.projectRoot);
+  return static_cast<int>(assets.LoadBuildList(options.buildFile).size());
 }
 
 }  // namespace evac

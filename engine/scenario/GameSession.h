@@ -26,4 +26,8 @@ struct SessionOptions {
 // Throws LoadError / PrefsError with a message naming what is wrong.
 std::unique_ptr<World> OpenSession(const SessionOptions& options, std::ostream& messages);
 
+// How many scenes the session's build lists, read without opening a World or the preferences
+// (so a launch flag can be checked before anything starts). Throws LoadError like OpenSession.
+int SessionSceneCount(const SessionOptions& options);
+
 }  // namespace evac

@@ -28,6 +28,7 @@ World::World(Config config)
       lateUpdate_(std::make_unique<CallbackList>(1)),
       fixedUpdate_(std::make_unique<CallbackList>(2)) {
   RegisterEngineTypes();
+  // The newest live World is current; the older ones wait below it until it goes.
   previous_ = current_;
   current_ = this;
   ObjectTable::MakeCurrent(&objects_);
@@ -39,16 +40,31 @@ World::World(Config config)
 }
 
 World::~World() {
+  // Its own components' OnDisable/OnDestroy reach World::Current() and resolve handles, so
+  // they see this World even when a newer one is still alive.
+  World* const newest = current_;
+  current_ = this;
+  ObjectTable::MakeCurrent(&objects_);
   // Tear down as a scene unload would, so OnDisable/OnDestroy run and systems see it.
   UnloadScene(active_);
   UnloadScene(persistent_);
   for (auto& s : systems_) s.reset();
   locals_.clear();
   eventSlots_.clear();
-  if (current_ == this) {
+  // Leave the stack of live Worlds wherever this one stands in it, so that an older World
+  // destroyed before a newer one can never become current again.
+  if (newest == this) {
     current_ = previous_;
-    ObjectTable::MakeCurrent(previous_ ? &previous_->objects_ : nullptr);
+  } else {
+    current_ = newest;
+    for (World* w = newest; w; w = w->previous_) {
+      if (w->previous_ == this) {
+        w->previous_ = previous_;
+        break;
+      }
+    }
   }
+  ObjectTable::MakeCurrent(current_ ? &current_->objects_ : nullptr);
 }
 
 World& World::Current() {

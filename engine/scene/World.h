@@ -174,8 +174,8 @@ class World {
     return static_cast<LocalHolder<E>&>(*held).value;
   }
 
-  static inline World* current_ = nullptr;
-  World* previous_ = nullptr;
+  static inline World* current_ = nullptr;  // the newest live World
+  World* previous_ = nullptr;                // the live World made before this one
   // First member: every object (the asset database's templates too) is gone before it.
   ObjectTable objects_;
 

@@ -9,8 +9,8 @@ namespace evac {
 class World;
 
 struct LaunchOptions {
-  // [Limit: a build index; folded into range] a level to play instead of the saved one,
-  // without touching the saved progress
+  // [Limit: a build index; the app refuses one the build lacks before the World opens] a
+  // level to play instead of the saved one, without touching the saved progress
   std::optional<int> level;
 
   // The options of `world`: empty until the app fills them in.
