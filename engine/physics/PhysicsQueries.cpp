@@ -30,7 +30,10 @@ void PhysicsSystem::Impl::OverlapSphere(Vector3 center, float radius, uint32_t l
   });
   if (count) *count = found;
   if (!out || found == 0) return;
-  out->reserve(out->size() + static_cast<size_t>(found));
+  // Doubling: callers keep one buffer across frames, and an exact fit would grow it again each
+  // time the crowd around them gains one.
+  const size_t needed = out->size() + static_cast<size_t>(found);
+  if (out->capacity() < needed) out->reserve(std::max(needed, 2 * out->capacity()));
   ranks.TakeHits([&](int32_t slot) { out->push_back(record(slot).collider); });
 }
 
