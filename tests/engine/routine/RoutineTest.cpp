@@ -176,6 +176,27 @@ TEST_F(Routines, MissingReferenceEndsTheRoutineQuietlyAndEndsTheAwaitingParentTo
   EXPECT_EQ(Bugs()[0].path, "R:CoreRoutineRunner");
 }
 
+// Owners' routines share one table; starts and ends interleaved between two owners must
+// leave each owner stopping exactly its own.
+TEST_F(Routines, StoppingOneOwnersRoutinesLeavesAnotherOwnersRunning) {
+  Runner* other = world.CreateGameObject("O")->AddComponent<Runner>();
+  RoutineHandle a = runner->StartCoroutine(runner->Forever("a"));
+  other->StartCoroutine(other->Forever("o1"));
+  runner->StartCoroutine(runner->ParentOfLong());
+  other->StartCoroutine(other->Forever("o2"));
+  runner->StopCoroutine(a);  // out of the middle of the owner's routines
+  runner->StartCoroutine(runner->Forever("b"));
+  Frames(1);
+  EXPECT_EQ(world.routines().liveCount(), 5u);
+  runner->StopAllCoroutines();
+  EXPECT_EQ(world.routines().liveCount(), 2u);
+  other->log.clear();
+  Frames(1);
+  EXPECT_EQ(other->log, (Lines{"o1@1", "o2@1"}));
+  other->StopAllCoroutines();
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
 TEST_F(Routines, DeactivatingOrDestroyingTheOwnerStopsItsRoutinesForGood) {
   runner->StartCoroutine(runner->Forever("a"));
   runner->StartCoroutine(runner->ParentOfLong());
