@@ -96,6 +96,33 @@ TEST_F(ParticleSystemTest, LoopingKeepsEmittingAndOneShotEnds) {
   EXPECT_EQ(once->particleCount(), 0u);
 }
 
+// An ended effect's buffer goes to the next effect that plays (no allocation for a death
+// burst in play), and the effect that gave it up still plays in full when started again.
+TEST_F(ParticleSystemTest, AnEndedEffectsBufferServesTheNextEffect) {
+  auto burst = [](ParticleSystem& p) {
+    p.duration = 0.25f;
+    p.looping = false;
+    p.startLifetime = 0.25f;
+    p.maxParticles = 20;
+    p.emission.bursts = {{0, 12}};
+  };
+  ParticleSystem* first = MakeEffect(burst);
+  Seconds(kDt);
+  ASSERT_EQ(first->particleCount(), 12u);
+  const Particle* buffer = first->particles().data();
+  Seconds(1);
+  ASSERT_FALSE(first->isPlaying());
+  ParticleSystem* second = MakeEffect(burst);
+  Seconds(kDt);
+  EXPECT_EQ(second->particleCount(), 12u);
+  EXPECT_EQ(second->particles().data(), buffer);
+  first->Play();
+  Seconds(kDt);
+  EXPECT_EQ(first->particleCount(), 12u);
+  EXPECT_EQ(second->particleCount(), 12u);
+  EXPECT_NE(first->particles().data(), second->particles().data());
+}
+
 TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {
   struct Case {
     const char* name;
