@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EntryPoint.h"
 #include "app/Options.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/AutoplayRun.h"
@@ -130,7 +131,7 @@ int RunWindowed(const evac::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return evac::RunEntryPoint("evac", evac::kUsage, [&]() -> int {
     const evac::Options options = evac::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
       std::fputs(evac::kUsage, stdout);
@@ -145,16 +146,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "evac: this build has no window; use --headless\n");
     return 2;
 #endif
-  } catch (const evac::UsageError& e) {
-    std::fprintf(stderr, "evac: %s\n%s", e.what(), evac::kUsage);
-    return 2;
-  } catch (const evac::DataError& e) {
-    // A bad scene, template, scenario or preferences file: the message names it.
-    std::fprintf(stderr, "evac: %s\n", e.what());
-    return 2;
-  } catch (const std::runtime_error& e) {
-    // The window, the GL driver or the font.
-    std::fprintf(stderr, "evac: %s\n", e.what());
-    return 2;
-  }
+  });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EntryPoint.h"
 #include "app/GameInput.h"
 #include "app/autoplay/AutoplayRun.h"
 #include "engine/base/UsageError.h"
@@ -36,17 +37,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const evac::UsageError& e) {
-    std::fprintf(stderr, "evac-sim: %s\n%s", e.what(), kUsage);
-    return 2;
-  } catch (const evac::DataError& e) {
-    // A bad scenario, scene, template or preferences file: the message names it.
-    std::fprintf(stderr, "evac-sim: %s\n", e.what());
-    return 2;
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "evac-sim: %s\n", e.what());
-    return 2;
-  }
+  return evac::RunEntryPoint("evac-sim", kUsage, [&] { return Run(argc, argv); });
 }
