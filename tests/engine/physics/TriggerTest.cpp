@@ -259,5 +259,30 @@ TEST(PhysicsTriggers, EveryCrossPairOfTwoManyVolumeBodiesIsOneContact) {
   }
 }
 
+// Volumes of two bodies made turn about (so neither body's slots sit in a row), more of them
+// than one visit of the grid takes: still every cross pair once, and none inside a body.
+TEST(PhysicsTriggers, InterleavedVolumesOfLargeBodiesMeetEveryCrossPairOnce) {
+  PhysicsWorld w;
+  GameObject* bodies[2] = {w.Object("a", {-5, 0, 0}), w.Object("b", {5, 0, 0})};
+  for (GameObject* body : bodies) body->AddComponent<Rigidbody>();
+  constexpr int kParts = 11;
+  for (int i = 0; i < kParts; ++i)
+    for (GameObject* body : bodies)
+      w.Box(w.Object("part", body->transform().position() + Vector3{0, 0, 0.05f * static_cast<float>(i)}, &body->transform()),
+            {1, 1, 1}, true);
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+  bodies[0]->transform().SetPosition({4.9f, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), static_cast<size_t>(kParts * kParts));
+  bodies[0]->transform().SetPosition({4.8f, 0, 0});  // both still inside each other
+  bodies[1]->transform().SetPosition({5.1f, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), static_cast<size_t>(kParts * kParts));
+  bodies[1]->transform().SetPosition({9, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+}
+
 }  // namespace
 }  // namespace evac::physics_test
