@@ -2,6 +2,7 @@
 // have changed look for them in the grid, the contacts nobody touched are kept or dropped, and
 // the trigger events go out in creation order.
 #include <algorithm>
+#include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -246,6 +247,17 @@ bool PhysicsSystem::Impl::Overlapping(ColliderRecord& a, ColliderRecord& b) {
            outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
   };
   if (inside(a, b) || inside(b, a)) return true;
+  // An upright box standing within an unturned box's ground plan (a zombie on a floor or in a
+  // zone) is a prism over that plan: its height range meeting the box's is enough.
+  auto standsWithin = [](const ColliderRecord& inner, const ColliderRecord& outer) -> bool {
+    if (!inner.uprightBox || outer.world.kind != ColliderShape::Kind::Box || outer.world.rotation.x != 0 ||
+        outer.world.rotation.y != 0 || outer.world.rotation.z != 0)
+      return false;
+    const Vector3 lo = inner.bounds.min(), hi = inner.bounds.max(), olo = outer.bounds.min(), ohi = outer.bounds.max();
+    return (olo.x <= lo.x) & (hi.x <= ohi.x) & (olo.z <= lo.z) & (hi.z <= ohi.z) &
+           (std::fabs(inner.world.center.y - outer.world.center.y) <= inner.world.halfExtents.y + outer.world.halfExtents.y);
+  };
+  if (standsWithin(a, b) || standsWithin(b, a)) return true;
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   a.Ready();

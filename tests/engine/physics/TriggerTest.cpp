@@ -284,5 +284,37 @@ TEST(PhysicsTriggers, InterleavedVolumesOfLargeBodiesMeetEveryCrossPairOnce) {
   EXPECT_EQ(w.physics().triggerContactCount(), 0u);
 }
 
+// A turned upright box (a zombie's) on an unturned floor box: where it stands within the floor's
+// plan only the heights decide, touching included; past the edge the shapes decide.
+TEST(PhysicsTriggers, AnUprightBoxOnAFloorMeetsItByHeightWithinThePlanAndByShapeBeyond) {
+  struct Case {
+    const char* name;
+    Vector3 at;  // the box's centre; the floor's top is y = 0, its plan x and z from -5 to 5
+    float yaw;
+    bool meets;
+  };
+  const Case cases[] = {
+      {"standing on the floor, turned", {1, 0.5f, 1}, 30, true},
+      {"just above the floor", {1, 0.51f, 1}, 30, false},
+      {"sunk halfway in", {1, 0, 1}, 30, true},
+      {"below the floor", {1, -1.52f, 1}, 30, false},
+      {"over the edge, a corner still on the floor", {5.6f, 0.5f, 0}, 45, true},
+      {"past the corner, only the boxes' bounds meeting", {5.6f, 0.5f, 5.6f}, 45, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    GameObject* floor = w.Object("floor", {0, -0.5f, 0});
+    w.Box(floor, {10, 1, 10});
+    GameObject* walker = w.Object("walker", c.at);
+    walker->transform().SetRotation(Quaternion::Euler(0, c.yaw, 0));
+    w.Box(walker, {1, 1, 1}, true);
+    walker->AddComponent<Rigidbody>();
+    w.Listen(walker);
+    w.Step();
+    EXPECT_EQ(w.TakeLog(), c.meets ? (Log{"walker enter floor"}) : Log{});
+  }
+}
+
 }  // namespace
 }  // namespace evac::physics_test
