@@ -205,7 +205,7 @@ void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
 }
 
 void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
-  if (!Overlapping(record(first), record(second))) return;
+  if (!Overlapping(first, second)) return;
   uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
@@ -238,26 +238,24 @@ void PhysicsSystem::Impl::SweepContacts() {
   }
 }
 
-bool PhysicsSystem::Impl::Overlapping(ColliderRecord& a, ColliderRecord& b) {
-  if (!a.bounds.Intersects(b.bounds)) return false;
-  // Inside an unturned box (a zone, a level area): no shape test needed.
-  auto inside = [](const ColliderRecord& inner, const ColliderRecord& outer) {
-    return outer.world.kind == ColliderShape::Kind::Box && outer.world.rotation.x == 0 &&
-           outer.world.rotation.y == 0 && outer.world.rotation.z == 0 &&
-           outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
-  };
-  if (inside(a, b) || inside(b, a)) return true;
-  // An upright box standing within an unturned box's ground plan (a zombie on a floor or in a
-  // zone) is a prism over that plan: its height range meeting the box's is enough.
-  auto standsWithin = [](const ColliderRecord& inner, const ColliderRecord& outer) -> bool {
-    if (!inner.uprightBox || outer.world.kind != ColliderShape::Kind::Box || outer.world.rotation.x != 0 ||
-        outer.world.rotation.y != 0 || outer.world.rotation.z != 0)
+bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
+  // The grid's copies of the boxes are the records' bounds, already laid out as corners.
+  const GridBox& ba = grid.box(first);
+  const GridBox& bb = grid.box(second);
+  if (!ba.Overlaps(bb.min, bb.max)) return false;
+  ColliderRecord& a = record(first);
+  ColliderRecord& b = record(second);
+  // Within an unturned box (a zone, a level area, a floor) the boxes say enough: a volume inside
+  // it overlaps it, and so does an upright box standing within its ground plan, a prism whose
+  // height range the boxes already found meeting the other's.
+  auto within = [](const ColliderRecord& inner, const GridBox& in, const ColliderRecord& outer, const GridBox& out) {
+    if (outer.world.kind != ColliderShape::Kind::Box || outer.world.rotation.x != 0 || outer.world.rotation.y != 0 ||
+        outer.world.rotation.z != 0)
       return false;
-    const Vector3 lo = inner.bounds.min(), hi = inner.bounds.max(), olo = outer.bounds.min(), ohi = outer.bounds.max();
-    return (olo.x <= lo.x) & (hi.x <= ohi.x) & (olo.z <= lo.z) & (hi.z <= ohi.z) &
-           (std::fabs(inner.world.center.y - outer.world.center.y) <= inner.world.halfExtents.y + outer.world.halfExtents.y);
+    const bool plan = (out.min.x <= in.min.x) & (in.max.x <= out.max.x) & (out.min.z <= in.min.z) & (in.max.z <= out.max.z);
+    return plan && (inner.uprightBox || ((out.min.y <= in.min.y) & (in.max.y <= out.max.y)));
   };
-  if (standsWithin(a, b) || standsWithin(b, a)) return true;
+  if (within(a, ba, b, bb) || within(b, bb, a, ba)) return true;
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   a.Ready();

@@ -75,7 +75,8 @@ struct PhysicsSystem::Impl {
   void Touch(int32_t first, int32_t second, int32_t scanner);
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
-  bool Overlapping(ColliderRecord& a, ColliderRecord& b);
+  // Whether the two slots' volumes overlap (touching counts).
+  bool Overlapping(int32_t first, int32_t second);
   // The layers a collider of the layer bit meets in the pair scan.
   uint32_t MeetsOf(uint32_t layerBit) const {
     return layerBit ? meets[static_cast<size_t>(__builtin_ctz(layerBit))] : ~0u;
