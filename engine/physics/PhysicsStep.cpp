@@ -257,6 +257,10 @@ bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
     return plan && (inner.uprightBox || ((out.min.y <= in.min.y) & (in.max.y <= out.max.y)));
   };
   if (within(a, ba, b, bb) || within(b, bb, a, ba)) return true;
+  return ShapesOverlap(a, b);
+}
+
+bool PhysicsSystem::Impl::ShapesOverlap(ColliderRecord& a, ColliderRecord& b) {
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   a.Ready();
