@@ -29,9 +29,58 @@ constexpr int32_t kAhead = 8;
 
 }  // namespace
 
+void PhysicsSystem::SetLayersMeet(int layerA, int layerB, bool meet) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
+  auto set = [&](int row, int layer) {
+    uint32_t& bits = impl_->meets[static_cast<size_t>(row)];
+    bits = meet ? bits | 1u << layer : bits & ~(1u << layer);
+  };
+  set(layerA, layerB);
+  set(layerB, layerA);
+  impl_->layersChanged = true;
+}
+
+bool PhysicsSystem::LayersMeet(int layerA, int layerB) const {
+  return layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32 &&
+         (impl_->meets[static_cast<size_t>(layerA)] >> layerB & 1u);
+}
+
+void PhysicsSystem::Impl::ApplyLayerCollisions() {
+  layersChanged = false;
+  // Layers with the same row meet the same layers, so a scanner either wants all of a group or
+  // none of it. Past the grid's room, the last group takes the rest (walked more often, still
+  // filtered pair by pair).
+  std::array<uint8_t, 32> groupOf{};
+  std::array<uint32_t, LooseGrid::kGroups> rowOf{}, layersOf{};
+  int groupCount = 0;
+  for (size_t layer = 0; layer < 32; ++layer) {
+    int g = 0;
+    while (g < groupCount && rowOf[static_cast<size_t>(g)] != meets[layer]) ++g;
+    if (g == groupCount) {
+      if (groupCount < LooseGrid::kGroups) rowOf[static_cast<size_t>(groupCount++)] = meets[layer];
+      else g = LooseGrid::kGroups - 1;
+    }
+    groupOf[layer] = static_cast<uint8_t>(g);
+    layersOf[static_cast<size_t>(g)] |= 1u << layer;
+  }
+  for (size_t layer = 0; layer < 32; ++layer) {
+    groupsMet[layer] = 0;
+    for (size_t g = 0; g < LooseGrid::kGroups; ++g)
+      if (layersOf[g] & meets[layer]) groupsMet[layer] |= 1u << g;
+  }
+  grid.SetGroups(groupOf);
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    ColliderRecord& r = record(slot);
+    if (!r.collider) continue;
+    FileBox(slot);
+    r.moved = true;
+  }
+}
+
 void PhysicsSystem::Impl::Step() {
   if (!bodyChanges.empty()) RefreshBodies();
   SyncAll();
+  if (layersChanged) ApplyLayerCollisions();
   ++stepIndex;
   enters.clear();
   stays.clear();
@@ -86,9 +135,13 @@ void PhysicsSystem::Impl::Step() {
 
 void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
   GridBox members[kBodyRun];
+  uint32_t meet[kBodyRun];
+  uint32_t groups = 0;
   Vector3 lo = grid.box(first).min, hi = grid.box(first).max;
   for (int32_t k = 0; k < count; ++k) {
     members[k] = grid.box(first + k);
+    meet[k] = MeetsOf(members[k].layerBit);
+    groups |= GroupsMetBy(members[k].layerBit);
     lo = Vector3::Min(lo, members[k].min);
     hi = Vector3::Max(hi, members[k].max);
   }
@@ -108,7 +161,8 @@ void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
         }
         for (int32_t k = 0; k < count; ++k) {
           const GridBox& self = members[k];
-          if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger)) continue;
+          if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger) || !(box.layerBit & meet[k]))
+            continue;
           const int32_t slot = first + k;
           // Two looking bodies meet once, from the lower slot (unless one is coarse: the small
           // one's visit leaves the coarse grid out). A pair of bodies is tested lower slot
@@ -120,20 +174,22 @@ void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
           Touch(slot, other, slot);
         }
       },
-      coarse);
+      coarse, groups);
 }
 
 void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
   const GridBox self = grid.box(slot);
+  const uint32_t meet = MeetsOf(self.layerBit);
   grid.Visit(
       self.min, self.max,
       [&](const GridBox& box) {
         // Only the bodies that are not looking themselves; a coarse body always looks.
-        if (!box.body || scans[static_cast<size_t>(box.slot)] == kScansAsBody || (!self.trigger && !box.trigger))
+        if (!box.body || scans[static_cast<size_t>(box.slot)] == kScansAsBody || (!self.trigger && !box.trigger) ||
+            !(box.layerBit & meet))
           return;
         Touch(box.slot, slot, slot);
       },
-      false);
+      false, GroupsMetBy(self.layerBit));
 }
 
 void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {

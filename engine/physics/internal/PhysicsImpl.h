@@ -7,11 +7,13 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <utility>
 #include <vector>
 
+#include "engine/assets/ProjectSettings.h"
 #include "engine/containers/SlotPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
@@ -74,6 +76,16 @@ struct PhysicsSystem::Impl {
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
   bool Overlapping(ColliderRecord& a, ColliderRecord& b);
+  // The layers a collider of the layer bit meets in the pair scan.
+  uint32_t MeetsOf(uint32_t layerBit) const {
+    return layerBit ? meets[static_cast<size_t>(__builtin_ctz(layerBit))] : ~0u;
+  }
+  uint32_t GroupsMetBy(uint32_t layerBit) const {
+    return layerBit ? groupsMet[static_cast<size_t>(__builtin_ctz(layerBit))] : LooseGrid::kAllGroups;
+  }
+  // Works out the grid's collision groups from the matrix, files every box again and has
+  // every pair tested afresh: pairs of layers that stopped meeting go out with their exits.
+  void ApplyLayerCollisions();
 
   // --- trigger events (PhysicsEvents.cpp) ---
   Event MakeEvent(uint64_t key, uint32_t contact) const;
@@ -132,6 +144,13 @@ struct PhysicsSystem::Impl {
   std::vector<Event> enters, stays, exits;
   // By slot, for the scan: whether the collider looks for its own pairs this step.
   std::vector<uint8_t> scans;
+
+  // The layer collision matrix: by layer, the layers its colliders are paired with (always
+  // symmetric). Only the pair scan reads it; sphere overlaps, rays and controller sweeps keep
+  // to the masks their callers give.
+  std::array<uint32_t, 32> meets = world.project().layerCollisions;
+  std::array<uint32_t, 32> groupsMet{};  // by layer: the grid groups holding a layer it meets
+  bool layersChanged = true;             // ApplyLayerCollisions before the next scan
 };
 
 }  // namespace evac
