@@ -48,10 +48,24 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
   return {};
 }
 
+// Bullet's pools are sized for a world that keeps a manifold per touching pair (4,096 of each
+// by default, 4 MB). Ours keeps none: a controller's contact test holds one algorithm and one
+// manifold while it runs.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 32;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 32;
+  return info;
+}
+
 }  // namespace
 
 PhysicsSystem::Impl::Impl(World& w)
-    : world(w), dispatcher(&config), broadphase(&noPairs), bullet(&dispatcher, &broadphase, &config) {}
+    : world(w),
+      config(SmallPools()),
+      dispatcher(&config),
+      broadphase(&noPairs),
+      bullet(&dispatcher, &broadphase, &config) {}
 
 PhysicsSystem::Impl::~Impl() {
   for (int32_t slot = 0; slot < slotCount(); ++slot) {
@@ -190,11 +204,10 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   if (pose.version != r.poseVersion || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
     r.local = local;
-    const ColliderShape s = ShapeOf(*r.collider, r.volume, pose);
-    if (!s.SameAs(r.world)) {
-      ApplyShape(slot, s);
-      return;
-    }
+    // No second look at the whole volume: a pose touched without moving is rare (a few in a
+    // hundred in a walking crowd) and costs one pair scan.
+    ApplyShape(slot, ShapeOf(*r.collider, r.volume, pose));
+    return;
   }
   if (flagsChanged) FileBox(slot);
 }
