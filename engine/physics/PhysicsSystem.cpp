@@ -194,8 +194,8 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   const bool trigger = !r.controller && r.collider->isTrigger;
   const uint32_t layerBit = LayerBit(*r.gameObject);
   const bool flagsChanged = trigger != r.trigger || layerBit != r.layerBit;
-  // The layer only matters to queries; a trigger turned solid (or back) changes its pairs.
-  if (trigger != r.trigger) r.moved = true;
+  // A trigger turned solid (or back), or a layer that meets other layers, changes its pairs.
+  if (flagsChanged) r.moved = true;
   r.trigger = trigger;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
