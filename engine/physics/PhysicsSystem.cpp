@@ -176,7 +176,6 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
   // Bullet's side catches up when it is next asked for (Ready).
   if (r.shape && !r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
   r.narrowStale = true;
-  r.probeStale = true;
   r.world = s;
   r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
   if (r.uprightBox) {
