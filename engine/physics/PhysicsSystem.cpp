@@ -11,6 +11,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/Overlap.h"
 #include "engine/physics/internal/PhysicsImpl.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace evac {
 
@@ -140,15 +141,20 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
 }
 
 bool PhysicsSystem::Impl::ComputeBody(ColliderRecord& r) const {
+  // Both types are final, so their registered types name them exactly: a compare per component
+  // instead of two dynamic casts (a zombie's root carries a few dozen components).
+  static const TypeInfo& rigidbodyType = TypeOf<Rigidbody>();
+  static const TypeInfo& controllerType = TypeOf<CharacterController>();
   r.bodyObject = {};
   for (const Transform* t = &r.collider->transform(); t; t = t->parent()) {
     for (const auto& comp : t->gameObject().components()) {
       const Component* c = comp.get();
+      const TypeInfo* type = &c->type();
       bool isBody = false;
-      if (auto* rb = dynamic_cast<const Rigidbody*>(c)) isBody = rb->isActiveAndEnabled();
+      if (type == &rigidbodyType) isBody = static_cast<const Rigidbody*>(c)->isActiveAndEnabled();
       // A controller is a body for its own capsule only: colliders under it (a melee cone, a
       // carried item) stay colliders of their own, so the character's contacts are its own.
-      else if (auto* cc = dynamic_cast<const CharacterController*>(c)) isBody = cc == r.collider;
+      else if (type == &controllerType) isBody = c == r.collider;
       if (isBody) {
         r.bodyObject = t->gameObject().id();
         return true;
