@@ -185,8 +185,8 @@ void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) {
   }
   // Runs of wanted groups next to each other are one walk.
   uint32_t from = 0, to = 0;
-  for (int g = 0; g < kGroups; ++g) {
-    if (!(groups >> g & 1u)) continue;
+  for (uint32_t wanted = groups & kAllGroups; wanted; wanted &= wanted - 1) {
+    const int g = __builtin_ctz(wanted);
     const uint32_t b = bucket.begin(g), e = bucket.ends[static_cast<size_t>(g)];
     if (b != to) {
       for (uint32_t i = from; i < to; ++i) visit(items[i]);
