@@ -633,6 +633,7 @@ void NavSystem::Step(float deltaTime) {
     for (NavMeshAgent* a : agents_) {
       if (a->crowdIndex_ < 0) continue;
       const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
+      a->velocity_ = V(ca->vel);  // a halt (isStopped, arrival) shows at once
       const Vector3 coasted{ca->npos[0] + ca->vel[0] * crowdPending_, ca->npos[1], ca->npos[2] + ca->vel[2] * crowdPending_};
       WriteBack(*a, coasted, deltaTime);
     }
