@@ -59,6 +59,18 @@ class Transform final : public Component {
   // here or on any ancestor, or a new parent). Never 0, so a reader may start from 0 to mean
   // "never seen". Lets a system copy a pose only when it changed.
   uint64_t poseVersion() const { Refresh(); return poseVersion_; }
+  // The whole world pose after one refresh, for a system that copies it every step (reading
+  // position, rotation and lossyScale one by one refreshes three times).
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    uint64_t version = 0;  // as poseVersion()
+  };
+  WorldPose worldPose() const {
+    Refresh();
+    return {worldPosition_, worldRotation_, worldScale_, poseVersion_};
+  }
 
   void Translate(Vector3 delta, Space relativeTo = Space::Self);
   void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
