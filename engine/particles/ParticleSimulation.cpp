@@ -24,6 +24,8 @@ void ParticleSimulation::Add(ParticleSystem& system) {
   system.system_ = this;
   if (!systems_.Add(system)) return;
   system.enableOrder_ = nextEnableOrder_++;
+  // Room for every listed effect awake at once, so waking one in play never grows the walk.
+  if (awake_.capacity() < systems_.size()) awake_.reserve(std::max(systems_.size(), 2 * awake_.capacity()));
   system.listedCapacity_ = static_cast<uint32_t>(system.Capacity());
   Demand& d = DemandOf(system.listedCapacity_);
   if (++d.effects <= d.buffers * kEffectsPerSpare) return;
