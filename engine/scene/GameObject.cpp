@@ -12,7 +12,12 @@
 
 namespace evac {
 
-GameObject::GameObject() {
+const std::string& GameObject::Untagged() {
+  static const std::string untagged = "Untagged";
+  return untagged;
+}
+
+GameObject::GameObject() : tag_(&Untagged()) {
   auto transform = std::unique_ptr<Component>(new Transform());
   transform_ = static_cast<Transform*>(transform.get());
   AttachComponent(std::move(transform), TypeOf<Transform>());
@@ -26,14 +31,14 @@ GameObject::~GameObject() {
     delete &child->gameObject();
   }
   transform_->children_.clear();
-  for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+  for (size_t i = components_.size(); i-- > 0;) delete components_.Release(i);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
   TouchBehaviours();
   component->gameObject_ = this;
   component->type_ = &type;
-  components_.push_back(std::move(component));
+  components_.PushBack(component.release());
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -126,16 +131,20 @@ size_t IndexIn(const List& list, const T* item) {
 }  // namespace
 
 void GameObject::SetTag(std::string tag) {
-  if (tag == tag_) return;
-  if (World* world = World::TryCurrent()) {
-    TagIndex& index = world->Local<TagIndex>();
-    if (tag_ != "Untagged") {
-      auto it = index.byTag.find(tag_);
-      if (it != index.byTag.end()) std::erase(it->second, id());
-    }
-    if (tag != "Untagged") index.byTag[tag].push_back(id());
+  if (tag == *tag_) return;
+  // Objects live in a World: its tag index holds the one copy of each tag name.
+  TagIndex& index = World::Current().Local<TagIndex>();
+  if (tag_ != &Untagged()) {
+    auto it = index.byTag.find(*tag_);
+    if (it != index.byTag.end()) std::erase(it->second, id());
   }
-  tag_ = std::move(tag);
+  if (tag == Untagged()) {
+    tag_ = &Untagged();
+    return;
+  }
+  auto it = index.byTag.try_emplace(std::move(tag)).first;
+  it->second.push_back(id());
+  tag_ = &it->first;
 }
 
 bool GameObject::ComesBefore(const GameObject* a, const GameObject* b) {
