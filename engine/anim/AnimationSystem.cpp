@@ -31,7 +31,7 @@ void AnimationSystem::Step(float deltaTime) {
   // Animators enabled by an event handler during this step wait for the next one.
   animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
-                      view.Sees(a.transform().position(), a.cullingRadius);
+                      (view.hasCamera() && view.Sees(a.transform().position(), a.cullingRadius));
     a.Advance(deltaTime, pose);
   });
 }

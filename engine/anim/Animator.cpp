@@ -273,15 +273,34 @@ float Animator::StateLength(const AnimatorState& s) {
   return length > 0 ? length : clips[s.blend[0].clip]->length;
 }
 
+void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * rc.clips[clipIndex]->length;
+  const uint8_t* allowed = rc.layerChannels[0].data();
+  const auto [first, count] = rc.clipTracks[clipIndex];
+  const AnimatorTrackView* track = rc.tracks.data() + first;
+  for (const AnimatorTrackView* end = track + count; track != end; ++track) {
+    if (!allowed[track->channel]) continue;
+    Transform* target = targets_[track->channel].Get();
+    if (!target) continue;
+    const Vector3 v = track->Sample(t);
+    switch (track->property) {
+      case AnimatedProperty::LocalPosition: target->SetLocalPosition(v); break;
+      case AnimatedProperty::LocalRotation: target->SetLocalRotation(Quaternion::Euler(v)); break;
+      case AnimatedProperty::LocalScale: target->SetLocalScale(v); break;
+    }
+  }
+}
+
 void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float weight) {
   if (weight <= 0) return;
   const RuntimeAnimatorController& rc = *controller_.asset;
-  const AnimationClip& clip = *rc.clips[clipIndex];
-  const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * clip.length;
-  const std::vector<int>& channels = rc.trackChannels[clipIndex];
-  for (size_t k = 0; k < clip.tracks.size(); ++k) {
-    const AnimationTrack& track = clip.tracks[k];
-    const int ch = channels[k];
+  const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * rc.clips[clipIndex]->length;
+  const auto [first, count] = rc.clipTracks[clipIndex];
+  const AnimatorTrackView* tracks = rc.tracks.data() + first;
+  for (uint32_t k = 0; k < count; ++k) {
+    const AnimatorTrackView& track = tracks[k];
+    const uint32_t ch = track.channel;
     float* sum = &layerSum_[ch * 4];
     const Vector3 v = track.Sample(t);
     if (track.property == AnimatedProperty::LocalRotation) {
@@ -318,6 +337,15 @@ void Animator::ApplyPose() {
   const AnimatorController& c = *rc.controller;
   const size_t n = rc.channels.size();
   if (n == 0) return;
+  // Most of the time one clip plays alone at full weight: its values are the pose, written
+  // straight to the parts in one walk over its tracks.
+  bool alone = layers_[0].previous < 0 && c.layers[0].states[layers_[0].state].clip >= 0;
+  for (size_t li = 1; li < layers_.size() && alone; ++li) alone = layers_[li].weight <= 0;
+  if (alone) {
+    const AnimatorState& s = c.layers[0].states[layers_[0].state];
+    PoseClip(s.clip, layers_[0].time, s.loop);
+    return;
+  }
   std::fill(posed_.begin(), posed_.end(), 0);
   for (size_t li = 0; li < layers_.size(); ++li) {
     const Layer& l = layers_[li];
@@ -378,10 +406,10 @@ void Animator::ApplyPose() {
 void Animator::Advance(float deltaTime, bool pose) {
   if (!controller_) return;
   if (bindDirty_) Bind();
-  // Held for the step: an event handler may swap the controller.
-  const std::shared_ptr<const RuntimeAnimatorController> running = controller_.asset;
-  const AnimatorController& c = *running->controller;
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const AnimatorController& c = *rc.controller;
   const float step = std::max(0.0f, deltaTime * speed);
+  bool events = false;
   for (size_t li = 0; li < layers_.size(); ++li) {
     Layer& l = layers_[li];
     const AnimatorLayer& def = c.layers[li];
@@ -392,22 +420,29 @@ void Animator::Advance(float deltaTime, bool pose) {
         break;
       }
     }
+    const AnimatorStateView* views = rc.states[li].data();
     if (l.previous >= 0) {
       const AnimatorState& prev = def.states[l.previous];
-      l.previousTime += step * prev.speed / StateLength(prev);
+      const float length = views[l.previous].length;
+      l.previousTime += step * prev.speed / (length >= 0 ? length : StateLength(prev));
       l.fade += step;
       if (l.fade >= l.fadeDuration) l.previous = -1;
     }
     const AnimatorState& s = def.states[l.state];
+    const float length = views[l.state].length;
     l.eventFrom = l.time;
-    l.time += step * s.speed / StateLength(s);
+    l.time += step * s.speed / (length >= 0 ? length : StateLength(s));
     l.eventTo = l.time;
     l.eventState = l.state;
+    events = events || views[l.state].events;
   }
   if (pose) ApplyPose();
+  if (!events) return;
+  // Held while handlers run: one may swap the controller.
+  const std::shared_ptr<const RuntimeAnimatorController> running = controller_.asset;
   for (size_t li = 0; li < layers_.size(); ++li) {
     if (controller_.asset != running || !isActiveAndEnabled()) return;
-    FireEvents(li);
+    if (running->states[li][layers_[li].eventState].events) FireEvents(li);
   }
 }
 

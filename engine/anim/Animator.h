@@ -123,6 +123,8 @@ class Animator final : public Behaviour {
   float StateLength(const AnimatorState& s);
   void SampleState(size_t layerIndex, const AnimatorState& s, float normalizedTime, float weight);
   void SampleClip(int clipIndex, float normalizedTime, bool loop, float weight);
+  // Writes one clip's values straight to the parts (a lone clip at full weight).
+  void PoseClip(int clipIndex, float normalizedTime, bool loop);
   void ApplyPose();
   void FireEvents(size_t layerIndex);
   void SendEvent(const AnimationEvent& e);

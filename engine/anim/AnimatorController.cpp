@@ -278,6 +278,28 @@ void Finish(RuntimeAnimatorController& rc) {
   rc.maxBlendPoints = 1;
   for (const AnimatorLayer& layer : c.layers)
     for (const AnimatorState& s : layer.states) rc.maxBlendPoints = std::max(rc.maxBlendPoints, s.blend.size());
+  rc.tracks.clear();
+  rc.clipTracks.assign(rc.clips.size(), {0, 0});
+  for (size_t i = 0; i < rc.clips.size(); ++i) {
+    const auto& tracks = rc.clips[i]->tracks;
+    rc.clipTracks[i] = {static_cast<uint32_t>(rc.tracks.size()), static_cast<uint32_t>(tracks.size())};
+    for (size_t k = 0; k < tracks.size(); ++k) {
+      const AnimationTrack& t = tracks[k];
+      rc.tracks.push_back({t.times.data(), t.values.data(), static_cast<uint32_t>(std::min(t.times.size(), t.values.size())),
+                           static_cast<uint32_t>(rc.trackChannels[i][k]), t.property});
+    }
+  }
+  rc.states.assign(c.layers.size(), {});
+  for (size_t l = 0; l < c.layers.size(); ++l)
+    for (const AnimatorState& s : c.layers[l].states) {
+      AnimatorStateView view;
+      if (s.clip >= 0) {
+        view.length = rc.clips[s.clip]->length;
+        view.events = !rc.clips[s.clip]->events.empty();
+      }
+      for (const AnimatorBlendPoint& p : s.blend) view.events = view.events || !rc.clips[p.clip]->events.empty();
+      rc.states[l].push_back(view);
+    }
 }
 
 }  // namespace

@@ -121,6 +121,35 @@ struct AnimatorChannel {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
 };
 
+// A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
+struct AnimatorTrackView {
+  const float* times = nullptr;     // [Units: s] keyCount ascending times
+  const Vector3* values = nullptr;  // keyCount values
+  uint32_t keyCount = 0;
+  uint32_t channel = 0;
+  AnimatedProperty property = AnimatedProperty::LocalPosition;
+
+  // Linear between keys, held before the first and after the last (as AnimationTrack::Sample).
+  Vector3 Sample(float time) const {
+    if (keyCount == 0) return {};
+    if (time <= times[0]) return values[0];
+    const uint32_t last = keyCount - 1;
+    if (time >= times[last]) return values[last];
+    uint32_t hi = 1;
+    while (times[hi] <= time) ++hi;  // a clip has a handful of keys: a scan beats a search
+    const uint32_t lo = hi - 1;
+    const float span = times[hi] - times[lo];
+    const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
+    return Vector3::LerpUnclamped(values[lo], values[hi], t);
+  }
+};
+
+// What a step needs of a state without walking its clips.
+struct AnimatorStateView {
+  float length = -1;    // [Units: s] the clip's length for a single-clip state; -1 for a blend
+  bool events = false;  // some clip of the state has events
+};
+
 // What an Animator runs: a controller with its clips after any override swaps, and the channel
 // tables that let every animator sharing it blend without per-frame lookups.
 struct RuntimeAnimatorController {
@@ -133,6 +162,10 @@ struct RuntimeAnimatorController {
   std::vector<std::vector<int>> trackChannels;      // [clip index][track] -> channel
   std::vector<std::vector<uint8_t>> layerChannels;  // [layer][channel] -> 1 when the mask lets it
   size_t maxBlendPoints = 1;
+  // Every clip's tracks side by side, clip after clip, so posing a clip is one linear walk.
+  std::vector<AnimatorTrackView> tracks;
+  std::vector<std::pair<uint32_t, uint32_t>> clipTracks;  // [clip index] -> first track, count
+  std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
 };
 
 // Parsing; errors are LoadError naming `file` and the key.

@@ -43,6 +43,8 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
     throw LoadError(file + ": " + key + ": " + what);
   };
   if (!json.is_object()) throw LoadError(file + ": expected a JSON object");
+  // Layer names are resolved once all of them are read (the keys come in any order).
+  const nlohmann::json* ignoredPairs = nullptr;
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
     const nlohmann::json& v = it.value();
@@ -58,6 +60,9 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
         if (!t.is_string()) fail(key, "tag names are strings");
         s.tags.push_back(t.get<std::string>());
       }
+    } else if (key == "ignoredLayerPairs") {
+      if (!v.is_array()) fail(key, "expected a list of [layer, layer] pairs");
+      ignoredPairs = &v;
     } else if (key == "fixedDeltaTime") {
       if (!v.is_number() || !(v.get<double>() >= kMinFixedDeltaTime && v.get<double>() <= kMaxFixedDeltaTime))
         fail(key, "expected seconds from " + Number(kMinFixedDeltaTime) + " to " + Number(kMaxFixedDeltaTime) + ", got " + v.dump());
@@ -80,6 +85,18 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
     }
   }
   if (s.layers[0].empty()) s.layers[0] = "Default";
+  if (ignoredPairs) {
+    for (size_t i = 0; i < ignoredPairs->size(); ++i) {
+      const nlohmann::json& pair = (*ignoredPairs)[i];
+      const std::string entry = "ignoredLayerPairs[" + std::to_string(i) + "]";
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+        fail(entry, "expected a pair of layer names, got " + pair.dump());
+      const int a = s.LayerIndex(pair[0].get<std::string>()), b = s.LayerIndex(pair[1].get<std::string>());
+      if (a < 0 || b < 0) fail(entry, "unknown layer " + pair[a < 0 ? 0 : 1].dump());
+      s.layerCollisions[static_cast<size_t>(a)] &= ~(1u << b);
+      s.layerCollisions[static_cast<size_t>(b)] &= ~(1u << a);
+    }
+  }
   return s;
 }
 

@@ -1,5 +1,5 @@
-// assets/project.json: layer names, tags, physics step, frame rate, reference resolution and
-// window size.
+// assets/project.json: layer names, tags, which layers' colliders meet in the trigger pass,
+// physics step, frame rate, reference resolution and window size.
 #pragma once
 
 #include <array>
@@ -17,6 +17,9 @@ namespace evac {
 struct ProjectSettings {
   std::array<std::string, 32> layers;  // index = layer number; empty = unused
   std::vector<std::string> tags;       // "Untagged" is always valid
+  // By layer: the layers whose colliders it meets in the trigger pass (a bit per layer). Every
+  // layer meets every other unless "ignoredLayerPairs" lists the pair; always symmetric.
+  std::array<uint32_t, 32> layerCollisions = AllLayersMeet();
   static constexpr double kMinFixedDeltaTime = 0.001;
   static constexpr double kMaxFixedDeltaTime = 1.0;
   static constexpr int kMaxFrameRate = 1000;
@@ -31,6 +34,14 @@ struct ProjectSettings {
   int LayerIndex(std::string_view name) const;
   uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
   bool HasTag(std::string_view tag) const;
+  bool LayersMeet(int a, int b) const {
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && (layerCollisions[static_cast<size_t>(a)] >> b & 1u);
+  }
+  static constexpr std::array<uint32_t, 32> AllLayersMeet() {
+    std::array<uint32_t, 32> rows{};
+    for (uint32_t& row : rows) row = ~0u;
+    return rows;
+  }
 
   // Throws LoadError naming `file` and the bad key.
   static ProjectSettings FromJson(const nlohmann::json& json, const std::string& file);

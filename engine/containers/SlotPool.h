@@ -108,6 +108,12 @@ class SlotPool {
   bool LiveAt(uint32_t index) const noexcept { return index < slots_.size() && slots_[index].live; }
   SlotId IdAt(uint32_t index) const noexcept { return SlotId{index, slots_[index].generation}; }
 
+  // Room for `count` slots in all, so adding and removing up to that many allocates nothing.
+  void Reserve(size_t count) {
+    if constexpr (kStorage == SlotStorage::Dense) slots_.reserve(count);
+    free_.reserve(count);
+  }
+
   // Live slots.
   size_t size() const noexcept { return live_; }
   // Slots ever made, live or free (the reach of an index).

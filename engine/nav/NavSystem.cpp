@@ -26,6 +26,7 @@ constexpr int kQueryNodes = 4096;
 constexpr float kCrowdMaxRadius = 1.0f;   // placement extents and proximity grid of the crowd
 constexpr float kArriveDistance = 0.05f;  // [Units: m] arrival when stoppingDistance is 0
 constexpr float kMovedTolerance = 1e-3f;  // [Units: m] the object moved by code when farther than this
+constexpr unsigned kVisibilityEvery = 4;  // crowd steps between an agent's corridor straightenings
 // Nearest-polygon searches widen until they hit something: a point just off an edge snaps to
 // the edge, a point anywhere at all still finds the nearest mesh.
 constexpr std::array<std::array<float, 3>, 3> kSearchExtents{{{2, 4, 2}, {12, 24, 12}, {2000, 2000, 2000}}};
@@ -608,7 +609,36 @@ void NavSystem::Step(float deltaTime) {
   }
   if (n) planCursor_ = (planCursor_ + visited) % n;
 
-  crowd.update(deltaTime, nullptr);
+  // The crowd steers and moves at its own pace; in the frames between, each agent goes on at
+  // the velocity the crowd gave it, so objects still move every frame.
+  crowdPending_ += deltaTime;
+  if (crowdPending_ + 0.5f * deltaTime < crowdStepInterval) {
+    for (NavMeshAgent* a : agents_) {
+      if (a->crowdIndex_ < 0) continue;
+      const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
+      const Vector3 coasted{ca->npos[0] + ca->vel[0] * crowdPending_, ca->npos[1], ca->npos[2] + ca->vel[2] * crowdPending_};
+      WriteBack(*a, coasted, deltaTime);
+    }
+    return;
+  }
+  const float step = crowdPending_;
+  crowdPending_ = 0;
+  ++crowdSteps_;
+  // Work the crowd would do for nothing is switched off agent by agent for this step:
+  // - straightening the corridor by a raycast along the view ahead only shortens it when the
+  //   agent has drifted off its straight line; a few times a second finds the same shortcuts;
+  // - sampling velocities to avoid others and walls, for an agent that had nobody and no wall
+  //   within its query range last step, only blurs its own desired velocity.
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* ca = crowd.getEditableAgent(a->crowdIndex_);
+    unsigned char flags = ca->params.updateFlags & static_cast<unsigned char>(~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE));
+    if ((crowdSteps_ + static_cast<unsigned>(a->slot_)) % kVisibilityEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
+    if (!a->approach_ && (ca->nneis > 0 || ca->boundary.getSegmentCount() > 0)) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    ca->params.updateFlags = flags;
+  }
+
+  crowd.update(step, nullptr);
 
   // Write the objects back and notice arrivals.
   for (NavMeshAgent* a : agents_) {
@@ -641,18 +671,36 @@ void NavSystem::Step(float deltaTime) {
         a->following_ = false;
       }
     }
-    Transform& t = a->transform();
-    const Vector3 placed = pos + Vector3::up() * a->baseOffset;
-    const Vector3 flat{a->velocity_.x, 0, a->velocity_.z};
-    if (a->updateRotation && a->angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f) {
-      const Quaternion facing =
-          Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat), a->angularSpeed * deltaTime);
-      t.SetPositionAndRotation(placed, facing);
-    } else {
-      t.SetPosition(placed);
-    }
-    a->written_ = pos;
+    WriteBack(*a, pos, deltaTime);
   }
+}
+
+// Puts the object where the agent stands (`pos` on the mesh) and turns it toward its motion.
+void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
+  Transform& t = a.transform();
+  const Vector3 placed = pos + Vector3::up() * a.baseOffset;
+  const Vector3 flat{a.velocity_.x, 0, a.velocity_.z};
+  bool turn = a.updateRotation && a.angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f;
+  if (turn) {
+    // The heading only changes with the velocity, and once the object faces it (and nobody
+    // turned it since) there is nothing left to turn.
+    if (flat != a.headingOf_) {
+      a.headingOf_ = flat;
+      a.heading_ = Quaternion::LookRotation(flat);
+      a.facesHeading_ = false;
+    }
+    const Quaternion now = t.rotation();
+    if (a.facesHeading_ && now == a.facingLeft_) {
+      turn = false;
+    } else {
+      const Quaternion facing = Quaternion::RotateTowards(now, a.heading_, a.angularSpeed * deltaTime);
+      t.SetPositionAndRotation(placed, facing);
+      a.facesHeading_ = facing == a.heading_;
+      if (a.facesHeading_) a.facingLeft_ = t.rotation();
+    }
+  }
+  if (!turn && pos != a.written_) t.SetPosition(placed);
+  a.written_ = pos;
 }
 
 // --- queries -----------------------------------------------------------------------------

@@ -9,6 +9,11 @@
 // that sets its destination every frame is only re-planned when the target has moved by more
 // than a tenth of the distance between them (at least 0.1 m, at most 2 m): far chasers re-plan
 // rarely, near ones often, and the rest of the time the crowd steers along the existing path.
+//
+// The crowd itself steps at most `crowdStepInterval` apart (30 times a second): steering a
+// walker 60 times a second changes nothing a player can see, and costs as much again. In the
+// frames between its steps every agent coasts on at the velocity the crowd gave it, so objects
+// still move (and turn) every frame.
 #pragma once
 
 #include <memory>
@@ -63,6 +68,9 @@ class NavSystem final : public EngineSystem {
 
   NavBakeSettings settings;
   int pathBudget = 48;        // [Limit: > 0] paths planned per frame
+  // [Units: s] [Limit: >= 0] the crowd steers and moves at most this often (0: every frame);
+  // between its steps every agent goes on at the velocity it last had.
+  float crowdStepInterval = 1.0f / 30;
   // [Limit: > 0] the least room the crowd is made with at bake; it is sized to the agents
   // there are then and grows when more join, so this only saves a regrowth or two.
   int crowdCapacity = 32;
@@ -86,6 +94,7 @@ class NavSystem final : public EngineSystem {
   void PlanPath(NavMeshAgent& agent);
   void SyncParameters(NavMeshAgent& agent, bool force);
   void Stop(NavMeshAgent& agent);
+  void WriteBack(NavMeshAgent& agent, Vector3 pos, float deltaTime);
   bool MakeCrowd(int room);
   bool GrowCrowd(int needed);
 
@@ -96,6 +105,8 @@ class NavSystem final : public EngineSystem {
   double bakeMs_ = 0;
   size_t planCursor_ = 0;
   int pathsLastStep_ = 0;
+  float crowdPending_ = 0;    // [Units: s] time since the crowd last stepped
+  unsigned crowdSteps_ = 0;
   int crowdRoom_ = 0;
   bool crowdFullReported_ = false;
 };

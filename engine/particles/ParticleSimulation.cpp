@@ -2,22 +2,46 @@
 
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace evac {
 
 ParticleSimulation::~ParticleSimulation() {
-  for (ParticleSystem* p : systems_) p->system_ = nullptr;
+  for (ParticleSystem* p : systems_) {
+    p->system_ = nullptr;
+    p->awake_ = false;
+  }
 }
 
 void ParticleSimulation::Add(ParticleSystem& system) {
   system.system_ = this;
-  systems_.Add(system);
+  if (systems_.Add(system)) system.enableOrder_ = nextEnableOrder_++;
 }
 
 void ParticleSimulation::Remove(ParticleSystem& system) {
+  Sleep(system);
   system.system_ = nullptr;
   systems_.Remove(system);
+}
+
+void ParticleSimulation::Wake(ParticleSystem& system) {
+  if (system.awake_ || system.system_ != this) return;
+  const auto at = std::lower_bound(awake_.begin(), awake_.end(), &system, &ParticleSimulation::EarlierEnabled);
+  const std::ptrdiff_t index = at - awake_.begin();
+  awake_.insert(at, &system);
+  system.awake_ = true;
+  // Woken behind the walk: its turn has passed, as it would have in a walk over every effect.
+  if (index <= walkAt_) ++walkAt_;
+}
+
+void ParticleSimulation::Sleep(ParticleSystem& system) {
+  if (!system.awake_) return;
+  const auto at = std::lower_bound(awake_.begin(), awake_.end(), &system, &ParticleSimulation::EarlierEnabled);
+  const std::ptrdiff_t index = at - awake_.begin();
+  awake_.erase(at);
+  system.awake_ = false;
+  if (index <= walkAt_) --walkAt_;
 }
 
 void ParticleSimulation::TakeSpare(std::vector<Particle>& buffer, size_t capacity) {
@@ -40,9 +64,16 @@ void ParticleSimulation::GiveBack(std::vector<Particle>& buffer) {
 }
 
 void ParticleSimulation::Step(float deltaTime) {
-  // A stop action may deactivate effects (emptying their slots); effects enabled meanwhile
-  // start next frame.
-  systems_.ForEach([&](ParticleSystem& p) { p.Simulate(deltaTime, world_.random()); });
+  // A stop action may deactivate effects or wake others; effects enabled meanwhile (also ones
+  // disabled and enabled again) start next frame.
+  const uint32_t enabledBefore = nextEnableOrder_;
+  for (walkAt_ = 0; walkAt_ < static_cast<std::ptrdiff_t>(awake_.size()); ++walkAt_) {
+    ParticleSystem& p = *awake_[static_cast<size_t>(walkAt_)];
+    if (p.enableOrder_ >= enabledBefore) break;  // the rest are newer still
+    p.Simulate(deltaTime, world_.random());
+    if (p.awake_ && p.state_ == ParticleSystem::State::Stopped && p.count_ == 0) Sleep(p);
+  }
+  walkAt_ = -1;
 }
 
 }  // namespace evac

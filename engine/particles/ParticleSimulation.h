@@ -1,6 +1,7 @@
-// Steps every enabled particle effect once per frame in the particle phase: one flat list in
-// enable order, fixed particle storage per effect, random draws from the world's source so a
-// seeded run repeats exactly.
+// Steps the particle effects once per frame in the particle phase, in enable order, with fixed
+// particle storage per effect and random draws from the world's source so a seeded run repeats
+// exactly. Only effects with something to do (playing, stopping, or holding live particles) are
+// walked: a level of idle blood pools and hit effects costs nothing per frame.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,17 @@ class ParticleSimulation final : public EngineSystem {
 
   void Step(float deltaTime) override;
   size_t systemCount() const noexcept { return systems_.size(); }
+  // Effects that the next step walks.
+  size_t awakeCount() const noexcept { return awake_.size(); }
 
   // Every registered effect in enable order, for the renderer.
   const StableList<ParticleSystem>& systems() const noexcept { return systems_; }
 
   void Add(ParticleSystem& system);
   void Remove(ParticleSystem& system);
+  // An effect that starts playing or gets particles asks to be stepped; it leaves the walk by
+  // itself once it is stopped and empty.
+  void Wake(ParticleSystem& system);
 
   // Effects hold a buffer only while they play: an ended effect hands it back here and the
   // next one to play takes it, so effects that start in play (a death burst) do not allocate
@@ -33,8 +39,18 @@ class ParticleSimulation final : public EngineSystem {
   void GiveBack(std::vector<Particle>& buffer);
 
  private:
+  void Sleep(ParticleSystem& system);
+  static bool EarlierEnabled(const ParticleSystem* a, const ParticleSystem* b) { return a->enableOrder_ < b->enableOrder_; }
+
   World& world_;
   StableList<ParticleSystem> systems_;
+  // The awake effects, kept in enable order (by ParticleSystem::enableOrder_) so the walk draws
+  // random numbers in the same order as a walk over every effect would.
+  std::vector<ParticleSystem*> awake_;
+  uint32_t nextEnableOrder_ = 0;
+  // Index of the effect being stepped (or -1 between walks); waking or removing an effect
+  // before it moves it, so the walk neither skips nor repeats one.
+  std::ptrdiff_t walkAt_ = -1;
   std::vector<std::vector<Particle>> spare_;
 };
 

@@ -127,6 +127,7 @@ void ParticleSystem::PlaySelf() {
   emitting_ = true;
   time_ = 0;
   emitCarry_ = 0;
+  if (system_) system_->Wake(*this);
 }
 
 void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
@@ -147,6 +148,7 @@ void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
   Reserve();
   Spawn(count, World::Current().random());
+  if (system_ && count_ > 0) system_->Wake(*this);
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {

@@ -157,10 +157,12 @@ class ParticleSystem final : public Behaviour {
   size_t count_ = 0;
   State state_ = State::Stopped;
   bool emitting_ = false;
+  bool awake_ = false;  // in the simulation's walk
   float time_ = 0;
   float emitCarry_ = 0;  // fraction of a particle owed by rateOverTime
   ParticleSimulation* system_ = nullptr;
   uint32_t systemSlot_ = 0;
+  uint32_t enableOrder_ = 0;  // when the simulation listed it; orders the walk
   friend uint32_t& StableListSlot(ParticleSystem& p) { return p.systemSlot_; }
   friend class ParticleSimulation;
 };

@@ -10,8 +10,10 @@ class BoxCollider final : public Collider {
   Vector3 center;             // [Units: m] local offset of the box's centre
   Vector3 size{1, 1, 1};      // [Units: m] [Limit: > 0 on each axis] local size, scaled by lossyScale
 
-  ColliderShape WorldShape() const override;
-  LocalVolume localVolume() const override { return {center, size}; }
+  BoxCollider() : Collider(Volume::Box) {}
+  ColliderShape WorldShape() const override { return ShapeAt(transform().worldPose()); }
+  ColliderShape ShapeAt(const Transform::WorldPose& pose) const;
+  LocalVolume local() const noexcept { return {center, size}; }
 
   static void Reflect(TypeBuilder<BoxCollider>& t) {
     t.Field("center", &BoxCollider::center);

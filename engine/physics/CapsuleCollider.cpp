@@ -5,9 +5,8 @@
 
 namespace evac {
 
-ColliderShape CapsuleCollider::WorldShape() const {
-  const Transform& t = transform();
-  const Vector3 scale = t.lossyScale();
+ColliderShape CapsuleCollider::ShapeAt(const Transform::WorldPose& pose) const {
+  const Vector3 scale = pose.scale;
   const int axis = std::clamp(direction, 0, 2);
   const float sx = std::fabs(scale.x), sy = std::fabs(scale.y), sz = std::fabs(scale.z);
   const float along = axis == 0 ? sx : (axis == 1 ? sy : sz);
@@ -15,8 +14,8 @@ ColliderShape CapsuleCollider::WorldShape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
   s.axis = axis;
-  s.rotation = t.rotation();
-  s.center = t.position() + s.rotation * Vector3::Scale(center, scale);
+  s.rotation = pose.rotation;
+  s.center = pose.position + s.rotation * Vector3::Scale(center, scale);
   s.radius = std::fabs(radius) * across;
   // A capsule shorter than its diameter is a sphere.
   s.halfHeight = std::max(0.0f, std::fabs(height) * along * 0.5f - s.radius);

@@ -12,8 +12,10 @@ class CapsuleCollider final : public Collider {
   float height = 2.0f;    // [Units: m] [Limit: > 0] end to end, caps included; scaled by the axis
   int direction = 1;      // [Limit: 0..2] local axis: 0 = x, 1 = y, 2 = z
 
-  ColliderShape WorldShape() const override;
-  LocalVolume localVolume() const override { return {center, {radius, height, static_cast<float>(direction)}}; }
+  CapsuleCollider() : Collider(Volume::Capsule) {}
+  ColliderShape WorldShape() const override { return ShapeAt(transform().worldPose()); }
+  ColliderShape ShapeAt(const Transform::WorldPose& pose) const;
+  LocalVolume local() const noexcept { return {center, {radius, height, static_cast<float>(direction)}}; }
 
   static void Reflect(TypeBuilder<CapsuleCollider>& t) {
     t.Field("center", &CapsuleCollider::center);

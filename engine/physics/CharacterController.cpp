@@ -8,13 +8,12 @@
 
 namespace evac {
 
-ColliderShape CharacterController::WorldShape() const {
-  const Transform& t = transform();
-  const Vector3 scale = t.lossyScale();
+ColliderShape CharacterController::ShapeAt(const Transform::WorldPose& pose) const {
+  const Vector3 scale = pose.scale;
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
   s.axis = 1;
-  s.center = t.position() + Vector3::Scale(center, scale);
+  s.center = pose.position + Vector3::Scale(center, scale);
   s.radius = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.z));
   s.halfHeight = std::max(0.0f, std::fabs(height * scale.y) * 0.5f - s.radius);
   return s;

@@ -38,8 +38,10 @@ class CharacterController final : public Collider {
   // [Units: m/s] the distance actually moved by the last Move, over the frame time.
   Vector3 velocity() const noexcept { return velocity_; }
 
-  ColliderShape WorldShape() const override;
-  LocalVolume localVolume() const override { return {center, {radius, height, 0}}; }
+  CharacterController() : Collider(Volume::Controller) {}
+  ColliderShape WorldShape() const override { return ShapeAt(transform().worldPose()); }
+  ColliderShape ShapeAt(const Transform::WorldPose& pose) const;
+  LocalVolume local() const noexcept { return {center, {radius, height, 0}}; }
 
   static void Reflect(TypeBuilder<CharacterController>& t) {
     t.Field("radius", &CharacterController::radius).Positive();

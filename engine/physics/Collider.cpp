@@ -10,7 +10,7 @@ namespace {
 uint64_t nextCreationOrder = 1;
 }
 
-Collider::Collider() : creationOrder_(nextCreationOrder++) {}
+Collider::Collider(Volume volume) : creationOrder_(nextCreationOrder++), volume_(volume) {}
 
 Collider::~Collider() {
   // The World disables a live collider before deleting it; this only covers a system that

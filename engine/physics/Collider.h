@@ -9,6 +9,7 @@
 #include "engine/physics/ColliderShape.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace evac {
 
@@ -28,15 +29,18 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
   // The volume in world space, from the fields and the transform as they are now.
   virtual ColliderShape WorldShape() const = 0;
-  // The authored fields WorldShape builds on, before the transform: while they and the
-  // transform's pose stay as they were, so does the world volume.
+  // The authored fields the world volume builds on, before the transform: while they and the
+  // transform's pose stay as they were, so does the world volume. Each kind has a local() and
+  // a ShapeAt(pose) of its own, which the collision world calls through volume() every step
+  // without a virtual call.
   struct LocalVolume {
     Vector3 center;
     Vector3 dimensions;  // box: size; sphere: radius; capsule: radius, height, direction
     // Exact, field by field, like ColliderShape::SameAs.
     bool SameAs(const LocalVolume& o) const { return center == o.center && dimensions == o.dimensions; }
   };
-  virtual LocalVolume localVolume() const = 0;
+  enum class Volume : uint8_t { Box, Sphere, Capsule, Controller };
+  Volume volume() const noexcept { return volume_; }
   // Increases with every collider made; queries return colliders in this order.
   uint64_t creationOrder() const noexcept { return creationOrder_; }
 
@@ -45,7 +49,7 @@ class Collider : public Behaviour {
   }
 
  protected:
-  Collider();
+  explicit Collider(Volume volume);
   void OnEnable() override;
   void OnDisable() override;
 
@@ -53,6 +57,7 @@ class Collider : public Behaviour {
   friend class PhysicsSystem;
   friend class CharacterController;
   uint64_t creationOrder_;
+  Volume volume_;
   PhysicsSystem* system_ = nullptr;  // set while registered
   int32_t slot_ = -1;                // index in the system's table while registered
 };

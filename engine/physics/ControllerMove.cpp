@@ -55,7 +55,7 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
 CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta) {
   const int32_t selfSlot = cc.slot_;
   Sync(selfSlot);  // the transform may have been set directly since the last step
-  ColliderRecord& e = record(selfSlot);
+  ColliderRecord& e = record(selfSlot).Ready();
   btCollisionObject* self = e.object.get();
   auto* shape = static_cast<btConvexShape*>(e.shape.get());
   const Vector3 start = e.world.center;

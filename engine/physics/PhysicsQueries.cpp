@@ -24,7 +24,7 @@ void PhysicsSystem::Impl::OverlapSphere(Vector3 center, float radius, uint32_t l
     // The sphere against the box's bounds first: it drops the cube's corners cheaply.
     const Vector3 nearest = Vector3::Min(Vector3::Max(center, box.min), box.max);
     if ((nearest - center).sqrMagnitude() > radius * radius) return;
-    if (!record(box.slot).Ready().probe.SphereOverlaps(center, radius)) return;
+    if (!record(box.slot).Probed().SphereOverlaps(center, radius)) return;
     ++found;
     if (out) ranks.MarkHit(box.slot);
   });

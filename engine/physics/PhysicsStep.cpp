@@ -2,6 +2,7 @@
 // have changed look for them in the grid, the contacts nobody touched are kept or dropped, and
 // the trigger events go out in creation order.
 #include <algorithm>
+#include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -20,6 +21,8 @@ enum : uint8_t {
   kQuiet = 0,  // its pairs are found from the other side, or kept as they were
   kScansAsBody = 1,  // a body that moved (or a coarse one): meets everything near it
   kScansAsStatic = 2,  // a static volume that moved: meets the quiet bodies near it
+  kRole = 3,
+  kWithItsBody = 4,  // (with kScansAsBody) scans in the visit of its body's first volume
 };
 
 // The most volumes of one body that share a visit of the grid.
@@ -29,9 +32,58 @@ constexpr int32_t kAhead = 8;
 
 }  // namespace
 
+void PhysicsSystem::SetLayersMeet(int layerA, int layerB, bool meet) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
+  auto set = [&](int row, int layer) {
+    uint32_t& bits = impl_->meets[static_cast<size_t>(row)];
+    bits = meet ? bits | 1u << layer : bits & ~(1u << layer);
+  };
+  set(layerA, layerB);
+  set(layerB, layerA);
+  impl_->layersChanged = true;
+}
+
+bool PhysicsSystem::LayersMeet(int layerA, int layerB) const {
+  return layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32 &&
+         (impl_->meets[static_cast<size_t>(layerA)] >> layerB & 1u);
+}
+
+void PhysicsSystem::Impl::ApplyLayerCollisions() {
+  layersChanged = false;
+  // Layers with the same row meet the same layers, so a scanner either wants all of a group or
+  // none of it. Past the grid's room, the last group takes the rest (walked more often, still
+  // filtered pair by pair).
+  std::array<uint8_t, 32> groupOf{};
+  std::array<uint32_t, LooseGrid::kGroups> rowOf{}, layersOf{};
+  int groupCount = 0;
+  for (size_t layer = 0; layer < 32; ++layer) {
+    int g = 0;
+    while (g < groupCount && rowOf[static_cast<size_t>(g)] != meets[layer]) ++g;
+    if (g == groupCount) {
+      if (groupCount < LooseGrid::kGroups) rowOf[static_cast<size_t>(groupCount++)] = meets[layer];
+      else g = LooseGrid::kGroups - 1;
+    }
+    groupOf[layer] = static_cast<uint8_t>(g);
+    layersOf[static_cast<size_t>(g)] |= 1u << layer;
+  }
+  for (size_t layer = 0; layer < 32; ++layer) {
+    groupsMet[layer] = 0;
+    for (size_t g = 0; g < LooseGrid::kGroups; ++g)
+      if (layersOf[g] & meets[layer]) groupsMet[layer] |= 1u << g;
+  }
+  grid.SetGroups(groupOf);
+  for (int32_t slot = 0; slot < slotCount(); ++slot) {
+    ColliderRecord& r = record(slot);
+    if (!r.collider) continue;
+    FileBox(slot);
+    r.moved = true;
+  }
+}
+
 void PhysicsSystem::Impl::Step() {
   if (!bodyChanges.empty()) RefreshBodies();
   SyncAll();
+  if (layersChanged) ApplyLayerCollisions();
   ++stepIndex;
   enters.clear();
   stays.clear();
@@ -43,35 +95,44 @@ void PhysicsSystem::Impl::Step() {
   // members kept their volume, flags and body cannot have changed, so only the moved ones
   // look. Coarse bodies always look: small bodies leave the coarse grid out of their visits.
   const int32_t count = slotCount();
+  if (nextOfBody.size() < scans.size()) nextOfBody.resize(scans.size(), -1);
   for (int32_t slot = 0; slot < count; ++slot) {
     const ColliderRecord& r = record(slot);
     const bool live = r.collider != nullptr;
-    scans[static_cast<size_t>(slot)] = !live || !(r.moved || (r.body && grid.box(slot).coarseBody))
-                                           ? kQuiet
-                                           : (r.body ? kScansAsBody : kScansAsStatic);
+    const GridBox& box = grid.box(slot);
+    uint8_t role = !live || !(r.moved || (r.body && box.coarseBody)) ? kQuiet : (r.body ? kScansAsBody : kScansAsStatic);
+    if (role == kScansAsBody && !box.coarseBody) {
+      // The volumes of one body are chained in slot order (slots are reused, so a zombie's
+      // three boxes are rarely side by side) and share one visit of the grid.
+      const size_t body = box.bodyIndex;
+      if (body >= bodyTail.size()) {
+        bodyTail.resize(std::max(body + 1, 2 * bodyTail.size()), -1);
+        bodyTailStep.resize(bodyTail.size(), 0);
+      }
+      nextOfBody[static_cast<size_t>(slot)] = -1;
+      if (bodyTailStep[body] == stepIndex) {
+        nextOfBody[static_cast<size_t>(bodyTail[body])] = slot;
+        role |= kWithItsBody;
+      }
+      bodyTailStep[body] = stepIndex;
+      bodyTail[body] = static_cast<int32_t>(slot);
+    }
+    scans[static_cast<size_t>(slot)] = role;
   }
-  for (int32_t slot = 0; slot < count;) {
+  for (int32_t slot = 0; slot < count; ++slot) {
     // A scanner's partner list is read for every pair it meets; it is fetched while the
     // scanners before it work.
-    for (int32_t ahead = slot + kAhead; ahead < std::min(count, slot + kAhead + kBodyRun); ++ahead)
-      if (scans[static_cast<size_t>(ahead)] != kQuiet) contacts.Prefetch(ahead);
+    if (slot + kAhead < count && scans[static_cast<size_t>(slot + kAhead)] != kQuiet) contacts.Prefetch(slot + kAhead);
     const uint8_t role = scans[static_cast<size_t>(slot)];
     if (role == kScansAsStatic) ScanStatic(slot);
-    if (role != kScansAsBody) {
-      ++slot;
-      continue;
-    }
-    // A body's volumes are added together, so they usually sit in a row of slots: a zombie's
-    // three boxes share one visit of the grid.
-    const GridBox& head = grid.box(slot);
-    int32_t run = 1;
-    while (run < kBodyRun && slot + run < count && scans[static_cast<size_t>(slot + run)] == kScansAsBody) {
-      const GridBox& next = grid.box(slot + run);
-      if (next.bodyIndex != head.bodyIndex || next.coarseBody != head.coarseBody) break;
-      ++run;
-    }
-    ScanBody(slot, run);
-    slot += run;
+    if (role != kScansAsBody) continue;
+    int32_t members[kBodyRun];
+    int32_t run = 0;
+    for (int32_t at = slot; at >= 0 && run < kBodyRun; at = nextOfBody[static_cast<size_t>(at)]) members[run++] = at;
+    // A body of more volumes than one visit holds goes on from the next volume's slot.
+    const int32_t rest = nextOfBody[static_cast<size_t>(members[run - 1])];
+    if (run == kBodyRun && rest >= 0) scans[static_cast<size_t>(rest)] = kScansAsBody;
+    ScanBody(members, run);
   }
   SweepContacts();
   // Whatever changes from here on (a callback enabling or moving a collider) is looked at by
@@ -84,11 +145,15 @@ void PhysicsSystem::Impl::Step() {
   if (!exits.empty()) Deliver(EventKind::Exit, exits);
 }
 
-void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
+void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
   GridBox members[kBodyRun];
-  Vector3 lo = grid.box(first).min, hi = grid.box(first).max;
+  uint32_t meet[kBodyRun];
+  uint32_t groups = 0;
+  Vector3 lo = grid.box(slots[0]).min, hi = grid.box(slots[0]).max;
   for (int32_t k = 0; k < count; ++k) {
-    members[k] = grid.box(first + k);
+    members[k] = grid.box(slots[k]);
+    meet[k] = MeetsOf(members[k].layerBit);
+    groups |= GroupsMetBy(members[k].layerBit);
     lo = Vector3::Min(lo, members[k].min);
     hi = Vector3::Max(hi, members[k].max);
   }
@@ -104,12 +169,13 @@ void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
           // The volumes of one body never touch each other: a zombie's own colliders overlap
           // all the time and nobody wants to hear it.
           if (box.bodyIndex == bodyIndex) return;
-          otherScans = scans[static_cast<size_t>(other)] == kScansAsBody;
+          otherScans = (scans[static_cast<size_t>(other)] & kRole) == kScansAsBody;
         }
         for (int32_t k = 0; k < count; ++k) {
           const GridBox& self = members[k];
-          if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger)) continue;
-          const int32_t slot = first + k;
+          if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger) || !(box.layerBit & meet[k]))
+            continue;
+          const int32_t slot = slots[k];
           // Two looking bodies meet once, from the lower slot (unless one is coarse: the small
           // one's visit leaves the coarse grid out). A pair of bodies is tested lower slot
           // first however it was met, as it always was.
@@ -120,24 +186,26 @@ void PhysicsSystem::Impl::ScanBody(int32_t first, int32_t count) {
           Touch(slot, other, slot);
         }
       },
-      coarse);
+      coarse, groups);
 }
 
 void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
   const GridBox self = grid.box(slot);
+  const uint32_t meet = MeetsOf(self.layerBit);
   grid.Visit(
       self.min, self.max,
       [&](const GridBox& box) {
         // Only the bodies that are not looking themselves; a coarse body always looks.
-        if (!box.body || scans[static_cast<size_t>(box.slot)] == kScansAsBody || (!self.trigger && !box.trigger))
+        if (!box.body || (scans[static_cast<size_t>(box.slot)] & kRole) == kScansAsBody || (!self.trigger && !box.trigger) ||
+            !(box.layerBit & meet))
           return;
         Touch(box.slot, slot, slot);
       },
-      false);
+      false, GroupsMetBy(self.layerBit));
 }
 
 void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
-  if (!Overlapping(record(first), record(second))) return;
+  if (!Overlapping(first, second)) return;
   uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
@@ -170,15 +238,24 @@ void PhysicsSystem::Impl::SweepContacts() {
   }
 }
 
-bool PhysicsSystem::Impl::Overlapping(ColliderRecord& a, ColliderRecord& b) {
-  if (!a.bounds.Intersects(b.bounds)) return false;
-  // Inside an unturned box (a zone, a level area): no shape test needed.
-  auto inside = [](const ColliderRecord& inner, const ColliderRecord& outer) {
-    return outer.world.kind == ColliderShape::Kind::Box && outer.world.rotation.x == 0 &&
-           outer.world.rotation.y == 0 && outer.world.rotation.z == 0 &&
-           outer.bounds.Contains(inner.bounds.min()) && outer.bounds.Contains(inner.bounds.max());
+bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
+  // The grid's copies of the boxes are the records' bounds, already laid out as corners.
+  const GridBox& ba = grid.box(first);
+  const GridBox& bb = grid.box(second);
+  if (!ba.Overlaps(bb.min, bb.max)) return false;
+  ColliderRecord& a = record(first);
+  ColliderRecord& b = record(second);
+  // Within an unturned box (a zone, a level area, a floor) the boxes say enough: a volume inside
+  // it overlaps it, and so does an upright box standing within its ground plan, a prism whose
+  // height range the boxes already found meeting the other's.
+  auto within = [](const ColliderRecord& inner, const GridBox& in, const ColliderRecord& outer, const GridBox& out) {
+    if (outer.world.kind != ColliderShape::Kind::Box || outer.world.rotation.x != 0 || outer.world.rotation.y != 0 ||
+        outer.world.rotation.z != 0)
+      return false;
+    const bool plan = (out.min.x <= in.min.x) & (in.max.x <= out.max.x) & (out.min.z <= in.min.z) & (in.max.z <= out.max.z);
+    return plan && (inner.uprightBox || ((out.min.y <= in.min.y) & (in.max.y <= out.max.y)));
   };
-  if (inside(a, b) || inside(b, a)) return true;
+  if (within(a, ba, b, bb) || within(b, bb, a, ba)) return true;
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   a.Ready();

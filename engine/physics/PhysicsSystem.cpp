@@ -4,16 +4,17 @@
 
 #include <algorithm>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/Overlap.h"
 #include "engine/physics/internal/PhysicsImpl.h"
 
 namespace evac {
 
 namespace {
-
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 
 uint32_t LayerBit(const GameObject& go) {
   const int layer = go.layer;
@@ -25,26 +26,26 @@ bool SameDimensions(const ColliderShape& a, const ColliderShape& b) {
          a.halfHeight == b.halfHeight;
 }
 
-std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderShape& s) {
-  switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
-    case ColliderShape::Kind::Capsule: {
-      const float h = s.halfHeight * 2;
-      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, h);
-      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, h);
-      return std::make_unique<btCapsuleShape>(s.radius, h);
-    }
-    case ColliderShape::Kind::Box: {
-      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-      // Bullet keeps the margin inside the box and rounds the edges by it; keep it small so
-      // the box a controller slides along is the box the game sees.
-      const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-      box->setMargin(std::min(1e-3f, smallest * 0.25f));
-      return box;
-    }
+// The collider's fields and world volume through its kind: the sync reads them for every
+// collider every step, so not through virtual calls.
+Collider::LocalVolume LocalOf(const Collider& c, Collider::Volume volume) {
+  switch (volume) {
+    case Collider::Volume::Box: return static_cast<const BoxCollider&>(c).local();
+    case Collider::Volume::Sphere: return static_cast<const SphereCollider&>(c).local();
+    case Collider::Volume::Capsule: return static_cast<const CapsuleCollider&>(c).local();
+    case Collider::Volume::Controller: return static_cast<const CharacterController&>(c).local();
   }
-  return nullptr;
+  return {};
+}
+
+ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transform::WorldPose& pose) {
+  switch (volume) {
+    case Collider::Volume::Box: return static_cast<const BoxCollider&>(c).ShapeAt(pose);
+    case Collider::Volume::Sphere: return static_cast<const SphereCollider&>(c).ShapeAt(pose);
+    case Collider::Volume::Capsule: return static_cast<const CapsuleCollider&>(c).ShapeAt(pose);
+    case Collider::Volume::Controller: return static_cast<const CharacterController&>(c).ShapeAt(pose);
+  }
+  return {};
 }
 
 }  // namespace
@@ -75,33 +76,24 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   r.collider = &c;
   r.gameObject = &c.gameObject();
   r.transform = &c.transform();
-  r.poseVersion = r.transform->poseVersion();
-  r.local = c.localVolume();
+  r.volume = c.volume();
+  const Transform::WorldPose pose = r.transform->worldPose();
+  r.poseVersion = pose.version;
+  r.local = LocalOf(c, r.volume);
   r.id = c.id();
   r.order = c.creationOrder();
   ranks.Insert(slot, r.order);
   r.listenOwnEpoch = 0;
   r.listenStep = 0;
   r.listenGeneration = 0;
-  r.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
-  if (!r.object) r.object = std::make_unique<btCollisionObject>();
-  r.object->setUserIndex(slot);
-  r.object->setUserPointer(&c);
-  // A slot keeps its last owner's shape: a pooled bullet enabled again finds its own size.
-  const ColliderShape volume = c.WorldShape();
-  if (!r.shape || !SameDimensions(volume, r.world)) r.shape = MakeShape(volume);
-  r.world = volume;
-  r.object->setCollisionShape(r.shape.get());
-  r.narrowStale = true;
-  r.Ready();
-  r.bounds = r.world.bounds();
-  r.uprightBox = r.world.kind == ColliderShape::Kind::Box && overlap::IsUpright(r.world.rotation);
-  if (r.uprightBox) r.yaw = overlap::YawOf(r.world);
+  r.controller = r.volume == Collider::Volume::Controller;
+  r.slot = slot;
   r.body = ComputeBody(r);
   r.trigger = !r.controller && c.isTrigger;
   r.layerBit = LayerBit(*r.gameObject);
-  r.moved = true;
-  FileBox(slot);
+  // A slot keeps its last owner's Bullet object and shape, if it ever needed them: a pooled
+  // bullet enabled again finds its own size.
+  ApplyShape(slot, ShapeOf(c, r.volume, pose));
   return slot;
 }
 
@@ -127,7 +119,6 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   }
   r.collider = nullptr;
   r.body = false;
-  r.object->setCollisionShape(nullptr);
   records.Remove(records.IdAt(static_cast<uint32_t>(slot)));
   c.system_ = nullptr;
   c.slot_ = -1;
@@ -168,15 +159,18 @@ void PhysicsSystem::Impl::FileBox(int32_t slot) {
 
 void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
   ColliderRecord& r = record(slot);
-  if (!SameDimensions(s, r.world)) {
-    r.shape = MakeShape(s);
-    r.object->setCollisionShape(r.shape.get());
-  }
-  r.world = s;
+  // Bullet's side catches up when it is next asked for (Ready).
+  if (r.shape && !r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
   r.narrowStale = true;
-  r.bounds = s.bounds();
+  r.probeStale = true;
+  r.world = s;
   r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
-  if (r.uprightBox) r.yaw = overlap::YawOf(s);
+  if (r.uprightBox) {
+    r.yaw = overlap::UprightYaw(s.rotation);
+    r.bounds = overlap::UprightBoxBounds(s, r.yaw);
+  } else {
+    r.bounds = s.bounds();
+  }
   r.moved = true;
   FileBox(slot);
 }
@@ -186,17 +180,17 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   const bool trigger = !r.controller && r.collider->isTrigger;
   const uint32_t layerBit = LayerBit(*r.gameObject);
   const bool flagsChanged = trigger != r.trigger || layerBit != r.layerBit;
-  // The layer only matters to queries; a trigger turned solid (or back) changes its pairs.
-  if (trigger != r.trigger) r.moved = true;
+  // A trigger turned solid (or back), or a layer that meets other layers, changes its pairs.
+  if (flagsChanged) r.moved = true;
   r.trigger = trigger;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
-  const uint64_t version = r.transform->poseVersion();
-  const Collider::LocalVolume local = r.collider->localVolume();
-  if (version != r.poseVersion || !local.SameAs(r.local)) {
-    r.poseVersion = version;
+  const Transform::WorldPose pose = r.transform->worldPose();
+  const Collider::LocalVolume local = LocalOf(*r.collider, r.volume);
+  if (pose.version != r.poseVersion || !local.SameAs(r.local)) {
+    r.poseVersion = pose.version;
     r.local = local;
-    const ColliderShape s = r.collider->WorldShape();
+    const ColliderShape s = ShapeOf(*r.collider, r.volume, pose);
     if (!s.SameAs(r.world)) {
       ApplyShape(slot, s);
       return;

@@ -48,6 +48,12 @@ class PhysicsSystem final : public EngineSystem {
   // Every live collider's outline as world-space segments.
   void DebugLines(std::vector<PhysicsDebugLine>& out) const;
 
+  // The layer collision matrix, from assets/project.json: colliders of layers that do not meet
+  // are never paired (no test, no contact, no trigger events). Queries ignore it. A change
+  // takes effect at the next step, which ends the contacts of pairs that stopped meeting.
+  void SetLayersMeet(int layerA, int layerB, bool meet);
+  bool LayersMeet(int layerA, int layerB) const;
+
   size_t colliderCount() const noexcept;
   size_t triggerContactCount() const noexcept;
 

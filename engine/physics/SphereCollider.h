@@ -10,8 +10,10 @@ class SphereCollider final : public Collider {
   Vector3 center;         // [Units: m] local offset of the sphere's centre
   float radius = 0.5f;    // [Units: m] [Limit: > 0] scaled by the largest axis of lossyScale
 
-  ColliderShape WorldShape() const override;
-  LocalVolume localVolume() const override { return {center, {radius, 0, 0}}; }
+  SphereCollider() : Collider(Volume::Sphere) {}
+  ColliderShape WorldShape() const override { return ShapeAt(transform().worldPose()); }
+  ColliderShape ShapeAt(const Transform::WorldPose& pose) const;
+  LocalVolume local() const noexcept { return {center, {radius, 0, 0}}; }
 
   static void Reflect(TypeBuilder<SphereCollider>& t) {
     t.Field("center", &SphereCollider::center);

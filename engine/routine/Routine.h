@@ -19,6 +19,10 @@ namespace evac {
 namespace detail {
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// The size class of the frame this thread allocated last (kUnpooledFrame for frames too large
+// to recycle): a promise reads it on construction, right after its frame was allocated.
+inline constexpr uint8_t kUnpooledFrame = 0xff;
+uint8_t LastRoutineFrameClass() noexcept;
 }  // namespace detail
 
 enum class WaitKind : uint8_t { None, NextFrame, ScaledSeconds, RealtimeSeconds, Child };
@@ -27,6 +31,7 @@ class Routine {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
+    uint8_t frameClass = detail::LastRoutineFrameClass();  // for RoutineReserve
     double seconds = 0;
     std::coroutine_handle<promise_type> child;  // for WaitKind::Child
     std::exception_ptr exception;
@@ -63,6 +68,8 @@ class Routine {
 
   explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
   Handle Release() noexcept { return std::exchange(handle_, {}); }
+  // The size class of its frame (detail::kUnpooledFrame when it has none or it is not pooled).
+  uint8_t frameClass() const noexcept { return handle_ ? handle_.promise().frameClass : detail::kUnpooledFrame; }
 
   // `co_await child;` runs the child routine to its end (with the same owner) and then
   // continues, in the same frame as the child's last step. What ends the child (a missing

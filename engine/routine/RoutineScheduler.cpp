@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/routine/RoutineReserve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Guard.h"
 
@@ -191,7 +192,20 @@ void RoutineScheduler::DrainTimers(std::vector<Timer>& heap, double now, const C
   deferred_.clear();
 }
 
+void RoutineScheduler::Reserve(size_t count) {
+  entries_.Reserve(count);
+  scaledTimers_.reserve(count);
+  realTimers_.reserve(count);
+  nextFrame_.reserve(count);
+  resuming_.reserve(count);
+  deferred_.reserve(count);
+}
+
 void RoutineScheduler::ResumeDue(const Clock& now) {
+  if (reserveVersion_ != detail::RoutineReserveVersion()) {
+    reserveVersion_ = detail::RoutineReserveVersion();
+    Reserve(entries_.size() + detail::ReservedRoutineFrames());
+  }
   // Routines that ask for the next frame while this phase runs wait for the next phase.
   resuming_.swap(nextFrame_);
   for (const Waiter& w : resuming_) {

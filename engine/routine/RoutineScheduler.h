@@ -28,8 +28,12 @@ class RoutineScheduler {
   RoutineHandle Start(Behaviour& owner, Routine routine, const Clock& now);
   void Stop(RoutineHandle handle);
   void StopAll(Behaviour& owner);
-  // Resumes every routine whose wait is over by `now`.
+  // Resumes every routine whose wait is over by `now`. First sizes the lists to the routines
+  // that can be live at once when the frames the RoutineReserves hold have changed.
   void ResumeDue(const Clock& now);
+  // Room for `count` routines live at once, so starting and waiting up to that many allocates
+  // nothing.
+  void Reserve(size_t count);
   size_t liveCount() const noexcept { return entries_.size(); }
 
  private:
@@ -79,6 +83,7 @@ class RoutineScheduler {
   std::vector<Waiter> nextFrame_;
   std::vector<Waiter> resuming_;
   std::vector<Timer> deferred_;
+  uint32_t reserveVersion_ = 0;
 };
 
 }  // namespace evac

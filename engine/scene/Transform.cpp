@@ -14,8 +14,8 @@ void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
   for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), scene, persistent);
 }
 
-uint64_t Transform::RefreshUnderParent() const {
-  const uint64_t seen = parent_->Refresh();
+uint32_t Transform::RefreshUnderParent() const {
+  const uint32_t seen = parent_->Refresh();
   if (!dirty_ && seen == parentSeen_) return poseVersion_;
   const Transform& p = *parent_;
   const Vector3 ps = p.worldScale_;
@@ -24,14 +24,14 @@ uint64_t Transform::RefreshUnderParent() const {
   worldScale_ = Vector3::Scale(ps, localScale_);
   parentSeen_ = seen;
   dirty_ = false;
-  return ++poseVersion_;
+  return poseVersion_ = NextVersion(poseVersion_);
 }
 
 void Transform::RecomputeRoot() const {
   worldRotation_ = localRotation_;
   worldPosition_ = localPosition_;
   worldScale_ = localScale_;
-  ++poseVersion_;
+  poseVersion_ = NextVersion(poseVersion_);
   dirty_ = false;
 }
 
@@ -64,8 +64,19 @@ void Transform::SetRotation(Quaternion value) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (!parent_) {
+    localPosition_ = position;
+    localRotation_ = rotation.normalized();
+    MarkDirty();
+    return;
+  }
+  // SetPosition then SetRotation, with the parent brought up to date and inverted once.
+  const Transform& p = *parent_;
+  p.Refresh();
+  const Quaternion toParent = Quaternion::Inverse(p.worldRotation_);
+  localPosition_ = Vector3::Scale(SafeInverseScale(p.worldScale_), toParent * (position - p.worldPosition_));
+  localRotation_ = (toParent * rotation).normalized();
+  MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

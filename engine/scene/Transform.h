@@ -55,6 +55,18 @@ class Transform final : public Component {
   // here or on any ancestor, or a new parent). Never 0, so a reader may start from 0 to mean
   // "never seen". Lets a system copy a pose only when it changed.
   uint64_t poseVersion() const { Refresh(); return poseVersion_; }
+  // The whole world pose after one refresh, for a system that copies it every step (reading
+  // position, rotation and lossyScale one by one refreshes three times).
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    uint64_t version = 0;  // as poseVersion()
+  };
+  WorldPose worldPose() const {
+    Refresh();
+    return {worldPosition_, worldRotation_, worldScale_, poseVersion_};
+  }
 
   void Translate(Vector3 delta, Space relativeTo = Space::Self);
   void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
@@ -78,28 +90,30 @@ class Transform final : public Component {
   friend class World;
   // Brings the cached world values up to date and returns their version. A child checks its
   // parent's version against the one it last computed from, so a set never walks down.
-  uint64_t Refresh() const {
+  uint32_t Refresh() const {
     if (parent_) return RefreshUnderParent();
     if (dirty_) RecomputeRoot();
     return poseVersion_;
   }
-  uint64_t RefreshUnderParent() const;
+  uint32_t RefreshUnderParent() const;
   void RecomputeRoot() const;
   void MarkDirty() noexcept { dirty_ = true; }
+  static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
+  // Laid out without holes (the first two fill the room the base class leaves at its end): a
+  // crowd has dozens of these per member.
+  mutable bool dirty_ = true;         // the local values or the parent changed since
+  mutable uint32_t poseVersion_ = 0;  // bumped by each recompute of the world values
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_{1, 1, 1};
-  mutable uint64_t poseVersion_ = 0;  // bumped by each recompute of the world values
-  mutable uint64_t parentSeen_ = 0;   // the parent's version the world values were made from
-  mutable bool dirty_ = true;         // the local values or the parent changed since
+  mutable uint32_t parentSeen_ = 0;  // the parent's version the world values were made from
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
 };
 
 }  // namespace evac

@@ -1,8 +1,9 @@
 // Keeps a world-space panel (a health bar, a label over a cage) facing the main camera, level
 // with the picture and reading left to right, after everything has moved in the frame. Only
-// panels the camera may see are turned.
+// panels the camera may see are turned, and only when a turn would change something.
 #pragma once
 
+#include "engine/math/Quaternion.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -21,6 +22,14 @@ class CanvasToCamera : public Behaviour {
   void LateUpdate() override;
 
   static void Reflect(TypeBuilder<CanvasToCamera>& t);
+
+ private:
+  // What the last turn started from and gave: while the lens, the parent and the panel still
+  // hold these, the panel already faces the picture and a turn would write the same value.
+  bool turned_ = false;
+  Quaternion turnedCamera_;
+  Quaternion turnedParent_;
+  Quaternion turnedLocal_;
 };
 
 }  // namespace evac

@@ -16,6 +16,7 @@ namespace evac {
 void EnemyHealthSystem::Awake() {
   _stateMachine = GetComponent<EnemyStateMachine>();
   _playerStateMachine = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerStateMachine>();
+  barFrames_.Hold(ShowHealthForSeconds(), 1);
 }
 
 void EnemyHealthSystem::OnEnable() { Events::onZombieGotHit.Subscribe(this, &EnemyHealthSystem::DecreaseHealth); }

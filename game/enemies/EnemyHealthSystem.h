@@ -5,6 +5,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineReserve.h"
 
 namespace evac {
 
@@ -36,6 +37,9 @@ class EnemyHealthSystem : public Behaviour {
   Routine ShowHealthForSeconds();
 
   static void Reflect(TypeBuilder<EnemyHealthSystem>& t);
+
+ private:
+  RoutineReserve barFrames_;  // a bar timer per zombie ready, so a hit never asks the heap
 };
 
 }  // namespace evac

@@ -11,6 +11,7 @@ namespace evac {
 void EnemyMaterialActions::Awake() {
   _stateMachine = GetComponent<EnemyStateMachine>();
   _meshRenderer = GetComponentInChildren<MeshRenderer>();
+  blinkFrames_.Hold(Blink(), 1);
 }
 
 void EnemyMaterialActions::OnEnable() {

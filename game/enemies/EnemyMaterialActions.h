@@ -9,6 +9,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineReserve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -44,6 +45,9 @@ class EnemyMaterialActions final : public Behaviour {
   void SetBodyMaterial(const Material& material);
 
   static void Reflect(TypeBuilder<EnemyMaterialActions>& t);
+
+ private:
+  RoutineReserve blinkFrames_;  // a blink per zombie ready, so a hit never asks the heap
 };
 
 }  // namespace evac

@@ -18,6 +18,7 @@ void BulletController::Awake() {
   boxCollider->SetEnabled(false);
   mainObject->SetActive(false);
   rb->isKinematic = true;
+  lifetimeFrames_.Hold(DisableObjectAfterGivenSeconds(kLifetime), 2);
 }
 
 void BulletController::OnEnable() { GoForward(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineReserve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -46,6 +47,9 @@ class BulletController : public Behaviour {
   Routine DisableObjectAfterGivenSeconds(float seconds);
 
   static void Reflect(TypeBuilder<BulletController>& t);
+
+ private:
+  RoutineReserve lifetimeFrames_;  // the launch's and the hit's lifetime routines
 };
 
 }  // namespace evac

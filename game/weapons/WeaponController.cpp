@@ -26,7 +26,10 @@ const std::string& KeyAt(const std::vector<std::string>& keys, size_t index) {
 }
 }  // namespace
 
-void WeaponController::Awake() { AssessFireFunction(); }
+void WeaponController::Awake() {
+  AssessFireFunction();
+  burstFrames_.Hold(BurstRest(Quaternion::identity()), 1);
+}
 
 void WeaponController::OnEnable() {
   Events::onWeaponsUpgraded.Subscribe(this, &WeaponController::WeaponValuesUpgraded);

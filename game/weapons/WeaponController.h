@@ -12,6 +12,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineReserve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -103,6 +104,7 @@ class WeaponController : public Behaviour {
   Routine BurstRest(Quaternion aimOffset);
 
   int owedBurstBullets_ = 0;
+  RoutineReserve burstFrames_;  // one burst's rest ready, so firing never asks the heap
 };
 
 }  // namespace evac

@@ -22,20 +22,21 @@ namespace evac {
 class GameObject;
 class Transform;
 
-// Laid out by who reads it: the pair test first (two lines), then the sync (one line).
-struct alignas(64) ColliderRecord {
+// Laid out by who reads it: the pair test first, then the sync (one line of its own), then
+// Bullet's side and the events.
+struct ColliderRecord {
   // --- read by the pair test for every candidate that touches ---
   Bounds bounds;        // the volume's world box as last synced
   ColliderShape world;  // the volume as last synced
   overlap::Yaw yaw;      // an upright box's axes
   bool uprightBox = false;
-  // Whether the collider's objects hear trigger events (see PhysicsSystem::Impl::Hears).
-  uint64_t listenGeneration = 0;  // 0: never worked out
-  uint32_t listenStep = 0;
-  uint8_t listens = 0;
   // Its volume, flags or body changed since the last pair scan: its pairs are tested again.
   // A pair whose members both stayed as they were keeps its contact state untested.
   bool moved = false;
+  uint8_t listens = 0;
+  // Whether the collider's objects hear trigger events (see PhysicsSystem::Impl::Hears).
+  uint32_t listenStep = 0;
+  uint64_t listenGeneration = 0;  // 0: never worked out
 
   // --- read by the sync for every record; a collider's object and transform never change ---
   Collider* collider = nullptr;  // null while the slot is free
@@ -44,27 +45,37 @@ struct alignas(64) ColliderRecord {
   uint64_t poseVersion = 0;     // the transform's pose as of the last sync (0: never)
   Collider::LocalVolume local;  // the collider's fields as of the last sync
   uint32_t layerBit = 0;        // 1 << the object's layer, as of the last sync
+  Collider::Volume volume = Collider::Volume::Box;  // the collider's kind, which local and world follow
   bool controller = false;      // a CharacterController's capsule: always solid
   bool trigger = false;
   bool body = false;  // on (or under) a Rigidbody, or a controller's own capsule
 
-  // --- read by Bullet's narrowphase and the sphere queries, through Ready() ---
+  // --- read by Bullet's narrowphase and the sphere queries, through Ready() and Probed() ---
+  overlap::Probe probe;  // the volume ready for sphere queries
+  // The probe, the Bullet object's pose and its shape follow the volume only when asked for:
+  // most volumes that move are never swept against, ray-tested or probed before they move again.
+  bool probeStale = true;
+  bool narrowStale = true;
+  bool shapeStale = false;  // the shape was made for other dimensions
+  int32_t slot = -1;        // Bullet's objects name their record by it
+  // Made on the first call of Ready() and kept with the slot: most volumes (the crowd's trigger
+  // boxes, which only ever meet boxes and spheres) never need them.
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btConvexInternalShape> shape;
-  overlap::Probe probe;  // the volume ready for sphere queries
-  // The Bullet object's pose and the probe follow the volume only when asked for: most
-  // volumes that move are never swept against, ray-tested or probed before they move again.
-  bool narrowStale = false;
+  // Ready for Bullet (object, shape and pose) and the sphere queries.
   ColliderRecord& Ready() {
-    if (narrowStale) {
-      const Quaternion& q = world.rotation;
-      object->setWorldTransform(
-          btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(world.center.x, world.center.y, world.center.z)));
-      probe = overlap::Probe::Of(world);
-      narrowStale = false;
-    }
+    if (narrowStale | probeStale) Prepare();
     return *this;
   }
+  // Ready for the sphere queries only.
+  const overlap::Probe& Probed() {
+    if (probeStale) {
+      probe = overlap::Probe::Of(world);
+      probeStale = false;
+    }
+    return probe;
+  }
+  void Prepare();
 
   // --- read when events are built and delivered ---
   ObjectId id;

@@ -15,68 +15,93 @@ void LooseGrid::Reserve(size_t count) {
   indexIn_.resize(count, 0);
 }
 
-LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, bool body) {
+LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, const GridBox& box) const {
   Place p;
   const float half = std::max(b.extents.x, b.extents.z);
   while (p.level < kLevels - 1 && half > kLoose[p.level]) ++p.level;
   p.x = CellIndex(b.center.x, p.level);
   p.z = CellIndex(b.center.z, p.level);
   p.oversize = half > kLoose[kLevels - 1];
-  p.coarseBody = body && !p.oversize && p.level == kLevels - 1;
+  p.coarseBody = box.body && !p.oversize && p.level == kLevels - 1;
+  // A layer bit names one layer; none (no layer) goes with the first.
+  p.group = box.layerBit ? groupOf_[static_cast<size_t>(__builtin_ctz(box.layerBit))] : 0;
   p.placed = true;
   return p;
 }
 
 void LooseGrid::Set(const GridBox& box, const Bounds& bounds) {
   const size_t slot = static_cast<size_t>(box.slot);
-  const Place now = PlaceOf(bounds, box.body);
+  const Place now = PlaceOf(bounds, box);
   GridBox& filed = boxes_[slot];
   filed = box;
   filed.cellX = now.x;
   filed.cellZ = now.z;
   filed.coarseBody = now.coarseBody;
+  filed.group = now.group;
   if (!(now == places_[slot])) {
     Lift(box.slot);
     File(box.slot, bounds);
     return;
   }
-  std::vector<GridBox>& list = ListOf(now);
-  list[indexIn_[slot]] = filed;
-  if (!now.oversize) {
-    Bucket& bucket = (now.coarseBody ? coarseBodies_ : levels_[now.level])[BucketIndex(now.x, now.z)];
-    bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
+  Bucket& bucket = BucketOf(now);
+  bucket.items[indexIn_[slot]] = filed;
+  if (!now.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
+}
+
+void LooseGrid::Insert(Bucket& bucket, const GridBox& box) {
+  bucket.items.push_back(box);
+  uint32_t hole = static_cast<uint32_t>(bucket.items.size() - 1);
+  for (int h = kGroups - 1; h > box.group; --h) {
+    // The first member of each later group moves to that group's far end.
+    const uint32_t first = bucket.begin(h);
+    if (first != hole) {
+      bucket.items[hole] = bucket.items[first];
+      indexIn_[static_cast<size_t>(bucket.items[hole].slot)] = hole;
+    }
+    hole = first;
+    ++bucket.ends[static_cast<size_t>(h)];
   }
+  bucket.items[hole] = box;
+  indexIn_[static_cast<size_t>(box.slot)] = hole;
+  ++bucket.ends[box.group];
+}
+
+void LooseGrid::Erase(Bucket& bucket, uint32_t at, int g) {
+  auto move = [&](uint32_t from, uint32_t to) {
+    bucket.items[to] = bucket.items[from];
+    indexIn_[static_cast<size_t>(bucket.items[to].slot)] = to;
+  };
+  // The group's last member takes the gap; then each later group, now starting one earlier,
+  // moves its last member to its new front (an empty one just shifts).
+  uint32_t hole = at;
+  for (int h = g; h < kGroups; ++h) {
+    const uint32_t last = bucket.ends[static_cast<size_t>(h)] - 1;
+    if (last != hole) move(last, hole);
+    hole = last;
+    --bucket.ends[static_cast<size_t>(h)];
+  }
+  bucket.items.pop_back();
 }
 
 void LooseGrid::File(int32_t slot, const Bounds& bounds) {
   const size_t i = static_cast<size_t>(slot);
   const GridBox& box = boxes_[i];
-  places_[i] = PlaceOf(bounds, box.body);
+  places_[i] = PlaceOf(bounds, box);
   const Place& p = places_[i];
-  if (p.oversize) {
-    indexIn_[i] = static_cast<uint32_t>(oversize_.size());
-    oversize_.push_back(box);
-    return;
-  }
-  Bucket& bucket = (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)];
+  Bucket& bucket = BucketOf(p);
   // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
   if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
-  indexIn_[i] = static_cast<uint32_t>(bucket.items.size());
-  bucket.items.push_back(box);
-  bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
+  Insert(bucket, box);
+  if (!p.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
 }
 
 void LooseGrid::Lift(int32_t slot) {
   const size_t i = static_cast<size_t>(slot);
   Place& p = places_[i];
   if (!p.placed) return;
-  std::vector<GridBox>& list = ListOf(p);
-  const size_t at = indexIn_[i];
-  // The last member takes the lifted one's place.
-  list[at] = list.back();
-  indexIn_[static_cast<size_t>(list[at].slot)] = static_cast<uint32_t>(at);
-  list.pop_back();
-  if (!p.oversize && list.empty()) (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)].reach = 0;
+  Bucket& bucket = BucketOf(p);
+  Erase(bucket, indexIn_[i], p.group);
+  if (!p.oversize && bucket.items.empty()) bucket.reach = 0;
   p = {};
 }
 

@@ -15,8 +15,14 @@
 // walls) lives in a list every search checks. Bodies of the coarse size have a coarse grid of
 // their own: the pair scan finds their pairs with small bodies from the coarse side only, so
 // the thousands of small bodies never scan the areas around them.
+//
+// Within a cell the members sit grouped by collision group (layers that meet the same layers,
+// from the layer collision matrix), so the pair scan walks only the groups its volumes meet: a
+// zombie in a clump passes the other zombies' boxes without reading them. Queries walk every
+// group.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -37,6 +43,7 @@ struct GridBox {
   bool trigger = false;
   bool body = false;
   bool coarseBody = false;  // sits in the coarse body grid (set by the grid)
+  uint8_t group = 0;        // its layer's collision group (set by the grid)
   // Non-short-circuit: one well-predicted branch instead of six.
   bool Overlaps(Vector3 lo, Vector3 hi) const {
     return (min.x <= hi.x) & (max.x >= lo.x) & (min.z <= hi.z) & (max.z >= lo.z) & (min.y <= hi.y) & (max.y >= lo.y);
@@ -45,7 +52,14 @@ struct GridBox {
 
 class LooseGrid {
  public:
+  static constexpr int kGroups = 8;  // collision groups a cell keeps apart
+  static constexpr uint32_t kAllGroups = (1u << kGroups) - 1;
+
   LooseGrid();
+
+  // The collision group of each layer, each below kGroups. Boxes already filed keep their old
+  // group's place until they are Set again (the caller sets them all).
+  void SetGroups(const std::array<uint8_t, 32>& groupOfLayer) { groupOf_ = groupOfLayer; }
 
   // Room for slots below `count` (called as the collider table grows, not per step).
   void Reserve(size_t count);
@@ -59,9 +73,9 @@ class LooseGrid {
   size_t slotCount() const noexcept { return boxes_.size(); }
 
   // Calls visit(box) once for every filed box that overlaps the box from lo to hi (but not the
-  // coarse bodies when withCoarseBodies is false).
+  // coarse bodies when withCoarseBodies is false), of the groups whose bits are set in groups.
   template <class F>
-  void Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies = true) const;
+  void Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies = true, uint32_t groups = kAllGroups) const;
 
  private:
   struct Place {
@@ -70,11 +84,15 @@ class LooseGrid {
     bool oversize = false;
     bool placed = false;
     bool coarseBody = false;  // in coarseBodies_ instead of levels_[level]
+    uint8_t group = 0;
     bool operator==(const Place&) const = default;
   };
   struct Bucket {
+    // Grouped: group g's members run from ends[g - 1] (0 for the first) to ends[g].
     std::vector<GridBox> items;
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
+    std::array<uint32_t, kGroups> ends{};
+    uint32_t begin(int g) const { return g == 0 ? 0 : ends[static_cast<size_t>(g - 1)]; }
   };
   static constexpr int kLevels = 2;
   static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
@@ -93,30 +111,39 @@ class LooseGrid {
     if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
     return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
   }
-  static Place PlaceOf(const Bounds& b, bool body);
-  std::vector<GridBox>& ListOf(const Place& p) {
-    return p.oversize ? oversize_ : (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)].items;
+  Place PlaceOf(const Bounds& b, const GridBox& box) const;
+  Bucket& BucketOf(const Place& p) {
+    return p.oversize ? oversize_ : (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)];
   }
+  // Puts the box at the end of its group's run, moving one member of each later group along.
+  void Insert(Bucket& bucket, const GridBox& box);
+  // Closes the gap at `at` in group g's run the same way.
+  void Erase(Bucket& bucket, uint32_t at, int g);
   void Lift(int32_t slot);
   void File(int32_t slot, const Bounds& bounds);
+  template <class F>
+  static void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit);
 
   std::vector<GridBox> boxes_;     // by slot: the box as filed (its cell copy is the same)
   std::vector<Place> places_;      // by slot
   std::vector<uint32_t> indexIn_;  // by slot: where the copy sits in its cell's list
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
-  std::vector<GridBox> oversize_;
+  Bucket oversize_;  // its reach is not used
+  std::array<uint8_t, 32> groupOf_{};  // by layer
 };
 
 template <class F>
-void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies) const {
+void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, uint32_t groups) const {
   {
     // A search wider than the collider count is cheaper as a plain walk.
     const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
     const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
     if (w * d > static_cast<int64_t>(boxes_.size())) {
       for (const GridBox& box : boxes_)
-        if (box.slot >= 0 && (withCoarseBodies || !box.coarseBody) && box.Overlaps(lo, hi)) visit(box);
+        if (box.slot >= 0 && (withCoarseBodies || !box.coarseBody) && (groups >> box.group & 1u) &&
+            box.Overlaps(lo, hi))
+          visit(box);
       return;
     }
   }
@@ -137,14 +164,37 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies) 
         if (cx0 - bucket.reach > hi.x || cx1 + bucket.reach < lo.x || cz0 - bucket.reach > hi.z ||
             cz1 + bucket.reach < lo.z)
           continue;
-        for (const GridBox& box : bucket.items)
+        VisitGroups(bucket, groups, [&](const GridBox& box) {
           // The cell check drops members of another cell that wraps onto this bucket.
           if (box.Overlaps(lo, hi) & (box.cellX == x) & (box.cellZ == z)) visit(box);
+        });
       }
     }
   }
-  for (const GridBox& box : oversize_)
+  VisitGroups(oversize_, groups, [&](const GridBox& box) {
     if (box.Overlaps(lo, hi)) visit(box);
+  });
+}
+
+template <class F>
+void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) {
+  const GridBox* items = bucket.items.data();
+  if (groups == kAllGroups) {
+    for (size_t i = 0, n = bucket.items.size(); i < n; ++i) visit(items[i]);
+    return;
+  }
+  // Runs of wanted groups next to each other are one walk.
+  uint32_t from = 0, to = 0;
+  for (uint32_t wanted = groups & kAllGroups; wanted; wanted &= wanted - 1) {
+    const int g = __builtin_ctz(wanted);
+    const uint32_t b = bucket.begin(g), e = bucket.ends[static_cast<size_t>(g)];
+    if (b != to) {
+      for (uint32_t i = from; i < to; ++i) visit(items[i]);
+      from = b;
+    }
+    to = e;
+  }
+  for (uint32_t i = from; i < to; ++i) visit(items[i]);
 }
 
 }  // namespace evac

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ColliderShape.h"
@@ -55,6 +56,21 @@ struct Yaw {
 };
 bool IsUpright(const Quaternion& q);
 Yaw YawOf(const ColliderShape& box);
+// YawOf and ColliderShape::bounds for an upright box, straight from the rotation's y and w:
+// the same numbers (the terms with the zero x and z drop out exactly), a few operations
+// instead of three rotated axes.
+inline Yaw UprightYaw(const Quaternion& q) {
+  const float twoY = q.y * 2.0f;
+  const float c = 1.0f - q.y * twoY, s = twoY * q.w;
+  return {c, -s, s, c};
+}
+inline Bounds UprightBoxBounds(const ColliderShape& box, const Yaw& yaw) {
+  Bounds out;
+  out.center = box.center;
+  const Vector3 h = box.halfExtents;
+  out.extents = {std::fabs(yaw.xx) * h.x + std::fabs(yaw.zx) * h.z, h.y, std::fabs(yaw.xz) * h.x + std::fabs(yaw.zz) * h.z};
+  return out;
+}
 // BoxBoxOverlap for two upright boxes, with their yaws.
 bool UprightBoxBoxOverlap(const ColliderShape& a, const Yaw& ya, const ColliderShape& b, const Yaw& yb);
 // True when the pair has a closed form here (everything but box-capsule).

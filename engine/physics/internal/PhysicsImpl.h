@@ -7,11 +7,13 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <utility>
 #include <vector>
 
+#include "engine/assets/ProjectSettings.h"
 #include "engine/containers/SlotPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
@@ -63,9 +65,9 @@ struct PhysicsSystem::Impl {
 
   // --- the step (PhysicsStep.cpp), in the order it runs ---
   void Step();
-  // Finds the pairs of the moved volumes of one body (slots first to first + count, in a row),
-  // in one visit of the grid around them all.
-  void ScanBody(int32_t first, int32_t count);
+  // Finds the pairs of the moved volumes of one body (count slots, rising), in one visit of the
+  // grid around them all.
+  void ScanBody(const int32_t* slots, int32_t count);
   // Finds the pairs of a moved static volume with the bodies that did not look themselves.
   void ScanStatic(int32_t slot);
   // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
@@ -73,7 +75,18 @@ struct PhysicsSystem::Impl {
   void Touch(int32_t first, int32_t second, int32_t scanner);
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
-  bool Overlapping(ColliderRecord& a, ColliderRecord& b);
+  // Whether the two slots' volumes overlap (touching counts).
+  bool Overlapping(int32_t first, int32_t second);
+  // The layers a collider of the layer bit meets in the pair scan.
+  uint32_t MeetsOf(uint32_t layerBit) const {
+    return layerBit ? meets[static_cast<size_t>(__builtin_ctz(layerBit))] : ~0u;
+  }
+  uint32_t GroupsMetBy(uint32_t layerBit) const {
+    return layerBit ? groupsMet[static_cast<size_t>(__builtin_ctz(layerBit))] : LooseGrid::kAllGroups;
+  }
+  // Works out the grid's collision groups from the matrix, files every box again and has
+  // every pair tested afresh: pairs of layers that stopped meeting go out with their exits.
+  void ApplyLayerCollisions();
 
   // --- trigger events (PhysicsEvents.cpp) ---
   Event MakeEvent(uint64_t key, uint32_t contact) const;
@@ -130,8 +143,20 @@ struct PhysicsSystem::Impl {
 
   // Scratch, reused so a step and a query allocate nothing once warm.
   std::vector<Event> enters, stays, exits;
-  // By slot, for the scan: whether the collider looks for its own pairs this step.
+  // By slot, for the scan: whether the collider looks for its own pairs this step, and the
+  // next scanning volume of its body (-1: none).
   std::vector<uint8_t> scans;
+  std::vector<int32_t> nextOfBody;
+  // By body object index: the last scanning volume met so far, valid in the step it names.
+  std::vector<int32_t> bodyTail;
+  std::vector<uint32_t> bodyTailStep;
+
+  // The layer collision matrix: by layer, the layers its colliders are paired with (always
+  // symmetric). Only the pair scan reads it; sphere overlaps, rays and controller sweeps keep
+  // to the masks their callers give.
+  std::array<uint32_t, 32> meets = world.project().layerCollisions;
+  std::array<uint32_t, 32> groupsMet{};  // by layer: the grid groups holding a layer it meets
+  bool layersChanged = true;             // ApplyLayerCollisions before the next scan
 };
 
 }  // namespace evac

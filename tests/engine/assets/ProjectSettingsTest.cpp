@@ -35,7 +35,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{R"({"targetFrameRate": 10000000000})", "targetFrameRate: expected -1 (as fast as the display allows) or frames per second from 1 to 1000"},
         BadSetting{R"({"targetFrameRate": 0})", "targetFrameRate: expected -1"},
         BadSetting{R"({"windowSize": [1e39, 960]})", "windowSize: expected [width, height] in pixels from 1 to 16384"},
-        BadSetting{R"({"referenceResolution": [0, 1920]})", "referenceResolution: expected [width, height]"}));
+        BadSetting{R"({"referenceResolution": [0, 1920]})", "referenceResolution: expected [width, height]"},
+        BadSetting{R"({"layers": ["Default", "Enemy"], "ignoredLayerPairs": [["Enemy", "Enemy"], ["Enemy", "Ghost"]]})",
+                   "assets/project.json: ignoredLayerPairs[1]: unknown layer \"Ghost\""},
+        BadSetting{R"({"ignoredLayerPairs": [["Default"]]})", "ignoredLayerPairs[0]: expected a pair of layer names, got [\"Default\"]"},
+        BadSetting{R"({"ignoredLayerPairs": [["Default", 3]]})", "ignoredLayerPairs[0]: expected a pair of layer names"},
+        BadSetting{R"({"ignoredLayerPairs": ["Default", "Default"]})", "ignoredLayerPairs[0]: expected a pair of layer names"},
+        BadSetting{R"({"ignoredLayerPairs": {"Default": "Default"}})", "ignoredLayerPairs: expected a list of [layer, layer] pairs"}));
+
+TEST(ProjectSettings, IgnoredLayerPairsLeaveEveryOtherPairMeetingBothWays) {
+  // The pairs come before the names they use (keys are read in any order).
+  const ProjectSettings s = ProjectSettings::FromJson(
+      JsonText::Parse(R"({"ignoredLayerPairs": [["Enemy", "Enemy"], ["Bullet", "Enemy"]],
+                          "layers": ["Default", "Enemy", "Bullet"]})",
+                      "assets/project.json"),
+      "assets/project.json");
+  EXPECT_FALSE(s.LayersMeet(1, 1));
+  EXPECT_FALSE(s.LayersMeet(1, 2));
+  EXPECT_FALSE(s.LayersMeet(2, 1));
+  EXPECT_TRUE(s.LayersMeet(2, 2));
+  EXPECT_TRUE(s.LayersMeet(0, 1));
+  EXPECT_TRUE(s.LayersMeet(0, 31)) << "unnamed layers meet everything";
+  EXPECT_FALSE(s.LayersMeet(-1, 0));
+}
 
 TEST(TimeState, AFrameOwesAtMostAThousandFixedSteps) {
   TimeState time;

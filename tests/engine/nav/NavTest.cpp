@@ -270,6 +270,74 @@ TEST_F(NavWorld, ChasersSettingTheirDestinationEveryFrameCatchAMovingTarget) {
   EXPECT_LT(total / 8, 3.0f);
 }
 
+// The crowd steers a few dozen times a second and the agents coast at their velocity between
+// its steps: the walk round a wall is the one a crowd stepped every frame makes, the object
+// moves every frame on the way, and two agents crossing each other's way still keep apart.
+TEST_F(NavWorld, CrowdSteppedLessOftenThanFramesWalksTheSameWayMovingEveryFrame) {
+  Floor();
+  Obstacle({0, 1, 0}, {14, 2, 1});
+  ASSERT_TRUE(nav->Bake("wall"));
+  struct Walk {
+    std::vector<Vector3> trail;
+    int arrivedAt = -1;
+  };
+  auto walk = [&](float interval) {
+    nav->crowdStepInterval = interval;
+    Walk w;
+    NavMeshAgent* a = Agent({1, 0, -5});
+    a->SetDestination({-1, 0, 5});
+    for (int frame = 0; frame < 20 * 60 && w.arrivedAt < 0; ++frame) {
+      world.RunFrame(kFrame);
+      w.trail.push_back(Pos(a));
+      if (!a->hasPath()) w.arrivedAt = frame;
+    }
+    a->gameObject().SetActive(false);
+    return w;
+  };
+  const Walk everyFrame = walk(0);
+  const Walk stepped = walk(1.0f / 30);
+  ASSERT_GT(everyFrame.arrivedAt, 0);
+  ASSERT_GT(stepped.arrivedAt, 0);
+  EXPECT_NEAR(stepped.arrivedAt, everyFrame.arrivedAt, 6);
+  float worst = 0;
+  for (size_t i = 0; i < std::min(everyFrame.trail.size(), stepped.trail.size()); ++i)
+    worst = std::max(worst, FlatDistance(everyFrame.trail[i], stepped.trail[i]));
+  EXPECT_LT(worst, 0.25f);
+  // Under way (past the start, short of the end) the object moves every frame, not by fits:
+  // each frame's step is about as long as the one before.
+  for (size_t i = 10; i + 10 < static_cast<size_t>(stepped.arrivedAt); ++i) {
+    const float now = FlatDistance(stepped.trail[i], stepped.trail[i - 1]);
+    const float before = FlatDistance(stepped.trail[i - 1], stepped.trail[i - 2]);
+    EXPECT_GT(now, 0.5f * before) << "frame " << i;
+    EXPECT_GT(now, 1e-4f) << "frame " << i;
+  }
+
+  NavMeshAgent* east = Agent({-7, 0, 4});
+  NavMeshAgent* west = Agent({7, 0, 4.2f});
+  east->SetDestination({7, 0, 4});
+  west->SetDestination({-7, 0, 4});
+  float closest = 1e9f;
+  RunUntil([&] { return !east->hasPath() && !west->hasPath(); }, 15,
+           [&] { closest = std::min(closest, FlatDistance(Pos(east), Pos(west))); });
+  EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take a little squeeze
+  EXPECT_LT(FlatDistance(Pos(east), {7, 0, 4}), 0.2f);
+  EXPECT_LT(FlatDistance(Pos(west), {-7, 0, 4}), 0.2f);
+}
+
+// The agent keeps its object turned toward its motion even when code turns it meanwhile.
+TEST_F(NavWorld, AgentTurnedByCodeTurnsBackTowardItsMotion) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  NavMeshAgent* a = Agent({-8, 0, 0});
+  a->angularSpeed = 360;
+  a->SetDestination({8, 0, 0});
+  Run(1.0);
+  ASSERT_GT(Vector3::Dot(a->transform().forward(), Vector3::right()), 0.99f);
+  a->transform().SetForward(Vector3::left());
+  Run(1.0);  // half a turn takes half a second at 360 degrees a second
+  EXPECT_GT(Vector3::Dot(a->transform().forward(), Vector3::right()), 0.99f);
+}
+
 // The crowd is made with room for the agents there are at the bake and grows as more join:
 // the one already walking carries on at its speed along its path (no new plan), and every
 // newcomer walks too.

@@ -208,5 +208,55 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
   EXPECT_EQ(a, run());
 }
 
+// Idle effects are left out of the walk, and the ones walked still draw their random numbers in
+// enable order, whatever order they woke in: the same effects give the same particles.
+TEST_F(ParticleSystemTest, OnlyBusyEffectsAreSteppedAndInEnableOrder) {
+  auto run = [](bool wakeLaterFirst, size_t* idleAwake) {
+    World w(World::Config{.buildFile = "", .seed = 7});
+    auto& sim = *w.systemAs<ParticleSimulation>(SystemSlot::Particles);
+    auto make = [&](const char* name) {
+      GameObject* go = w.CreateGameObject(name);
+      go->SetActive(false);
+      auto* ps = go->AddComponent<ParticleSystem>();
+      ps->playOnAwake = false;
+      ps->looping = false;
+      ps->duration = 0.25f;
+      ps->startLifetime = 0.125f;
+      ps->emission.rateOverTime = 0;
+      ps->emission.bursts = {{0, 4}};
+      ps->shape.type = ParticleShapeType::Sphere;
+      go->SetActive(true);
+      return ps;
+    };
+    ParticleSystem* first = make("First");
+    ParticleSystem* second = make("Second");
+    make("Idle");
+    w.RunFrame(kDt);
+    *idleAwake = sim.awakeCount();
+    if (wakeLaterFirst) {
+      second->Play();
+      first->Play();
+    } else {
+      first->Play();
+      second->Play();
+    }
+    EXPECT_EQ(sim.awakeCount(), 2u);
+    w.RunFrame(kDt);
+    std::vector<float> out;
+    for (const ParticleSystem* ps : {first, second})
+      for (const Particle& p : ps->particles()) out.insert(out.end(), {p.position.x, p.position.y, p.position.z});
+    for (int i = 0; i < 40; ++i) w.RunFrame(kDt);
+    EXPECT_EQ(sim.awakeCount(), 0u) << "ended effects leave the walk";
+    first->Emit(2);
+    EXPECT_EQ(sim.awakeCount(), 1u) << "particles emitted by hand are stepped";
+    return out;
+  };
+  size_t idle = 99;
+  const std::vector<float> inOrder = run(false, &idle);
+  EXPECT_EQ(idle, 0u);
+  ASSERT_EQ(inOrder.size(), 24u);
+  EXPECT_EQ(run(true, &idle), inOrder);
+}
+
 }  // namespace
 }  // namespace evac

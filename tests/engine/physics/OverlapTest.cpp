@@ -6,6 +6,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <vector>
+
 #include "engine/physics/internal/Overlap.h"
 #include "engine/random/Random.h"
 
@@ -74,6 +76,30 @@ TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
   EXPECT_GT(compared, 3000);
   EXPECT_GT(overlapping, 500);
   EXPECT_LT(overlapping, compared - 500);
+}
+
+TEST(BoxBoxOverlap, UprightShortcutsGiveTheGeneralAnswersExactly) {
+  // The sync takes an upright box's yaw and bounds from the rotation's y and w; the pair test
+  // and the grid must see the very numbers the general rotation gives.
+  RandomSource random(11);
+  std::vector<Quaternion> turns = {Quaternion::identity(), {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0.5f, 0, -0.5f}};
+  for (int i = 0; i < 2000; ++i) turns.push_back(Quaternion::Euler(0, random.Range(-720.0f, 720.0f), 0));
+  for (int i = 0; i < 500; ++i) turns.push_back(Quaternion{0, random.Range(-1.0f, 1.0f), 0, random.Range(-1.0f, 1.0f)}.normalized());
+  for (const Quaternion& q : turns) {
+    ASSERT_TRUE(overlap::IsUpright(q));
+    ColliderShape box = Box({random.Range(-50.0f, 50.0f), 1, random.Range(-50.0f, 50.0f)}, {}, {0.3f, 0.9f, 1.7f});
+    box.rotation = q;
+    const overlap::Yaw general = overlap::YawOf(box), quick = overlap::UprightYaw(q);
+    ASSERT_EQ(quick.xx, general.xx) << q.y << " " << q.w;
+    ASSERT_EQ(quick.xz, general.xz) << q.y << " " << q.w;
+    ASSERT_EQ(quick.zx, general.zx) << q.y << " " << q.w;
+    ASSERT_EQ(quick.zz, general.zz) << q.y << " " << q.w;
+    const Bounds b = overlap::UprightBoxBounds(box, quick), expected = box.bounds();
+    ASSERT_EQ(b.center, expected.center);
+    ASSERT_EQ(b.extents.x, expected.extents.x) << q.y << " " << q.w;
+    ASSERT_EQ(b.extents.y, expected.extents.y) << q.y << " " << q.w;
+    ASSERT_EQ(b.extents.z, expected.extents.z) << q.y << " " << q.w;
+  }
 }
 
 }  // namespace

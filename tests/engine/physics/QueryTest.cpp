@@ -98,6 +98,49 @@ TEST(PhysicsQueries, RaycastHitsTheNearestSolidAndSkipsTriggersUnlessAsked) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 7));
 }
 
+TEST(PhysicsQueries, RaysAndSweepsSeeTheVolumeAsItIsNowAfterBulletFirstMetIt) {
+  // Bullet's copy of a volume is made on the first ray, sweep or shape test that needs it;
+  // every change after that (scale, size, a slot passed on to another collider) must reach it.
+  PhysicsWorld w;
+  GameObject* wall = w.Object("wall", {0, 0, 5});
+  BoxCollider* box = w.Box(wall, {2, 2, 1});
+  w.Step();
+  RaycastHit hit;
+  const Vector3 side{1.5f, 0, 0}, forward{0, 0, 1};
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, forward, 100, Physics::kAllLayers, &hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast(side, forward, 100));
+
+  wall->transform().SetLocalScale({2, 1, 4});  // 4 wide, 4 deep
+  w.Step();
+  ASSERT_TRUE(Physics::Raycast(side, forward, 100, Physics::kAllLayers, &hit));
+  EXPECT_NEAR(hit.distance, 3, 1e-3f);
+
+  box->size = {2, 2, 0.5f};  // 2 deep
+  w.Step();
+  ASSERT_TRUE(Physics::Raycast(side, forward, 100, Physics::kAllLayers, &hit));
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);
+
+  // A controller walking into it stops at the new face, less its skin.
+  GameObject* walker = w.Object("walker", {1.5f, 0, 0});
+  auto* cc = walker->AddComponent<CharacterController>();
+  cc->radius = 0.5f;
+  cc->stepOffset = 0;
+  w.Step();
+  cc->Move({0, 0, 5});
+  EXPECT_NEAR(walker->transform().position().z, 3.5f - cc->skinWidth, 0.02f);
+
+  // The wall's slot passes to a smaller box, which must not answer with the wall's shape.
+  cc->SetEnabled(false);
+  box->SetEnabled(false);
+  w.Box(w.Object("post", {0, 0, 5}), {0.5f, 2, 0.5f});
+  w.Step();
+  EXPECT_FALSE(Physics::Raycast(side, forward, 100));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, forward, 100, Physics::kAllLayers, &hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "post");
+  EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+}
+
 TEST(PhysicsQueries, DebugLinesOutlineEveryLiveCollider) {
   PhysicsWorld w;
   w.Box(w.Object("box", {0, 0, 0}), {2, 2, 2});

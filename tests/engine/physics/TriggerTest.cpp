@@ -259,5 +259,62 @@ TEST(PhysicsTriggers, EveryCrossPairOfTwoManyVolumeBodiesIsOneContact) {
   }
 }
 
+// Volumes of two bodies made turn about (so neither body's slots sit in a row), more of them
+// than one visit of the grid takes: still every cross pair once, and none inside a body.
+TEST(PhysicsTriggers, InterleavedVolumesOfLargeBodiesMeetEveryCrossPairOnce) {
+  PhysicsWorld w;
+  GameObject* bodies[2] = {w.Object("a", {-5, 0, 0}), w.Object("b", {5, 0, 0})};
+  for (GameObject* body : bodies) body->AddComponent<Rigidbody>();
+  constexpr int kParts = 11;
+  for (int i = 0; i < kParts; ++i)
+    for (GameObject* body : bodies)
+      w.Box(w.Object("part", body->transform().position() + Vector3{0, 0, 0.05f * static_cast<float>(i)}, &body->transform()),
+            {1, 1, 1}, true);
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+  bodies[0]->transform().SetPosition({4.9f, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), static_cast<size_t>(kParts * kParts));
+  bodies[0]->transform().SetPosition({4.8f, 0, 0});  // both still inside each other
+  bodies[1]->transform().SetPosition({5.1f, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), static_cast<size_t>(kParts * kParts));
+  bodies[1]->transform().SetPosition({9, 0, 0});
+  w.Step();
+  EXPECT_EQ(w.physics().triggerContactCount(), 0u);
+}
+
+// A turned upright box (a zombie's) on an unturned floor box: where it stands within the floor's
+// plan only the heights decide, touching included; past the edge the shapes decide.
+TEST(PhysicsTriggers, AnUprightBoxOnAFloorMeetsItByHeightWithinThePlanAndByShapeBeyond) {
+  struct Case {
+    const char* name;
+    Vector3 at;  // the box's centre; the floor's top is y = 0, its plan x and z from -5 to 5
+    float yaw;
+    bool meets;
+  };
+  const Case cases[] = {
+      {"standing on the floor, turned", {1, 0.5f, 1}, 30, true},
+      {"just above the floor", {1, 0.51f, 1}, 30, false},
+      {"sunk halfway in", {1, 0, 1}, 30, true},
+      {"below the floor", {1, -1.52f, 1}, 30, false},
+      {"over the edge, a corner still on the floor", {5.6f, 0.5f, 0}, 45, true},
+      {"past the corner, only the boxes' bounds meeting", {5.6f, 0.5f, 5.6f}, 45, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    GameObject* floor = w.Object("floor", {0, -0.5f, 0});
+    w.Box(floor, {10, 1, 10});
+    GameObject* walker = w.Object("walker", c.at);
+    walker->transform().SetRotation(Quaternion::Euler(0, c.yaw, 0));
+    w.Box(walker, {1, 1, 1}, true);
+    walker->AddComponent<Rigidbody>();
+    w.Listen(walker);
+    w.Step();
+    EXPECT_EQ(w.TakeLog(), c.meets ? (Log{"walker enter floor"}) : Log{});
+  }
+}
+
 }  // namespace
 }  // namespace evac::physics_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/routine/RoutineReserve.h"
 #include "tests/engine/scene/CoreTestKit.h"
 
 namespace evac::coretest {
@@ -263,6 +264,37 @@ TEST_F(Routines, ARoutineMayStartAnotherRoutine) {
   Frames(2);
   // The inner routine began waiting first, so it resumes first.
   EXPECT_EQ(runner->log, (Lines{"outer@0", "outer-after-start@0", "inner@1", "outer-resumed@1", "inner@2"}));
+}
+
+// What the reserves hold is made when they take hold: that many routines of the held kind can
+// then start and wait at once without a new frame, and a later reserve reuses the kept frames.
+TEST_F(Routines, ReservedFramesServeThatManyRoutinesAtOnceAndAreKept) {
+  constexpr uint32_t kHeld = 40;  // more than any first-use growth of one class makes
+  const uint8_t waitClass = runner->Wait(WaitKind::ScaledSeconds, 1).frameClass();
+  ASSERT_NE(waitClass, detail::kUnpooledFrame);
+  EXPECT_NE(runner->ParentOfNamed().frameClass(), detail::kUnpooledFrame);
+  auto startAll = [&] {
+    for (uint32_t i = 0; i < kHeld; ++i) runner->StartCoroutine(runner->Wait(WaitKind::ScaledSeconds, 1000));
+  };
+  {
+    RoutineReserve reserve;
+    reserve.Hold(runner->Wait(WaitKind::ScaledSeconds, 1), kHeld);
+    EXPECT_GE(detail::ReservedRoutineFrames(), kHeld);
+    Frame();  // the scheduler sizes its lists to the reserves here
+    const size_t made = detail::MadeRoutineFrames();
+    startAll();
+    Frames(2);
+    EXPECT_EQ(world.routines().liveCount(), kHeld);
+    EXPECT_EQ(detail::MadeRoutineFrames(), made);
+    runner->StopAllCoroutines();
+  }
+  EXPECT_EQ(detail::ReservedRoutineFrames(), 0u) << "a reserve gives up its hold when it goes";
+  const size_t kept = detail::MadeRoutineFrames();
+  RoutineReserve again;
+  again.Hold(runner->Wait(WaitKind::ScaledSeconds, 1), kHeld);
+  startAll();
+  EXPECT_EQ(detail::MadeRoutineFrames(), kept);
+  runner->StopAllCoroutines();
 }
 
 }  // namespace
