@@ -27,9 +27,19 @@ class Object;
 // a level of a quarter of a million objects and components costs its slots and at most one
 // part-filled chunk, never a doubled array or the copy made while doubling. Free slots are
 // chained through the slots themselves.
+//
+// An object does not point at its table: its handle names it, since only the table that
+// handed out a generation can hold it. A handful of tables live at once (one per World).
 class ObjectTable {
  public:
-  constexpr ObjectTable() = default;
+  ObjectTable() noexcept : nextLive_(firstLive_) { firstLive_ = this; }
+  ~ObjectTable() {
+    for (ObjectTable** link = &firstLive_; *link; link = &(*link)->nextLive_)
+      if (*link == this) {
+        *link = nextLive_;
+        break;
+      }
+  }
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
 
@@ -54,6 +64,25 @@ class ObjectTable {
 
  private:
   friend class Object;
+  struct NoneTag {};
+  constexpr explicit ObjectTable(NoneTag) noexcept {}
+
+  // Objects join the current table; with none they get the empty handle.
+  static ObjectId Join(Object* object) { return current_ == &none_ ? ObjectId{} : current_->Add(object); }
+  // Leaves whichever table holds the handle, current or not.
+  static void Leave(ObjectId id) noexcept {
+    if (!id) return;
+    if (current_->At(id)) {
+      current_->Remove(id);
+      return;
+    }
+    for (ObjectTable* table = firstLive_; table; table = table->nextLive_)
+      if (table->At(id)) {
+        table->Remove(id);
+        return;
+      }
+  }
+
   struct Slot {
     Object* object;
     uint32_t generation;  // GenerationSource::kFree while the slot is free
@@ -97,31 +126,31 @@ class ObjectTable {
   uint32_t reach_ = 0;  // slots ever handed out
   uint32_t freeHead_ = kNoSlot;
   size_t live_ = 0;
+  ObjectTable* nextLive_ = nullptr;
+  static ObjectTable* firstLive_;
   static GenerationSource generations_;
   static ObjectTable none_;  // never holds an object
   static ObjectTable* current_;
 };
 
 inline constinit GenerationSource ObjectTable::generations_;
-inline constinit ObjectTable ObjectTable::none_;
+inline constinit ObjectTable ObjectTable::none_{ObjectTable::NoneTag{}};
+inline constinit ObjectTable* ObjectTable::firstLive_ = nullptr;
 inline constinit ObjectTable* ObjectTable::current_ = &ObjectTable::none_;
 
 class Object {
  public:
   // An object made while no World exists has no table and an empty id: handles to it read
   // as null.
-  Object() : table_(ObjectTable::Current()), id_(table_ ? table_->Add(this) : ObjectId{}) {}
+  Object() : id_(ObjectTable::Join(this)) {}
   // Leaves the table it joined, current or not.
-  virtual ~Object() {
-    if (table_) table_->Remove(id_);
-  }
+  virtual ~Object() { ObjectTable::Leave(id_); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   ObjectId id() const noexcept { return id_; }
 
  private:
-  ObjectTable* table_;
   ObjectId id_;
 };
 

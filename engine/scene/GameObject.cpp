@@ -18,19 +18,18 @@ const std::string& GameObject::Untagged() {
 }
 
 GameObject::GameObject() : tag_(&Untagged()) {
-  auto transform = std::unique_ptr<Component>(new Transform());
-  transform_ = static_cast<Transform*>(transform.get());
-  AttachComponent(std::move(transform), TypeOf<Transform>());
+  AttachComponent(std::unique_ptr<Component>(new Transform()), TypeOf<Transform>());
 }
 
 GameObject::~GameObject() {
   // Children belong to their parent; delete them before our own components go.
-  auto children = transform_->children_;
+  Transform& own = transform();
+  auto children = own.children_;
   for (Transform* child : children) {
     child->parent_ = nullptr;
     delete &child->gameObject();
   }
-  transform_->children_.clear();
+  own.children_.clear();
   for (size_t i = components_.size(); i-- > 0;) delete components_.Release(i);
 }
 
@@ -68,7 +67,7 @@ void GameObject::SetActive(bool value) {
   activeSelf_ = value;
   World* world = World::TryCurrent();
   if (!world || !scene_) return;
-  Transform* parent = transform_->parent();
+  Transform* parent = transform().parent();
   const bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
   if (!parentActive) return;
   if (value) WorldInternals::ActivateTree(*world, *this);
@@ -77,7 +76,7 @@ void GameObject::SetActive(bool value) {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  for (Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
   return path;
 }
 
@@ -149,12 +148,12 @@ void GameObject::SetTag(std::string tag) {
 
 bool GameObject::ComesBefore(const GameObject* a, const GameObject* b) {
   if (a->persistent_ != b->persistent_) return a->persistent_;
-  const Transform* ta = a->transform_;
-  const Transform* tb = b->transform_;
+  const Transform* ta = &a->transform();
+  const Transform* tb = &b->transform();
   int da = Depth(ta), db = Depth(tb);
   for (; da > db; --da) ta = ta->parent();
   for (; db > da; --db) tb = tb->parent();
-  if (ta == tb) return Depth(a->transform_) < Depth(b->transform_);  // an ancestor comes first
+  if (ta == tb) return Depth(&a->transform()) < Depth(&b->transform());  // an ancestor comes first
   while (ta->parent() != tb->parent()) {
     ta = ta->parent();
     tb = tb->parent();

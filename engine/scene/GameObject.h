@@ -36,7 +36,8 @@ class GameObject final : public Object {
   // Runs OnEnable/OnDisable on the affected behaviours; deactivation stops their routines.
   void SetActive(bool value);
 
-  Transform& transform() const noexcept { return *transform_; }
+  // The first component, always.
+  Transform& transform() const noexcept { return *static_cast<Transform*>(components_.front().get()); }
   Scene* scene() const noexcept { return scene_; }
   bool persistent() const noexcept { return persistent_; }
 
@@ -86,7 +87,6 @@ class GameObject final : public Object {
   // Tags come from a short list, so each object points at the World's one copy of its tag.
   const std::string* tag_;
   Scene* scene_ = nullptr;
-  Transform* transform_ = nullptr;
   ComponentList components_;
 };
 
@@ -114,7 +114,7 @@ template <class F>
 void GameObject::ForEachInHierarchy(bool includeInactive, F&& visit) const {
   if (!includeInactive && !activeInHierarchy_) return;
   if (!visit(*this)) return;
-  for (Transform* child : transform_->children()) {
+  for (Transform* child : transform().children()) {
     child->gameObject().ForEachInHierarchy(includeInactive, visit);
   }
 }
@@ -151,7 +151,7 @@ void GameObject::ForEachComponentInChildren(bool includeInactive, F&& visit) con
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = transform_; t; t = t->parent())
+  for (const Transform* t = &transform(); t; t = t->parent())
     if (T* hit = t->gameObject().GetComponent<T>()) return hit;
   return nullptr;
 }
