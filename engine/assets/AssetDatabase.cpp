@@ -37,32 +37,16 @@ std::filesystem::path AssetDatabase::Resolve(std::string_view assetPath) const {
 
 const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
   auto it = json_.find(assetPath);
-  if (it != json_.end()) {
-    CachedJson& cached = it->second;
-    if (!cached.parsed) {
-      cached.parsed = std::make_unique<nlohmann::json>(JsonText::Parse(cached.text, it->first));
-      std::string().swap(cached.text);
-    }
-    return *cached.parsed;
-  }
+  if (it != json_.end()) return *it->second;
   std::filesystem::path file = Resolve(assetPath);
   std::ifstream in(file);
   if (!in) throw LoadError(std::string(assetPath) + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = std::make_unique<nlohmann::json>(JsonText::Parse(text.str(), std::string(assetPath)));
-  auto& stored = json_[std::string(assetPath)].parsed;
+  auto& stored = json_[std::string(assetPath)];
   stored = std::move(parsed);
   return *stored;
-}
-
-void AssetDatabase::ReleaseParsed(std::string_view assetPath) {
-  auto it = json_.find(assetPath);
-  if (it == json_.end() || !it->second.parsed || templates_.contains(assetPath)) return;
-  // The text of the parsed value parses back to an equal value, and is several times
-  // smaller than the tree.
-  it->second.text = it->second.parsed->dump();
-  it->second.parsed.reset();
 }
 
 void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view text) {
@@ -70,7 +54,7 @@ void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view tex
   ++textReplacements_;
   templates_.erase(path);
   json_.erase(path);
-  json_[path].parsed = std::make_unique<nlohmann::json>(JsonText::Parse(text, path));
+  json_[path] = std::make_unique<nlohmann::json>(JsonText::Parse(text, path));
 }
 
 TemplateRef AssetDatabase::LoadTemplate(std::string_view assetPath) {

@@ -40,11 +40,6 @@ class AssetDatabase {
   // dropping what was cached under that path (nothing may still use it). Throws LoadError
   // like LoadJson.
   void ReplaceText(std::string_view assetPath, std::string_view text);
-  // Lets go of the parsed value of a file nothing holds on to any more (a staged scene): it is
-  // kept as compact text and parsed again from that text, never re-read from disk, when it is
-  // next asked for, so a reload still stages exactly what staged before. A file that backs a
-  // template stays parsed (its instances are made from it).
-  void ReleaseParsed(std::string_view assetPath);
   // How many times ReplaceText has run: a file staged cleanly stages the same way again until
   // this moves.
   uint64_t textReplacements() const noexcept { return textReplacements_; }
@@ -57,12 +52,7 @@ class AssetDatabase {
  private:
   std::filesystem::path root_;
   uint64_t textReplacements_ = 0;
-  // A file is cached either parsed or, once released, as the text of its parsed value.
-  struct CachedJson {
-    std::unique_ptr<nlohmann::json> parsed;
-    std::string text;
-  };
-  std::map<std::string, CachedJson, std::less<>> json_;
+  std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::shared_ptr<TemplateAsset>, std::less<>> templates_;
   std::unique_ptr<ProjectSettings> project_;
   std::vector<std::string> loading_;  // templates being checked, outermost first

@@ -317,8 +317,6 @@ std::vector<GameObject*> SceneLoader::StageScene(World& world, std::string_view 
     for (GameObject* root : ctx.roots_) WorldInternals::DestroyDetached(world, root);
     throw;
   }
-  // The objects hold everything they need: the scene's tree is not held beside them.
-  world.assets().ReleaseParsed(scenePath);
   return ctx.roots_;
 }
 
