@@ -15,7 +15,10 @@ CameraCulling CameraCulling::Of(const Camera* camera) {
   v.camera_ = true;
   v.orthographic_ = camera->orthographic;
   v.position_ = camera->transform().position();
-  v.toCamera_ = Quaternion::Inverse(camera->transform().rotation());
+  const Quaternion r = camera->transform().rotation();
+  v.right_ = r * Vector3::right();
+  v.up_ = r * Vector3::up();
+  v.forward_ = r * Vector3::forward();
   const float halfHeight =
       camera->orthographic ? camera->orthographicSize : std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
   v.halfY_ = halfHeight;
@@ -29,8 +32,10 @@ CameraCulling CameraCulling::Of(const Camera* camera) {
 
 bool CameraCulling::Sees(Vector3 center, float radius) const {
   if (!camera_) return false;
-  const Vector3 p = toCamera_ * (center - position_);
-  if (p.z < near_ - radius || p.z > far_ + radius) return false;
+  const Vector3 d = center - position_;
+  const float z = Vector3::Dot(d, forward_);
+  if (z < near_ - radius || z > far_ + radius) return false;
+  const Vector3 p{Vector3::Dot(d, right_), Vector3::Dot(d, up_), z};
   if (orthographic_) return std::fabs(p.x) <= halfX_ + radius && std::fabs(p.y) <= halfY_ + radius;
   return std::fabs(p.x) - p.z * halfX_ <= radius * secX_ && std::fabs(p.y) - p.z * halfY_ <= radius * secY_;
 }

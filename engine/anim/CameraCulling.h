@@ -25,7 +25,7 @@ class CameraCulling {
   bool camera_ = false;
   bool orthographic_ = false;
   Vector3 position_;
-  Quaternion toCamera_;  // the inverse of the camera's rotation
+  Vector3 right_, up_, forward_;  // the camera's axes in the world: a point's camera-space x, y, z are dots with them
   float halfX_ = 0, halfY_ = 0;  // the view's half size at distance 1 (perspective) or in metres
   float secX_ = 1, secY_ = 1;    // 1 / cos of a side plane's tilt, for the sphere's reach
   float near_ = 0, far_ = 0;     // [Units: m]

@@ -17,6 +17,10 @@ void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
 uint32_t Transform::RefreshUnderParent() const {
   const uint32_t seen = parent_->Refresh();
   if (!dirty_ && seen == parentSeen_) return poseVersion_;
+  return RecomputeUnderParent(seen);
+}
+
+uint32_t Transform::RecomputeUnderParent(uint32_t seen) const {
   const Transform& p = *parent_;
   const Vector3 ps = p.worldScale_;
   worldRotation_ = p.worldRotation_ * localRotation_;
@@ -25,6 +29,17 @@ uint32_t Transform::RefreshUnderParent() const {
   parentSeen_ = seen;
   dirty_ = false;
   return poseVersion_ = NextVersion(poseVersion_);
+}
+
+// A part sitting at its parent's origin (an animated model under its moving root) is where the
+// parent is: asking where it is need not work out its rotation and scale as well. Those stay
+// stale until somebody reads them.
+Vector3 Transform::PositionUnderParent() const {
+  const uint32_t seen = parent_->Refresh();
+  if (!dirty_ && seen == parentSeen_) return worldPosition_;
+  if (localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0) return parent_->worldPosition_;
+  RecomputeUnderParent(seen);
+  return worldPosition_;
 }
 
 void Transform::RecomputeRoot() const {

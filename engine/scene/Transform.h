@@ -30,7 +30,11 @@ class Transform final : public Component {
   void SetLocalScale(Vector3 value);
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
-  Vector3 position() const { Refresh(); return worldPosition_; }
+  Vector3 position() const {
+    if (parent_) return PositionUnderParent();
+    if (dirty_) RecomputeRoot();
+    return worldPosition_;
+  }
   Quaternion rotation() const { Refresh(); return worldRotation_; }
   Vector3 lossyScale() const { Refresh(); return worldScale_; }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -96,6 +100,8 @@ class Transform final : public Component {
     return poseVersion_;
   }
   uint32_t RefreshUnderParent() const;
+  uint32_t RecomputeUnderParent(uint32_t parentVersion) const;
+  Vector3 PositionUnderParent() const;
   void RecomputeRoot() const;
   void MarkDirty() noexcept { dirty_ = true; }
   static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"

@@ -146,5 +146,23 @@ TEST_F(TransformTest, PoseVersionMovesWithEveryChangeUpTheChain) {
   EXPECT_EQ(sibling.poseVersion(), siblingNow) << "a cousin's move is not ours";
 }
 
+// A model at its root's origin (how animated characters are built): reading where it is after
+// the root moved must not leave its rotation, its children or its version behind.
+TEST_F(TransformTest, PartAtTheParentOriginFollowsEveryRead) {
+  Transform& root = Make("Root");
+  Transform& model = Make("Model", &root);
+  Transform& arm = Make("Arm", &model);
+  arm.SetLocalPosition({1, 0, 0});
+  model.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  const uint64_t seen = model.poseVersion();
+  root.SetPositionAndRotation({3, 0, 4}, Quaternion::Euler(0, 90, 0));
+  EXPECT_TRUE(Near(model.position(), {3, 0, 4}));
+  EXPECT_TRUE(Near(model.forward(), {0, 0, -1}));
+  EXPECT_NE(model.poseVersion(), seen);
+  root.SetPosition({-2, 1, 0});
+  EXPECT_TRUE(Near(model.position(), {-2, 1, 0}));
+  EXPECT_TRUE(Near(arm.position(), {-3, 1, 0}));
+}
+
 }  // namespace
 }  // namespace evac::coretest
