@@ -28,22 +28,17 @@ uint32_t Transform::RecomputeUnderParent(uint32_t seen) const {
   worldScale_ = Vector3::Scale(ps, localScale_);
   parentSeen_ = seen;
   dirty_ = false;
-  positionOnly_ = false;
   return poseVersion_ = NextVersion(poseVersion_);
 }
 
 // A part sitting at its parent's origin (an animated model under its moving root) is where the
-// parent is. A moved object asked only where it is (culling, distances) works out its position
-// alone: it is often set again before anybody needs its rotation and scale.
+// parent is: asking where it is need not work out its rotation and scale as well. Those stay
+// stale until somebody reads them.
 Vector3 Transform::PositionUnderParent() const {
-  if (localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0) return parent_->position();
   const uint32_t seen = parent_->Refresh();
-  if (seen == parentSeen_ && (!dirty_ || positionOnly_)) return worldPosition_;
-  const Transform& p = *parent_;
-  worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(p.worldScale_, localPosition_);
-  parentSeen_ = seen;
-  dirty_ = true;  // rotation, scale and version still to come
-  positionOnly_ = true;
+  if (!dirty_ && seen == parentSeen_) return worldPosition_;
+  if (localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0) return parent_->worldPosition_;
+  RecomputeUnderParent(seen);
   return worldPosition_;
 }
 

@@ -103,19 +103,13 @@ class Transform final : public Component {
   uint32_t RecomputeUnderParent(uint32_t parentVersion) const;
   Vector3 PositionUnderParent() const;
   void RecomputeRoot() const;
-  void MarkDirty() noexcept {
-    dirty_ = true;
-    positionOnly_ = false;
-  }
+  void MarkDirty() noexcept { dirty_ = true; }
   static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
   // Laid out without holes (the first two fill the room the base class leaves at its end): a
   // crowd has dozens of these per member.
   mutable bool dirty_ = true;         // the local values or the parent changed since
-  // While dirty: the world position alone is up to date, for the parent's version parentSeen_
-  // (a read of where it is, ahead of a set that comes before anybody needs the rest).
-  mutable bool positionOnly_ = false;
   mutable uint32_t poseVersion_ = 0;  // bumped by each recompute of the world values
   Vector3 localPosition_;
   Quaternion localRotation_;
