@@ -131,6 +131,22 @@ struct NavSystem::Detail {
     crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
+    endValid = false;
+  }
+
+  // A crowd of chasers re-plans toward one target: its nearest mesh point is looked up once.
+  Vector3 endTarget;
+  dtPolyRef endRef = 0;
+  float endPos[3] = {};
+  bool endValid = false;
+  dtPolyRef NearestEnd(Vector3 target, float* out) {
+    if (!endValid || target != endTarget) {
+      endRef = Nearest(target, endPos);
+      endTarget = target;
+      endValid = true;
+    }
+    dtVcopy(out, endPos);
+    return endRef;
   }
 
   dtPolyRef Nearest(Vector3 p, float* out) const {
@@ -501,7 +517,7 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   a.requested_ = a.target_;
   a.planned_ = true;
   float end[3];
-  const dtPolyRef endRef = d.Nearest(a.target_, end);
+  const dtPolyRef endRef = d.NearestEnd(a.target_, end);
   const dtPolyRef startRef = ca->corridor.getFirstPoly();
   int count = 0;
   if (endRef && startRef) {
@@ -544,9 +560,10 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
       if (again > 0) count = again;
     }
   }
-  // What the crowd itself does when a path request completes.
+  // What the crowd itself does when a path request completes, but for clearing the walls
+  // collected round the agent: they do not depend on the path, and the crowd refreshes them as
+  // the agent moves on.
   ca->corridor.setCorridor(end, d.path.data(), count);
-  ca->boundary.reset();
   ca->partial = partial;
   ca->targetRef = d.path[static_cast<size_t>(count - 1)];
   dtVcopy(ca->targetPos, end);
@@ -616,6 +633,7 @@ void NavSystem::Step(float deltaTime) {
     for (NavMeshAgent* a : agents_) {
       if (a->crowdIndex_ < 0) continue;
       const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
+      a->velocity_ = V(ca->vel);  // a halt (isStopped, arrival) shows at once
       const Vector3 coasted{ca->npos[0] + ca->vel[0] * crowdPending_, ca->npos[1], ca->npos[2] + ca->vel[2] * crowdPending_};
       WriteBack(*a, coasted, deltaTime);
     }

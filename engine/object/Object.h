@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/containers/SlotPool.h"
 
@@ -20,9 +22,24 @@ class Object;
 // World. Slots are recycled with a new generation, and generations never repeat between
 // tables, so a stale handle, or one kept from an earlier World, reads as empty instead of
 // pointing at a newer object.
+//
+// The slots live in fixed chunks that never move, so the table grows by one chunk at a time:
+// a level of a quarter of a million objects and components costs its slots and at most one
+// part-filled chunk, never a doubled array or the copy made while doubling. Free slots are
+// chained through the slots themselves.
+//
+// An object does not point at its table: its handle names it, since only the table that
+// handed out a generation can hold it. A handful of tables live at once (one per World).
 class ObjectTable {
  public:
-  constexpr ObjectTable() : slots_(&generations_) {}
+  ObjectTable() noexcept : nextLive_(firstLive_) { firstLive_ = this; }
+  ~ObjectTable() {
+    for (ObjectTable** link = &firstLive_; *link; link = &(*link)->nextLive_)
+      if (*link == this) {
+        *link = nextLive_;
+        break;
+      }
+  }
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
 
@@ -36,47 +53,104 @@ class ObjectTable {
   }
 
   // With no World the empty table stands in, so a lookup never tests for a table.
-  static Object* Find(ObjectId id) noexcept {
-    Object* const* object = current_->slots_.Find(id);
-    return object ? *object : nullptr;
-  }
+  static Object* Find(ObjectId id) noexcept { return current_->At(id); }
   // Objects registered in the current table.
-  static size_t LiveCount() noexcept { return current_->slots_.size(); }
+  static size_t LiveCount() noexcept { return current_->live_; }
+  // Slots the current table has made room for, live or free (a whole number of chunks).
+  static size_t SlotCapacity() noexcept { return current_->chunks_.size() * kChunkSlots; }
+
+  static constexpr uint32_t kChunkBits = 12;
+  static constexpr uint32_t kChunkSlots = 1u << kChunkBits;  // 64 KB of slots per chunk
 
  private:
   friend class Object;
-  ObjectId Add(Object* object) { return slots_.Add(object); }
-  void Remove(ObjectId id) noexcept {
-    if (Object** slot = slots_.Find(id)) *slot = nullptr;
-    slots_.Remove(id);
+  struct NoneTag {};
+  constexpr explicit ObjectTable(NoneTag) noexcept {}
+
+  // Objects join the current table; with none they get the empty handle.
+  static ObjectId Join(Object* object) { return current_ == &none_ ? ObjectId{} : current_->Add(object); }
+  // Leaves whichever table holds the handle, current or not.
+  static void Leave(ObjectId id) noexcept {
+    if (!id) return;
+    if (current_->At(id)) {
+      current_->Remove(id);
+      return;
+    }
+    for (ObjectTable* table = firstLive_; table; table = table->nextLive_)
+      if (table->At(id)) {
+        table->Remove(id);
+        return;
+      }
   }
 
-  SlotPool<Object*> slots_;
+  struct Slot {
+    Object* object;
+    uint32_t generation;  // GenerationSource::kFree while the slot is free
+    uint32_t nextFree;    // the free chain, kNoSlot at its end
+  };
+  static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+  Object* At(ObjectId id) const noexcept {
+    if (id.index >= reach_) return nullptr;
+    const Slot& slot = chunks_[id.index >> kChunkBits][id.index & (kChunkSlots - 1)];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
+  Slot& SlotAt(uint32_t index) noexcept { return chunks_[index >> kChunkBits][index & (kChunkSlots - 1)]; }
+
+  ObjectId Add(Object* object) {
+    uint32_t index = freeHead_;
+    if (index != kNoSlot) {
+      freeHead_ = SlotAt(index).nextFree;
+    } else {
+      if (reach_ == chunks_.size() * kChunkSlots) chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+      index = reach_++;
+    }
+    Slot& slot = SlotAt(index);
+    slot.object = object;
+    slot.generation = generations_.Take();
+    slot.nextFree = kNoSlot;
+    ++live_;
+    return ObjectId{index, slot.generation};
+  }
+  void Remove(ObjectId id) noexcept {
+    if (!At(id)) return;
+    Slot& slot = SlotAt(id.index);
+    slot.object = nullptr;
+    slot.generation = GenerationSource::kFree;
+    slot.nextFree = freeHead_;
+    freeHead_ = id.index;
+    --live_;
+  }
+
+  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  uint32_t reach_ = 0;  // slots ever handed out
+  uint32_t freeHead_ = kNoSlot;
+  size_t live_ = 0;
+  ObjectTable* nextLive_ = nullptr;
+  static ObjectTable* firstLive_;
   static GenerationSource generations_;
   static ObjectTable none_;  // never holds an object
   static ObjectTable* current_;
 };
 
 inline constinit GenerationSource ObjectTable::generations_;
-inline constinit ObjectTable ObjectTable::none_;
+inline constinit ObjectTable ObjectTable::none_{ObjectTable::NoneTag{}};
+inline constinit ObjectTable* ObjectTable::firstLive_ = nullptr;
 inline constinit ObjectTable* ObjectTable::current_ = &ObjectTable::none_;
 
 class Object {
  public:
   // An object made while no World exists has no table and an empty id: handles to it read
   // as null.
-  Object() : table_(ObjectTable::Current()), id_(table_ ? table_->Add(this) : ObjectId{}) {}
+  Object() : id_(ObjectTable::Join(this)) {}
   // Leaves the table it joined, current or not.
-  virtual ~Object() {
-    if (table_) table_->Remove(id_);
-  }
+  virtual ~Object() { ObjectTable::Leave(id_); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   ObjectId id() const noexcept { return id_; }
 
  private:
-  ObjectTable* table_;
   ObjectId id_;
 };
 

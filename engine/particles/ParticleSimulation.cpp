@@ -14,15 +14,29 @@ ParticleSimulation::~ParticleSimulation() {
   }
 }
 
+ParticleSimulation::Demand& ParticleSimulation::DemandOf(size_t capacity) {
+  for (Demand& d : demand_)
+    if (d.capacity == capacity) return d;
+  return demand_.emplace_back(Demand{capacity, 0, 0});
+}
+
 void ParticleSimulation::Add(ParticleSystem& system) {
   system.system_ = this;
-  if (systems_.Add(system)) system.enableOrder_ = nextEnableOrder_++;
+  if (!systems_.Add(system)) return;
+  system.enableOrder_ = nextEnableOrder_++;
+  // Room for every listed effect awake at once, so waking one in play never grows the walk.
+  if (awake_.capacity() < systems_.size()) awake_.reserve(std::max(systems_.size(), 2 * awake_.capacity()));
+  system.listedCapacity_ = static_cast<uint32_t>(system.Capacity());
+  Demand& d = DemandOf(system.listedCapacity_);
+  if (++d.effects <= d.buffers * kEffectsPerSpare) return;
+  ++d.buffers;
+  spare_.emplace_back().reserve(d.capacity);
 }
 
 void ParticleSimulation::Remove(ParticleSystem& system) {
   Sleep(system);
   system.system_ = nullptr;
-  systems_.Remove(system);
+  if (systems_.Remove(system)) --DemandOf(system.listedCapacity_).effects;
 }
 
 void ParticleSimulation::Wake(ParticleSystem& system) {
@@ -45,14 +59,18 @@ void ParticleSimulation::Sleep(ParticleSystem& system) {
 }
 
 void ParticleSimulation::TakeSpare(std::vector<Particle>& buffer, size_t capacity) {
+  size_t best = spare_.size();
   for (size_t i = 0; i < spare_.size(); ++i) {
-    if (spare_[i].capacity() < capacity) continue;
-    std::swap(buffer, spare_[i]);  // a smaller buffer the effect held stays spare
-    if (spare_[i].capacity() == 0) {
-      std::swap(spare_[i], spare_.back());
-      spare_.pop_back();
-    }
-    return;
+    const size_t room = spare_[i].capacity();
+    if (room < capacity || (best < spare_.size() && room >= spare_[best].capacity())) continue;
+    best = i;
+    if (room == capacity) break;
+  }
+  if (best == spare_.size()) return;
+  std::swap(buffer, spare_[best]);  // a smaller buffer the effect held stays spare
+  if (spare_[best].capacity() == 0) {
+    std::swap(spare_[best], spare_.back());
+    spare_.pop_back();
   }
 }
 

@@ -33,10 +33,14 @@ class ParticleSimulation final : public EngineSystem {
   void Wake(ParticleSystem& system);
 
   // Effects hold a buffer only while they play: an ended effect hands it back here and the
-  // next one to play takes it, so effects that start in play (a death burst) do not allocate
-  // once as many have run at once as ever will.
+  // next one to play takes it (the smallest that fits), so effects that start in play (a death
+  // burst) do not allocate once as many have run at once as ever will. Listing effects keeps
+  // one buffer of their capacity spare for every kEffectsPerSpare of them, made at load, so a
+  // crowd's hits find buffers ready.
   void TakeSpare(std::vector<Particle>& buffer, size_t capacity);
   void GiveBack(std::vector<Particle>& buffer);
+  static constexpr uint32_t kEffectsPerSpare = 8;  // [Limit: >= 1]
+  size_t spareCount() const noexcept { return spare_.size(); }
 
  private:
   void Sleep(ParticleSystem& system);
@@ -52,6 +56,14 @@ class ParticleSimulation final : public EngineSystem {
   // before it moves it, so the walk neither skips nor repeats one.
   std::ptrdiff_t walkAt_ = -1;
   std::vector<std::vector<Particle>> spare_;
+  // Per capacity: effects listed now, and buffers made for them at listing (kept).
+  struct Demand {
+    size_t capacity = 0;
+    uint32_t effects = 0;
+    uint32_t buffers = 0;
+  };
+  std::vector<Demand> demand_;
+  Demand& DemandOf(size_t capacity);
 };
 
 }  // namespace evac

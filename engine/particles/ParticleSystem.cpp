@@ -136,8 +136,10 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
   emitting_ = false;
 }
 
+size_t ParticleSystem::Capacity() const noexcept { return static_cast<size_t>(std::max(1, maxParticles)); }
+
 void ParticleSystem::Reserve() {
-  const size_t capacity = static_cast<size_t>(std::max(1, maxParticles));
+  const size_t capacity = Capacity();
   if (particles_.size() == capacity) return;
   if (particles_.capacity() < capacity && system_) system_->TakeSpare(particles_, capacity);
   particles_.resize(capacity);

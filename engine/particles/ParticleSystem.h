@@ -146,6 +146,7 @@ class ParticleSystem final : public Behaviour {
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
   void Reserve();
+  size_t Capacity() const noexcept;  // particles a buffer for this effect holds
   void EmitSpan(float from, float to, bool reachesEnd, RandomSource& random);
   void Spawn(int count, RandomSource& random);
   void RunStopAction();
@@ -163,6 +164,7 @@ class ParticleSystem final : public Behaviour {
   ParticleSimulation* system_ = nullptr;
   uint32_t systemSlot_ = 0;
   uint32_t enableOrder_ = 0;  // when the simulation listed it; orders the walk
+  uint32_t listedCapacity_ = 0;  // Capacity() when the simulation listed it
   friend uint32_t& StableListSlot(ParticleSystem& p) { return p.systemSlot_; }
   friend class ParticleSimulation;
 };

@@ -10,11 +10,10 @@
 
 namespace evac {
 
-uint8_t PhysicsSystem::Impl::Hears(int32_t slot) {
+uint8_t PhysicsSystem::Impl::HearsAfresh(int32_t slot) {
   ColliderRecord& r = record(slot);
-  // While no behaviour anywhere came or went since the slot was worked out, it stands;
-  // otherwise the objects' epochs tell. Nothing changes components during the pair scan.
-  if (r.listenGeneration == hearsGeneration) return r.listens;
+  // The objects' epochs tell whether the slot's answer still stands. Nothing changes
+  // components during the pair scan.
   if (hearsFrozen && r.listenStep == stepIndex) return r.listens;
   const uint32_t own = r.collider->gameObject().behaviourEpoch();
   uint32_t body = 0;

@@ -146,20 +146,21 @@ void PhysicsSystem::Impl::Step() {
 }
 
 void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
-  GridBox members[kBodyRun];
+  // The grid is not changed while the scan runs, so its boxes are read in place.
+  const GridBox* members[kBodyRun];
   uint32_t meet[kBodyRun];
   uint32_t groups = 0;
   Vector3 lo = grid.box(slots[0]).min, hi = grid.box(slots[0]).max;
   for (int32_t k = 0; k < count; ++k) {
-    members[k] = grid.box(slots[k]);
-    meet[k] = MeetsOf(members[k].layerBit);
-    groups |= GroupsMetBy(members[k].layerBit);
-    lo = Vector3::Min(lo, members[k].min);
-    hi = Vector3::Max(hi, members[k].max);
+    members[k] = &grid.box(slots[k]);
+    meet[k] = MeetsOf(members[k]->layerBit);
+    groups |= GroupsMetBy(members[k]->layerBit);
+    lo = Vector3::Min(lo, members[k]->min);
+    hi = Vector3::Max(hi, members[k]->max);
   }
   // One body: the same body object and coarseness for all.
-  const uint32_t bodyIndex = members[0].bodyIndex;
-  const bool coarse = members[0].coarseBody;
+  const uint32_t bodyIndex = members[0]->bodyIndex;
+  const bool coarse = members[0]->coarseBody;
   grid.Visit(
       lo, hi,
       [&](const GridBox& box) {
@@ -172,7 +173,7 @@ void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
           otherScans = (scans[static_cast<size_t>(other)] & kRole) == kScansAsBody;
         }
         for (int32_t k = 0; k < count; ++k) {
-          const GridBox& self = members[k];
+          const GridBox& self = *members[k];
           if (!box.Overlaps(self.min, self.max) || (!self.trigger && !box.trigger) || !(box.layerBit & meet[k]))
             continue;
           const int32_t slot = slots[k];
@@ -211,11 +212,11 @@ void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) 
   if (inserted) index = contacts.Insert(first, second);
   Contact& contact = contacts.at(index);
   contact.lastStep = stepIndex;
-  const bool heard = Listens(first) || Listens(second);
   if (inserted) {
+    const bool heard = Listens(first) || Listens(second);
     contact.entered = !heard;  // nobody to tell: later listeners just get stays
     if (heard) enters.push_back(MakeEvent(contact.key, index));
-  } else if (contact.entered && (ListensToStays(first) || ListensToStays(second))) {
+  } else if (contact.entered && ((Hears(first) | Hears(second)) & kHearsStays)) {
     stays.push_back(MakeEvent(contact.key, index));
   }
 }
@@ -256,6 +257,10 @@ bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
     return plan && (inner.uprightBox || ((out.min.y <= in.min.y) & (in.max.y <= out.max.y)));
   };
   if (within(a, ba, b, bb) || within(b, bb, a, ba)) return true;
+  return ShapesOverlap(a, b);
+}
+
+bool PhysicsSystem::Impl::ShapesOverlap(ColliderRecord& a, ColliderRecord& b) {
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
   a.Ready();

@@ -11,6 +11,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/Overlap.h"
 #include "engine/physics/internal/PhysicsImpl.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace evac {
 
@@ -48,10 +49,24 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
   return {};
 }
 
+// Bullet's pools are sized for a world that keeps a manifold per touching pair (4,096 of each
+// by default, 4 MB). Ours keeps none: a controller's contact test holds one algorithm and one
+// manifold while it runs.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 32;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 32;
+  return info;
+}
+
 }  // namespace
 
 PhysicsSystem::Impl::Impl(World& w)
-    : world(w), dispatcher(&config), broadphase(&noPairs), bullet(&dispatcher, &broadphase, &config) {}
+    : world(w),
+      config(SmallPools()),
+      dispatcher(&config),
+      broadphase(&noPairs),
+      bullet(&dispatcher, &broadphase, &config) {}
 
 PhysicsSystem::Impl::~Impl() {
   for (int32_t slot = 0; slot < slotCount(); ++slot) {
@@ -126,15 +141,20 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
 }
 
 bool PhysicsSystem::Impl::ComputeBody(ColliderRecord& r) const {
+  // Both types are final, so their registered types name them exactly: a compare per component
+  // instead of two dynamic casts (a zombie's root carries a few dozen components).
+  static const TypeInfo& rigidbodyType = TypeOf<Rigidbody>();
+  static const TypeInfo& controllerType = TypeOf<CharacterController>();
   r.bodyObject = {};
   for (const Transform* t = &r.collider->transform(); t; t = t->parent()) {
     for (const auto& comp : t->gameObject().components()) {
       const Component* c = comp.get();
+      const TypeInfo* type = &c->type();
       bool isBody = false;
-      if (auto* rb = dynamic_cast<const Rigidbody*>(c)) isBody = rb->isActiveAndEnabled();
+      if (type == &rigidbodyType) isBody = static_cast<const Rigidbody*>(c)->isActiveAndEnabled();
       // A controller is a body for its own capsule only: colliders under it (a melee cone, a
       // carried item) stay colliders of their own, so the character's contacts are its own.
-      else if (auto* cc = dynamic_cast<const CharacterController*>(c)) isBody = cc == r.collider;
+      else if (type == &controllerType) isBody = c == r.collider;
       if (isBody) {
         r.bodyObject = t->gameObject().id();
         return true;
@@ -161,9 +181,14 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
   ColliderRecord& r = record(slot);
   // Bullet's side catches up when it is next asked for (Ready).
   if (r.shape && !r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
-  r.narrowStale = true;
-  r.probeStale = true;
   r.world = s;
+  Refile(slot);
+}
+
+void PhysicsSystem::Impl::Refile(int32_t slot) {
+  ColliderRecord& r = record(slot);
+  const ColliderShape& s = r.world;
+  r.narrowStale = true;
   r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
   if (r.uprightBox) {
     r.yaw = overlap::UprightYaw(s.rotation);
@@ -190,11 +215,16 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   if (pose.version != r.poseVersion || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
     r.local = local;
-    const ColliderShape s = ShapeOf(*r.collider, r.volume, pose);
-    if (!s.SameAs(r.world)) {
-      ApplyShape(slot, s);
-      return;
+    // No second look at the whole volume: a pose touched without moving is rare (a few in a
+    // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds
+    // a shape made for the old dimensions.
+    if (r.shape) {
+      ApplyShape(slot, ShapeOf(*r.collider, r.volume, pose));
+    } else {
+      r.world = ShapeOf(*r.collider, r.volume, pose);
+      Refile(slot);
     }
+    return;
   }
   if (flagsChanged) FileBox(slot);
 }

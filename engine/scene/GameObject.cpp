@@ -12,28 +12,32 @@
 
 namespace evac {
 
-GameObject::GameObject() {
-  auto transform = std::unique_ptr<Component>(new Transform());
-  transform_ = static_cast<Transform*>(transform.get());
-  AttachComponent(std::move(transform), TypeOf<Transform>());
+const std::string& GameObject::Untagged() {
+  static const std::string untagged = "Untagged";
+  return untagged;
+}
+
+GameObject::GameObject() : tag_(&Untagged()) {
+  AttachComponent(std::unique_ptr<Component>(new Transform()), TypeOf<Transform>());
 }
 
 GameObject::~GameObject() {
   // Children belong to their parent; delete them before our own components go.
-  auto children = transform_->children_;
+  Transform& own = transform();
+  auto children = own.children_;
   for (Transform* child : children) {
     child->parent_ = nullptr;
     delete &child->gameObject();
   }
-  transform_->children_.clear();
-  for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+  own.children_.clear();
+  for (size_t i = components_.size(); i-- > 0;) delete components_.Release(i);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
   TouchBehaviours();
   component->gameObject_ = this;
   component->type_ = &type;
-  components_.push_back(std::move(component));
+  components_.PushBack(component.release());
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -63,7 +67,7 @@ void GameObject::SetActive(bool value) {
   activeSelf_ = value;
   World* world = World::TryCurrent();
   if (!world || !scene_) return;
-  Transform* parent = transform_->parent();
+  Transform* parent = transform().parent();
   const bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
   if (!parentActive) return;
   if (value) WorldInternals::ActivateTree(*world, *this);
@@ -72,7 +76,7 @@ void GameObject::SetActive(bool value) {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  for (Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
   return path;
 }
 
@@ -126,26 +130,30 @@ size_t IndexIn(const List& list, const T* item) {
 }  // namespace
 
 void GameObject::SetTag(std::string tag) {
-  if (tag == tag_) return;
-  if (World* world = World::TryCurrent()) {
-    TagIndex& index = world->Local<TagIndex>();
-    if (tag_ != "Untagged") {
-      auto it = index.byTag.find(tag_);
-      if (it != index.byTag.end()) std::erase(it->second, id());
-    }
-    if (tag != "Untagged") index.byTag[tag].push_back(id());
+  if (tag == *tag_) return;
+  // Objects live in a World: its tag index holds the one copy of each tag name.
+  TagIndex& index = World::Current().Local<TagIndex>();
+  if (tag_ != &Untagged()) {
+    auto it = index.byTag.find(*tag_);
+    if (it != index.byTag.end()) std::erase(it->second, id());
   }
-  tag_ = std::move(tag);
+  if (tag == Untagged()) {
+    tag_ = &Untagged();
+    return;
+  }
+  auto it = index.byTag.try_emplace(std::move(tag)).first;
+  it->second.push_back(id());
+  tag_ = &it->first;
 }
 
 bool GameObject::ComesBefore(const GameObject* a, const GameObject* b) {
   if (a->persistent_ != b->persistent_) return a->persistent_;
-  const Transform* ta = a->transform_;
-  const Transform* tb = b->transform_;
+  const Transform* ta = &a->transform();
+  const Transform* tb = &b->transform();
   int da = Depth(ta), db = Depth(tb);
   for (; da > db; --da) ta = ta->parent();
   for (; db > da; --db) tb = tb->parent();
-  if (ta == tb) return Depth(a->transform_) < Depth(b->transform_);  // an ancestor comes first
+  if (ta == tb) return Depth(&a->transform()) < Depth(&b->transform());  // an ancestor comes first
   while (ta->parent() != tb->parent()) {
     ta = ta->parent();
     tb = tb->parent();

@@ -9,6 +9,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentList.h"
 #include "engine/scene/Transform.h"
 
 namespace evac {
@@ -21,9 +22,9 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   std::string name;
-  const std::string& tag() const noexcept { return tag_; }
+  const std::string& tag() const noexcept { return *tag_; }
   void SetTag(std::string tag);
-  bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
+  bool CompareTag(std::string_view tag) const noexcept { return *tag_ == tag; }
   int layer = 0;
 
   bool activeSelf() const noexcept { return activeSelf_; }
@@ -35,13 +36,14 @@ class GameObject final : public Object {
   // Runs OnEnable/OnDisable on the affected behaviours; deactivation stops their routines.
   void SetActive(bool value);
 
-  Transform& transform() const noexcept { return *transform_; }
+  // The first component, always.
+  Transform& transform() const noexcept { return *static_cast<Transform*>(components_.front().get()); }
   Scene* scene() const noexcept { return scene_; }
   bool persistent() const noexcept { return persistent_; }
 
-  const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  const ComponentList& components() const noexcept { return components_; }
   // Room for `more` components beyond those attached (the loader knows how many are coming).
-  void ReserveComponents(size_t more) { components_.reserve(components_.size() + more); }
+  void ReserveComponents(size_t more) { components_.Reserve(components_.size() + more); }
   // Adds a registered component type; on an object already live it wakes and enables at once.
   template <class T> T* AddComponent();
   Component* AddComponent(const TypeInfo& type);
@@ -73,6 +75,7 @@ class GameObject final : public Object {
   friend class Transform;
   GameObject();
   void AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type);
+  static const std::string& Untagged();
   template <class F> void ForEachInHierarchy(bool includeInactive, F&& visit) const;
 
   // The small fields sit together after `layer`: a horde holds tens of thousands of objects.
@@ -81,10 +84,10 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;  // true once the object is live in a scene
   bool persistent_ = false;
   bool destroyQueued_ = false;
-  std::string tag_ = "Untagged";
+  // Tags come from a short list, so each object points at the World's one copy of its tag.
+  const std::string* tag_;
   Scene* scene_ = nullptr;
-  Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 template <class T>
@@ -111,7 +114,7 @@ template <class F>
 void GameObject::ForEachInHierarchy(bool includeInactive, F&& visit) const {
   if (!includeInactive && !activeInHierarchy_) return;
   if (!visit(*this)) return;
-  for (Transform* child : transform_->children()) {
+  for (Transform* child : transform().children()) {
     child->gameObject().ForEachInHierarchy(includeInactive, visit);
   }
 }
@@ -148,7 +151,7 @@ void GameObject::ForEachComponentInChildren(bool includeInactive, F&& visit) con
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = transform_; t; t = t->parent())
+  for (const Transform* t = &transform(); t; t = t->parent())
     if (T* hit = t->gameObject().GetComponent<T>()) return hit;
   return nullptr;
 }

@@ -82,6 +82,12 @@ void World::SetSystem(SystemSlot slot, std::unique_ptr<EngineSystem> system) {
 
 // --- objects ---------------------------------------------------------------------------
 
+size_t World::CountTree(const GameObject& root) {
+  size_t count = 1;
+  for (const Transform* c : root.transform().children()) count += CountTree(c->gameObject());
+  return count;
+}
+
 GameObject* World::NewDetachedObject(std::string name) {
   auto* go = new GameObject();
   go->name = std::move(name);
@@ -96,25 +102,19 @@ void World::DestroyDetached(GameObject* object) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform()), siblings.end());
     object->transform().parent_ = nullptr;
   }
-  std::vector<GameObject*> all;
-  std::function<void(GameObject&)> collect = [&](GameObject& g) {
-    all.push_back(&g);
-    for (Transform* c : g.transform().children()) collect(c->gameObject());
-  };
-  collect(*object);
-  objectCount_ -= all.size();
+  objectCount_ -= CountTree(*object);
   delete object;
 }
 
 void World::AddRoot(GameObject& object, bool persistent) {
   Scene& scene = persistent ? persistent_ : active_;
   object.persistent_ = persistent;
-  std::function<void(GameObject&)> mark = [&](GameObject& g) {
+  auto mark = [&](auto& self, GameObject& g) -> void {
     g.scene_ = &scene;
     g.persistent_ = persistent;
-    for (Transform* c : g.transform().children()) mark(c->gameObject());
+    for (Transform* c : g.transform().children()) self(self, c->gameObject());
   };
-  mark(object);
+  mark(mark, object);
   scene.roots.push_back(&object);
 }
 
@@ -198,7 +198,12 @@ class World::Scratch {
     list_ = &stack_.lists[stack_.depth++];
     list_->clear();
   }
-  ~Scratch() { --stack_.depth; }
+  // A list grown by a whole level's load gives its memory back; the small ones a frame uses
+  // keep theirs, so activating a spawned object does not allocate.
+  ~Scratch() {
+    if (list_->capacity() > kScratchKept) std::vector<T>().swap(*list_);
+    --stack_.depth;
+  }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   std::vector<T>& list() { return *list_; }
@@ -303,18 +308,21 @@ void World::RunPendingStarts() {
     Guarded(b, "Start", [&] { b->Start(); });
   }
   pendingStarts_.clear();
+  // A level's load queues every behaviour in it; that list is not needed again until the next.
+  if (pendingStarts_.capacity() > kScratchKept) std::vector<ObjectId>().swap(pendingStarts_);
 }
 
 // --- destruction -----------------------------------------------------------------------
 
 void World::DestroyNow(GameObject& object) {
   if (object.activeInHierarchy_) DeactivateTree(object);
-  std::vector<GameObject*> all;
-  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+  Scratch<GameObject*> scratch(deactivateScratch_);
+  std::vector<GameObject*>& all = scratch.list();
+  auto collect = [&](auto& self, GameObject& g) -> void {
     all.push_back(&g);
-    for (Transform* c : g.transform().children()) collect(c->gameObject());
+    for (Transform* c : g.transform().children()) self(self, c->gameObject());
   };
-  collect(object);
+  collect(collect, object);
   for (GameObject* go : all) {
     for (auto& c : go->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
@@ -341,10 +349,11 @@ void World::DestroyComponentNow(Component& component) {
     if (b->live_) OnBehaviourDisabled(*b);
     if (b->awoken_) Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
   }
-  auto& list = go.components_;
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->get() == &component) {
-      list.erase(it);
+  ComponentList& list = go.components_;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &component) {
+      list.Erase(i);
+      delete &component;
       return;
     }
 }
@@ -352,15 +361,20 @@ void World::DestroyComponentNow(Component& component) {
 void World::FlushDestroyed() {
   // OnDestroy may destroy more; keep going until the queue is empty.
   while (!pendingDestroy_.empty()) {
-    std::vector<ObjectId> batch;
+    // The two lists trade places, so a frame that destroys things does not allocate.
+    std::vector<ObjectId>& batch = destroyBatch_;
     batch.swap(pendingDestroy_);
+    pendingDestroy_.clear();
     for (ObjectId id : batch) {
       Object* target = ObjectTable::Find(id);
       if (!target) continue;  // went with its parent
       if (auto* go = dynamic_cast<GameObject*>(target)) DestroyNow(*go);
       else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
     }
+    batch.clear();
   }
+  if (destroyBatch_.capacity() > kScratchKept) std::vector<ObjectId>().swap(destroyBatch_);
+  if (pendingDestroy_.capacity() > kScratchKept) std::vector<ObjectId>().swap(pendingDestroy_);
 }
 
 // --- scenes ----------------------------------------------------------------------------

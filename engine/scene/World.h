@@ -148,6 +148,9 @@ class World {
   };
   template <class T>
   class Scratch;
+  // Entries a reusable list keeps between uses; past this it was grown by a load and is freed.
+  static constexpr size_t kScratchKept = 4096;
+  static size_t CountTree(const GameObject& root);
   ScratchStack<ObjectId> activateScratch_;
   ScratchStack<GameObject*> deactivateScratch_;
   void ProcessSceneLoad();
@@ -200,6 +203,7 @@ class World {
   std::unique_ptr<CallbackList> fixedUpdate_;
   std::vector<ObjectId> pendingStarts_;
   std::vector<ObjectId> pendingDestroy_;
+  std::vector<ObjectId> destroyBatch_;  // the queue being worked through
   size_t objectCount_ = 0;
   uint64_t behaviourChanges_ = 0;
   std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;

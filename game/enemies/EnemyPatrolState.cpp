@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kRunId = Animator::StringToHash("Run");
 
+// Bit for bit, unlike Quaternion's == (equal as rotations, within a tolerance).
+bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 }  // namespace
 
 void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
@@ -28,6 +31,7 @@ void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
   Deref(Deref(stateMachine.sender()).GetNavmesh()).SetEnabled(false);
   initialY = stateMachine.transform().position().y;
   randomPatrolPos = NewPatrolPosition(stateMachine);
+  facingSettled_ = settlesNextStep_ = false;
   stateMachine.bodyCollider().isTrigger = true;
   // Tied to the machine, which owns this state: a destroyed zombie's handler leaves with it.
   if (!subscribed_) {
@@ -40,13 +44,34 @@ void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
   Transform& self = stateMachine.transform();
   const Vector3 position = self.position();
-  if (Vector3::Distance(position, randomPatrolPos) <= kArrival) {
+  // One length serves the arrival test and the step (what Distance and MoveTowards each take).
+  const Vector3 toTarget = randomPatrolPos - position;
+  const float distance = std::sqrt(toTarget.sqrMagnitude());
+  if (distance <= kArrival) {
     randomPatrolPos = NewPatrolPosition(stateMachine);
+    facingSettled_ = settlesNextStep_ = false;
     return;
   }
-  const Vector3 next = Vector3::MoveTowards(position, randomPatrolPos, kStep);
+  const Vector3 next = distance <= kStep ? randomPatrolPos : position + toTarget * (kStep / distance);
+  const Quaternion rotation = self.rotation();
+  if (settlesNextStep_) {
+    settlesNextStep_ = false;
+    facingSettled_ = true;
+    facingTarget_ = randomPatrolPos;
+    settledRotation_ = rotation;
+  }
+  if (facingSettled_ && facingTarget_ == randomPatrolPos && Same(rotation, settledRotation_) &&
+      (position - steppedTo_).sqrMagnitude() <= kMovedElsewhere * kMovedElsewhere) {
+    self.SetPosition(next);
+    steppedTo_ = next;
+    return;
+  }
+  facingSettled_ = false;
   const Quaternion look = Quaternion::LookRotation(randomPatrolPos - next);
-  self.SetPositionAndRotation(next, Quaternion::RotateTowards(self.rotation(), look, kTurnRate * Time::deltaTime()));
+  const Quaternion turned = Quaternion::RotateTowards(rotation, look, kTurnRate * Time::deltaTime());
+  self.SetPositionAndRotation(next, turned);
+  steppedTo_ = next;
+  settlesNextStep_ = Same(turned, look);
 }
 
 void EnemyPatrolState::NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine) {

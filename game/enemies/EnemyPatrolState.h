@@ -3,6 +3,7 @@
 // a level border.
 #pragma once
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/enemies/EnemyBaseState.h"
 
@@ -16,6 +17,9 @@ class EnemyPatrolState : public EnemyBaseState {
   // A patrol area that misses the phase's volumes can never yield a point; giving up after
   // this many draws keeps such a zombie from freezing the frame.
   static constexpr int kMaxDraws = 32;
+  // [Units: m] A zombie found this far from where its last step put it was moved by something
+  // else: it looks at its target afresh instead of keeping its settled facing.
+  static constexpr float kMovedElsewhere = 1e-3f;
 
   EnemyStateMachine* _stateMachine = nullptr;  // the machine that last entered the state
   float initialY = 0;                           // [Units: m] world height when patrol began
@@ -33,6 +37,15 @@ class EnemyPatrolState : public EnemyBaseState {
   Vector3 NewPatrolPosition(EnemyStateMachine& stateMachine) const;
 
   bool subscribed_ = false;
+
+  // Walking straight at one target, the facing stops changing once the turn has ended: from
+  // then on a step only moves the zombie. Any change of target, of the zombie's rotation, or
+  // a move by something else looks again.
+  bool facingSettled_ = false;
+  bool settlesNextStep_ = false;  // the last turn ended on the target's facing
+  Vector3 facingTarget_;          // the target the facing settled on
+  Quaternion settledRotation_;    // the rotation the transform gave back once settled
+  Vector3 steppedTo_;             // [Units: m] where the last step put the zombie
 };
 
 }  // namespace evac

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
 #include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -16,6 +17,10 @@ void ConiInteractions::OnTriggerEnter(Collider& other) {
   CheckConicArea();
   if (Events::onConiDetectedEnemyNearby.HasSubscribers()) Events::onConiDetectedEnemyNearby.Raise();
 }
+
+// Room for every zombie of the level in reach (a clump round the character), sized at load so
+// the per-frame check never grows it in play.
+void ConiInteractions::Start() { hits_.reserve(2 * GameObject::FindGameObjectsWithTag(Tags::kZombie).size()); }
 
 void ConiInteractions::Update() { CheckConicArea(); }
 

@@ -21,6 +21,7 @@ class ConiInteractions : public Behaviour {
   bool stillCollidingWithEnemies = false;  // a "Zombie" collider is within reach this frame
 
   void OnTriggerEnter(Collider& other) override;
+  void Start() override;
   void Update() override;
 
   void CheckConicArea();

@@ -5,8 +5,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "game/core/Events.h"
 #include "engine/scene/ExactComponent.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/Events.h"
+#include "game/core/ProjectTags.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -33,6 +35,15 @@ void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
   auto it = std::find_if(chasingZombies.begin(), chasingZombies.end(),
                          [enemyStateMachine](const Ref<EnemyStateMachine>& e) { return e == enemyStateMachine; });
   if (it != chasingZombies.end()) chasingZombies.erase(it);
+}
+
+// Every zombie of the level may end up chasing: the lists are sized for them at load, so a
+// growing crowd of chasers never grows them in play.
+void EnemyDetector::Start() {
+  const size_t zombies = GameObject::FindGameObjectsWithTag(Tags::kZombie).size();
+  chasingZombies.reserve(zombies);
+  chasingSorted_.reserve(zombies);
+  hits_.reserve(2 * zombies);
 }
 
 // A phase change reaches recruitment through lastHitPhase; nothing to reset here.

@@ -28,6 +28,7 @@ class EnemyDetector : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
 
   void OnZombieKilled(EnemyStateMachine* enemyStateMachine);

@@ -33,8 +33,6 @@ std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderShape& s) {
 }  // namespace
 
 void ColliderRecord::Prepare() {
-  Probed();
-  if (!narrowStale) return;
   if (!object) {
     object = std::make_unique<btCollisionObject>();
     object->setUserIndex(slot);

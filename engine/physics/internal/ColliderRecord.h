@@ -50,11 +50,9 @@ struct ColliderRecord {
   bool trigger = false;
   bool body = false;  // on (or under) a Rigidbody, or a controller's own capsule
 
-  // --- read by Bullet's narrowphase and the sphere queries, through Ready() and Probed() ---
-  overlap::Probe probe;  // the volume ready for sphere queries
-  // The probe, the Bullet object's pose and its shape follow the volume only when asked for:
-  // most volumes that move are never swept against, ray-tested or probed before they move again.
-  bool probeStale = true;
+  // --- read by Bullet's narrowphase, through Ready() ---
+  // The Bullet object's pose and its shape follow the volume only when asked for: most volumes
+  // that move are never swept against or ray-tested before they move again.
   bool narrowStale = true;
   bool shapeStale = false;  // the shape was made for other dimensions
   int32_t slot = -1;        // Bullet's objects name their record by it
@@ -62,20 +60,15 @@ struct ColliderRecord {
   // boxes, which only ever meet boxes and spheres) never need them.
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btConvexInternalShape> shape;
-  // Ready for Bullet (object, shape and pose) and the sphere queries.
+  // Ready for Bullet: object, shape and pose.
   ColliderRecord& Ready() {
-    if (narrowStale | probeStale) Prepare();
+    if (narrowStale) Prepare();
     return *this;
   }
-  // Ready for the sphere queries only.
-  const overlap::Probe& Probed() {
-    if (probeStale) {
-      probe = overlap::Probe::Of(world);
-      probeStale = false;
-    }
-    return probe;
-  }
   void Prepare();
+  // The volume ready for a sphere query, worked out for each query that meets it: queries are
+  // few, and keeping it cost every record 60 bytes.
+  overlap::Probe Probed() const { return overlap::Probe::Of(world); }
 
   // --- read when events are built and delivered ---
   ObjectId id;

@@ -92,6 +92,7 @@ void LooseGrid::File(int32_t slot, const Bounds& bounds) {
   // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
   if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
   Insert(bucket, box);
+  if (!p.oversize) ++FiledIn(p);
   if (!p.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
 }
 
@@ -101,6 +102,7 @@ void LooseGrid::Lift(int32_t slot) {
   if (!p.placed) return;
   Bucket& bucket = BucketOf(p);
   Erase(bucket, indexIn_[i], p.group);
+  if (!p.oversize) --FiledIn(p);
   if (!p.oversize && bucket.items.empty()) bucket.reach = 0;
   p = {};
 }

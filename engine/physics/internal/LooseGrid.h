@@ -97,6 +97,8 @@ class LooseGrid {
   static constexpr int kLevels = 2;
   static constexpr float kCellSize[kLevels] = {4.0f, 32.0f};  // [Units: m]
   static constexpr float kLoose[kLevels] = {2.0f, 16.0f};     // [Units: m] largest half width per level
+  // Exact: the sizes are powers of two.
+  static constexpr float kInverseCellSize[kLevels] = {1 / kCellSize[0], 1 / kCellSize[1]};
   static constexpr int kBucketBits = 12;      // 64 x 64 buckets per level, wrapping every 64 cells
   static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
 
@@ -107,11 +109,12 @@ class LooseGrid {
   // int; the limit leaves room to step one cell past it.
   static int CellIndex(float v, int level) {
     constexpr float kLimit = 1 << 28;
-    const float cell = std::floor(v / kCellSize[level]);
+    const float cell = std::floor(v * kInverseCellSize[level]);
     if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
     return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
   }
   Place PlaceOf(const Bounds& b, const GridBox& box) const;
+  size_t& FiledIn(const Place& p) { return filed_[p.coarseBody ? kLevels : p.level]; }
   Bucket& BucketOf(const Place& p) {
     return p.oversize ? oversize_ : (p.coarseBody ? coarseBodies_ : levels_[p.level])[BucketIndex(p.x, p.z)];
   }
@@ -130,6 +133,7 @@ class LooseGrid {
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
   Bucket oversize_;  // its reach is not used
+  size_t filed_[kLevels + 1] = {};  // boxes in each level, then in the coarse body grid
   std::array<uint8_t, 32> groupOf_{};  // by layer
 };
 
@@ -150,6 +154,8 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
   // The last pass is the coarse body grid, laid out like the coarsest level.
   const int passes = withCoarseBodies ? kLevels + 1 : kLevels;
   for (int pass = 0; pass < passes; ++pass) {
+    // Most levels have no room-sized volume at all: nothing to walk.
+    if (filed_[pass] == 0) continue;
     const int level = pass < kLevels ? pass : kLevels - 1;
     const float size = kCellSize[level];
     const std::vector<Bucket>& grid = pass < kLevels ? levels_[level] : coarseBodies_;

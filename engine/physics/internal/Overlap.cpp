@@ -77,8 +77,6 @@ Probe Probe::Of(const ColliderShape& s) {
   return p;
 }
 
-bool IsUpright(const Quaternion& q) { return q.x == 0 && q.z == 0; }
-
 Yaw YawOf(const ColliderShape& box) {
   const Vector3 x = box.rotation * Vector3{1, 0, 0}, z = box.rotation * Vector3{0, 0, 1};
   return {x.x, x.z, z.x, z.z};

@@ -54,7 +54,7 @@ struct Yaw {
   float xx = 1, xz = 0;  // the box's x axis in world x and z
   float zx = 0, zz = 1;  // its z axis
 };
-bool IsUpright(const Quaternion& q);
+inline bool IsUpright(const Quaternion& q) { return q.x == 0 && q.z == 0; }
 Yaw YawOf(const ColliderShape& box);
 // YawOf and ColliderShape::bounds for an upright box, straight from the rotation's y and w:
 // the same numbers (the terms with the zero x and z drop out exactly), a few operations

@@ -58,6 +58,9 @@ struct PhysicsSystem::Impl {
   void SyncAll();
   // The record's volume is now s (from a sync or a controller's move).
   void ApplyShape(int32_t slot, const ColliderShape& s);
+  // The record's volume (world) was just written: everything that follows from it, grid box
+  // included.
+  void Refile(int32_t slot);
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();
@@ -75,8 +78,10 @@ struct PhysicsSystem::Impl {
   void Touch(int32_t first, int32_t second, int32_t scanner);
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
-  // Whether the two slots' volumes overlap (touching counts).
+  // Whether the two slots' volumes overlap (touching counts): the boxes settle most pairs, the
+  // shapes (kept out of line) the rest.
   bool Overlapping(int32_t first, int32_t second);
+  [[gnu::noinline]] bool ShapesOverlap(ColliderRecord& a, ColliderRecord& b);
   // The layers a collider of the layer bit meets in the pair scan.
   uint32_t MeetsOf(uint32_t layerBit) const {
     return layerBit ? meets[static_cast<size_t>(__builtin_ctz(layerBit))] : ~0u;
@@ -96,7 +101,13 @@ struct PhysicsSystem::Impl {
   // Whether enabled behaviours on the collider's object or its body hear trigger events, and
   // stays in particular (most only care about enters).
   enum : uint8_t { kHearsEvents = 1, kHearsStays = 2 };
-  uint8_t Hears(int32_t slot);
+  // The answer stands while no behaviour anywhere came or went since it was worked out (the
+  // common case, asked for every standing contact at every step); otherwise HearsAfresh.
+  uint8_t Hears(int32_t slot) {
+    const ColliderRecord& r = record(slot);
+    return r.listenGeneration == hearsGeneration ? r.listens : HearsAfresh(slot);
+  }
+  uint8_t HearsAfresh(int32_t slot);
   uint8_t HasListeners(const ColliderRecord& r) const;
   bool Listens(int32_t slot) { return Hears(slot) & kHearsEvents; }
   bool ListensToStays(int32_t slot) { return Hears(slot) & kHearsStays; }

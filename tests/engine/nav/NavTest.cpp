@@ -233,7 +233,10 @@ TEST_F(NavWorld, StoppedAgentHaltsKeepsItsPathAndWalksOnWhenReleased) {
   Run(0.5);
   ASSERT_GT(a->velocity().magnitude(), 1.0f);
   a->SetIsStopped(true);
-  world.RunFrame(kFrame);
+  for (int frame = 0; frame < 2; ++frame) {  // at once, whether or not the crowd steps this frame
+    world.RunFrame(kFrame);
+    EXPECT_LT(a->velocity().magnitude(), 1e-3f) << "frame " << frame;
+  }
   const Vector3 halted = Pos(a);
   Run(1.0);
   EXPECT_LT(Vector3::Distance(Pos(a), halted), 0.05f);

@@ -123,6 +123,29 @@ TEST_F(ParticleSystemTest, AnEndedEffectsBufferServesTheNextEffect) {
   EXPECT_NE(first->particles().data(), second->particles().data());
 }
 
+// Listing effects makes spare buffers at load (one per kEffectsPerSpare of a capacity), and an
+// effect that plays takes the smallest spare that fits, leaving the big ones to big effects.
+TEST_F(ParticleSystemTest, ListedEffectsFindSpareBuffersThatFit) {
+  auto& sim = *world->systemAs<ParticleSimulation>(SystemSlot::Particles);
+  auto sized = [&](int capacity) {
+    return MakeEffect([capacity](ParticleSystem& p) {
+      p.playOnAwake = false;
+      p.maxParticles = capacity;
+    });
+  };
+  const size_t before = sim.spareCount();
+  ParticleSystem* big = sized(28);
+  std::vector<ParticleSystem*> small;
+  for (uint32_t i = 0; i < 2 * ParticleSimulation::kEffectsPerSpare; ++i) small.push_back(sized(9));
+  ASSERT_EQ(sim.spareCount(), before + 3);
+  small[0]->Play();
+  EXPECT_EQ(sim.spareCount(), before + 2);
+  big->Play();
+  EXPECT_EQ(sim.spareCount(), before + 1) << "the big effect found the big buffer still spare";
+  small[1]->Play();
+  EXPECT_EQ(sim.spareCount(), before);
+}
+
 TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {
   struct Case {
     const char* name;

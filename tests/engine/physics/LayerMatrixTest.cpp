@@ -143,9 +143,10 @@ TEST(PhysicsLayerMatrix, QueriesAndControllerMovesSeeLayersTheMatrixSetsApart) {
   EXPECT_LT(hero->transform().position().x, 1.5f - 0.5f + 1e-3f);
 }
 
-// Many bodies of four layers, some pairs set apart, crowded into a few grid cells, then moved,
-// removed, re-layered and added in a shuffled order: the contacts are always exactly the
-// overlapping pairs whose layers meet, and a sphere over all of them finds every one.
+// Many bodies of four layers, some pairs set apart, crowded into a few grid cells (a few of them
+// room-sized or wider than any cell), then moved, removed, re-layered and added in a shuffled
+// order: the contacts are always exactly the overlapping pairs whose layers meet, and a sphere
+// over all of them finds every one.
 TEST(PhysicsLayerMatrix, CrowdedCellsOfManyLayersKeepEveryMeetingPairAndNoOther) {
   PhysicsWorld w;
   const int layers[] = {kA, kB, kC, kD};
@@ -155,16 +156,20 @@ TEST(PhysicsLayerMatrix, CrowdedCellsOfManyLayersKeepEveryMeetingPairAndNoOther)
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> at(-3, 3);
   std::uniform_int_distribution<int> pick(0, 3);
+  std::uniform_int_distribution<int> size(0, 19);
   struct Item {
     GameObject* go;
     SphereCollider* sphere;
+    float radius;
   };
   std::vector<Item> items;
   auto add = [&] {
     GameObject* go = w.Object("b", {at(rng), 0, at(rng)});
     go->layer = layers[pick(rng)];
     go->AddComponent<Rigidbody>();
-    items.push_back({go, w.Sphere(go, 0.6f, true)});
+    const int kind = size(rng);
+    const float radius = kind == 0 ? 20.0f : kind < 3 ? 6.0f : 0.6f;
+    items.push_back({go, w.Sphere(go, radius, true), radius});
   };
   for (int i = 0; i < 80; ++i) add();
   auto check = [&](const char* when) {
@@ -176,12 +181,13 @@ TEST(PhysicsLayerMatrix, CrowdedCellsOfManyLayersKeepEveryMeetingPairAndNoOther)
       for (size_t j = i + 1; j < items.size(); ++j) {
         if (!items[j].sphere->enabled()) continue;
         const Vector3 d = items[i].go->transform().position() - items[j].go->transform().position();
-        if (d.sqrMagnitude() <= 1.2f * 1.2f && w.physics().LayersMeet(items[i].go->layer, items[j].go->layer))
+        const float reach = items[i].radius + items[j].radius;
+        if (d.sqrMagnitude() <= reach * reach && w.physics().LayersMeet(items[i].go->layer, items[j].go->layer))
           ++expected;
       }
     }
     EXPECT_EQ(w.physics().triggerContactCount(), expected);
-    EXPECT_EQ(static_cast<size_t>(Physics::OverlapSphereCount({0, 0, 0}, 10)), live);
+    EXPECT_EQ(static_cast<size_t>(Physics::OverlapSphereCount({0, 0, 0}, 5)), live);
   };
   w.Step();
   check("filed");

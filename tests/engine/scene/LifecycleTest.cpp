@@ -117,6 +117,40 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(TakeLog(), (Lines{"P.Awake", "P.OnEnable", "P.Start", "P.Update", "P.LateUpdate", "P.OnDisable", "P.OnDestroy"}));
 }
 
+// Components added while the object wakes (the list outgrows the room inside it mid-walk)
+// each wake once; destroying some keeps the others in order, the transform first.
+TEST_F(Lifecycle, ComponentsKeepTheirOrderAsTheListGrowsAndShrinks) {
+  CoreProbe* first = Probe("S");
+  GameObject& go = first->gameObject();
+  first->value = 1;
+  first->onAwake = [&](CoreProbe&) {
+    for (int v = 2; v <= 5; ++v) go.AddComponent<CoreProbe>()->value = v;
+  };
+  go.SetActive(true);
+  auto values = [&] {
+    std::vector<int> out;
+    for (const auto& c : go.components())
+      if (auto* p = dynamic_cast<CoreProbe*>(c.get())) out.push_back(p->value);
+    return out;
+  };
+  EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4, 5}));
+  const Lines log = TakeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "S.Awake"), 5);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "S.OnEnable"), 5);
+
+  std::vector<CoreProbe*> probes = go.GetComponents<CoreProbe>();
+  world.Destroy(probes[0]);
+  world.Destroy(probes[2]);
+  world.Destroy(probes[4]);
+  Frame();
+  EXPECT_EQ(values(), (std::vector<int>{2, 4}));
+  ASSERT_EQ(go.components().size(), 3u);
+  EXPECT_EQ(go.components()[0].get(), &go.transform());
+  go.AddComponent<CoreInert>();
+  EXPECT_EQ(go.components().size(), 4u);
+  EXPECT_EQ(values(), (std::vector<int>{2, 4}));
+}
+
 TEST_F(Lifecycle, UpdateThatDeactivatesItsOwnObjectEndsItsFrameThere) {
   CoreProbe* a = Probe("A");
   CoreProbe* b = Probe("B");

@@ -49,6 +49,27 @@ TEST_F(RefAndGuard, ReusedSlotsNeverReviveAStaleHandle) {
   for (const Ref<GameObject>& r : stale) EXPECT_EQ(r.Get(), nullptr);
 }
 
+// The table grows a chunk at a time: a crowd bigger than a chunk keeps every handle valid
+// (no slot moves), costs no more than the chunks its count needs, and slots freed by a
+// destroyed crowd are taken again before the table grows.
+TEST_F(RefAndGuard, TheTableGrowsByChunksAndReusesFreedSlotsFirst) {
+  const size_t chunk = ObjectTable::kChunkSlots;
+  const size_t count = chunk + chunk / 2;  // each object also registers its transform
+  std::vector<Ref<GameObject>> crowd;
+  for (size_t i = 0; i < count; ++i) crowd.emplace_back(world.CreateGameObject("Crowd"));
+  const size_t live = ObjectTable::LiveCount();
+  EXPECT_GE(ObjectTable::SlotCapacity(), live);
+  EXPECT_LT(ObjectTable::SlotCapacity(), live + chunk) << "at most one part-filled chunk";
+  for (const Ref<GameObject>& r : crowd) ASSERT_EQ(r->name, "Crowd");
+  for (const Ref<GameObject>& r : crowd) world.Destroy(r.Get());
+  Frame();
+  for (const Ref<GameObject>& r : crowd) EXPECT_FALSE(r);
+  const size_t capacity = ObjectTable::SlotCapacity();
+  for (size_t i = 0; i < count; ++i) world.CreateGameObject("Again");
+  EXPECT_EQ(ObjectTable::SlotCapacity(), capacity) << "the freed slots were enough";
+  for (const Ref<GameObject>& r : crowd) EXPECT_FALSE(r) << "a recycled slot never revives an old handle";
+}
+
 // Each World keeps its own table; a handle kept past its World (a static reference the game
 // held) must not name an object of the next World that took the same slot.
 TEST_F(RefAndGuard, HandlesNeverReachIntoAnotherWorld) {
