@@ -193,12 +193,12 @@ void RoutineScheduler::DrainTimers(std::vector<Timer>& heap, double now, const C
 }
 
 void RoutineScheduler::Reserve(size_t count) {
+  // Play's routines wait for game time or the next frame; real-time waits belong to menus, and
+  // timers deferred past their own frame are a handful at most.
   entries_.Reserve(count);
   scaledTimers_.reserve(count);
-  realTimers_.reserve(count);
   nextFrame_.reserve(count);
   resuming_.reserve(count);
-  deferred_.reserve(count);
 }
 
 void RoutineScheduler::ResumeDue(const Clock& now) {

@@ -31,8 +31,8 @@ class RoutineScheduler {
   // Resumes every routine whose wait is over by `now`. First sizes the lists to the routines
   // that can be live at once when the frames the RoutineReserves hold have changed.
   void ResumeDue(const Clock& now);
-  // Room for `count` routines live at once, so starting and waiting up to that many allocates
-  // nothing.
+  // Room for `count` routines live at once, so starting them and their waits for game time or
+  // the next frame allocates nothing.
   void Reserve(size_t count);
   size_t liveCount() const noexcept { return entries_.size(); }
 

@@ -19,6 +19,7 @@
 #include "game/enemies/GetShotState.h"
 #include "game/enemies/KnockBackState.h"
 #include "game/enemies/Phase.h"
+#include "game/player/EnemyDetector.h"
 
 namespace evac {
 
@@ -38,7 +39,9 @@ void EnemyStateMachine::Awake() {
   EnemyComponentSender = GetComponent<EnemyComponents>();
   healthSystem = GetComponent<EnemyHealthSystem>();
   phaseOfEnemy = GetComponentInParent<Phase>();
-  _playerInteractions = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerInteractions>();
+  GameObject& player = Deref(GameObject::FindWithTag(Tags::kPlayer));
+  _playerInteractions = player.GetComponent<PlayerInteractions>();
+  if (EnemyDetector* detector = player.GetComponent<EnemyDetector>()) detector->ExpectZombie();
   physicsCollider = GetComponent<BoxCollider>();
   _moneyController = GetComponentInChildren<MoneyController>();
   animator = model->GetComponent<Animator>();

@@ -7,6 +7,7 @@
 #include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
+#include "game/player/EnemyDetector.h"
 
 namespace evac {
 
@@ -20,7 +21,9 @@ void ConiInteractions::OnTriggerEnter(Collider& other) {
 
 // Room for every zombie of the level in reach (a clump round the character), sized at load so
 // the per-frame check never grows it in play.
-void ConiInteractions::Start() { hits_.reserve(2 * GameObject::FindGameObjectsWithTag(Tags::kZombie).size()); }
+void ConiInteractions::Start() {
+  if (const EnemyDetector* detector = GetComponentInParent<EnemyDetector>()) hits_.reserve(2 * detector->expectedZombies());
+}
 
 void ConiInteractions::Update() { CheckConicArea(); }
 

@@ -8,7 +8,6 @@
 #include "engine/scene/ExactComponent.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Events.h"
-#include "game/core/ProjectTags.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyChasingState.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -37,13 +36,15 @@ void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
   if (it != chasingZombies.end()) chasingZombies.erase(it);
 }
 
-// Every zombie of the level may end up chasing: the lists are sized for them at load, so a
-// growing crowd of chasers never grows them in play.
-void EnemyDetector::Start() {
-  const size_t zombies = GameObject::FindGameObjectsWithTag(Tags::kZombie).size();
-  chasingZombies.reserve(zombies);
-  chasingSorted_.reserve(zombies);
-  hits_.reserve(2 * zombies);
+// Every zombie of the level may end up chasing: each one counts itself in as it wakes, and the
+// lists are sized for all of them at load (doubling), so a growing crowd of chasers never grows
+// them in play.
+void EnemyDetector::ExpectZombie() {
+  if (++expectedZombies_ <= chasingZombies.capacity()) return;
+  const size_t room = std::max<size_t>(16, 2 * chasingZombies.capacity());
+  chasingZombies.reserve(room);
+  chasingSorted_.reserve(room);
+  hits_.reserve(2 * room);
 }
 
 // A phase change reaches recruitment through lastHitPhase; nothing to reset here.

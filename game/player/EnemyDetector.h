@@ -28,8 +28,11 @@ class EnemyDetector : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void Start() override;
   void Update() override;
+
+  // A zombie that may chase this detector's character counts itself in when it wakes.
+  void ExpectZombie();
+  size_t expectedZombies() const noexcept { return expectedZombies_; }
 
   void OnZombieKilled(EnemyStateMachine* enemyStateMachine);
   void ResetPhase();
@@ -41,6 +44,7 @@ class EnemyDetector : public Behaviour {
   // The chasers' addresses in order, rebuilt each frame, so a zombie met on several of its
   // colliders is looked up in log time instead of along the whole list.
   std::vector<const EnemyStateMachine*> chasingSorted_;
+  size_t expectedZombies_ = 0;
 };
 
 }  // namespace evac

@@ -49,7 +49,8 @@ void PlayerStateMachine::OnDisable() {
 
 void PlayerStateMachine::Start() {
   // A blow may strike every zombie of the level in a clump; its list is sized for that at load.
-  MeleeState->_enemyStateMachines.reserve(GameObject::FindGameObjectsWithTag(Tags::kZombie).size());
+  if (const EnemyDetector* detector = GetComponent<EnemyDetector>())
+    MeleeState->_enemyStateMachines.reserve(detector->expectedZombies());
   // A level weapon equipped while the scene was created has already cleared isSwordActive.
   if (isSwordActive) SwitchState(*RunWithSwordState);
   else SwitchState(*RunWithGunState);
