@@ -30,14 +30,4 @@ CameraCulling CameraCulling::Of(const Camera* camera) {
   return v;
 }
 
-bool CameraCulling::Sees(Vector3 center, float radius) const {
-  if (!camera_) return false;
-  const Vector3 d = center - position_;
-  const float z = Vector3::Dot(d, forward_);
-  if (z < near_ - radius || z > far_ + radius) return false;
-  const Vector3 p{Vector3::Dot(d, right_), Vector3::Dot(d, up_), z};
-  if (orthographic_) return std::fabs(p.x) <= halfX_ + radius && std::fabs(p.y) <= halfY_ + radius;
-  return std::fabs(p.x) - p.z * halfX_ <= radius * secX_ && std::fabs(p.y) - p.z * halfY_ <= radius * secY_;
-}
-
 }  // namespace evac

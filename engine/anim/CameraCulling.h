@@ -4,6 +4,8 @@
 // camera nothing is seen.
 #pragma once
 
+#include <cmath>
+
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -19,7 +21,16 @@ class CameraCulling {
 
   bool hasCamera() const noexcept { return camera_; }
   // Whether any of the sphere may be in view; false only when all of it is surely outside.
-  bool Sees(Vector3 center, float radius) const;
+  // Inline: a crowd asks it once per member per frame.
+  bool Sees(Vector3 center, float radius) const {
+    if (!camera_) return false;
+    const Vector3 d = center - position_;
+    const float z = Vector3::Dot(d, forward_);
+    if (z < near_ - radius || z > far_ + radius) return false;
+    const float x = std::fabs(Vector3::Dot(d, right_)), y = std::fabs(Vector3::Dot(d, up_));
+    if (orthographic_) return x <= halfX_ + radius && y <= halfY_ + radius;
+    return x - z * halfX_ <= radius * secX_ && y - z * halfY_ <= radius * secY_;
+  }
 
  private:
   bool camera_ = false;
