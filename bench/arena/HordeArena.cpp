@@ -71,8 +71,11 @@ struct Options {
   int frames = 3600;
 };
 
+// Authored as the levels author them: solids on the Obstacle layer, the phase's area on the
+// Trigger layer, and a ground that is only walkable (the levels give their ground no collider).
 json Solid(const std::string& name, float x, float z, float sx, float sy, float sz) {
   return {{"name", name},
+          {"layer", "Obstacle"},
           {"transform", {{"position", {x, sy / 2, z}}, {"scale", {sx, sy, sz}}}},
           {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "NavObstacle"}}})}};
 }
@@ -101,7 +104,7 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
   json objects = json::array();
   objects.push_back({{"name", "Ground"},
                      {"transform", {{"position", {0, -0.5, 0}}, {"scale", {2 * kHalf, 1, 2 * kHalf}}}},
-                     {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "NavWalkable"}}})}});
+                     {"components", json::array({{{"type", "NavWalkable"}}})}});
   objects.push_back(Solid("BorderNorth", 0, kHalf + 0.5f, 2 * kHalf + 2, 2, 1));
   objects.push_back(Solid("BorderSouth", 0, -kHalf - 0.5f, 2 * kHalf + 2, 2, 1));
   objects.push_back(Solid("BorderEast", kHalf + 0.5f, 0, 1, 2, 2 * kHalf));
@@ -115,6 +118,7 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                 {"children", json::array()}};
   phase["children"].push_back({{"name", "Ground"},
                                {"tag", "PhaseCollider"},
+                               {"layer", "Trigger"},
                                {"transform", {{"position", {0, 1, 0}}}},
                                {"components", json::array({{{"type", "BoxCollider"},
                                                             {"size", {2 * kHalf, 4, 2 * kHalf}},

@@ -60,7 +60,7 @@ class ObjectTable {
   static size_t SlotCapacity() noexcept { return current_->chunks_.size() * kChunkSlots; }
 
   static constexpr uint32_t kChunkBits = 12;
-  static constexpr uint32_t kChunkSlots = 1u << kChunkBits;  // 64 KB of slots per chunk
+  static constexpr uint32_t kChunkSlots = 1u << kChunkBits;  // 48 KB of slots per chunk
 
  private:
   friend class Object;
@@ -83,11 +83,18 @@ class ObjectTable {
       }
   }
 
+  // Twelve bytes: a free slot's generation is one no handle carries, so its pointer's place
+  // holds the free chain instead.
+#pragma pack(push, 4)
   struct Slot {
-    Object* object;
+    union {
+      Object* object;     // while live
+      uint32_t nextFree;  // while free: the next free slot, kNoSlot at the chain's end
+    };
     uint32_t generation;  // GenerationSource::kFree while the slot is free
-    uint32_t nextFree;    // the free chain, kNoSlot at its end
   };
+#pragma pack(pop)
+  static_assert(sizeof(Slot) == 12);
   static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
   Object* At(ObjectId id) const noexcept {
@@ -108,14 +115,12 @@ class ObjectTable {
     Slot& slot = SlotAt(index);
     slot.object = object;
     slot.generation = generations_.Take();
-    slot.nextFree = kNoSlot;
     ++live_;
     return ObjectId{index, slot.generation};
   }
   void Remove(ObjectId id) noexcept {
     if (!At(id)) return;
     Slot& slot = SlotAt(id.index);
-    slot.object = nullptr;
     slot.generation = GenerationSource::kFree;
     slot.nextFree = freeHead_;
     freeHead_ = id.index;

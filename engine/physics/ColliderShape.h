@@ -30,6 +30,14 @@ struct ColliderShape {
 
   // Exact, field-by-field: a change too small for Quaternion's == must still resync.
   bool SameAs(const ColliderShape& o) const;
+
+  // q * v, with a shortcut for a rotation about the vertical (a walking character's volumes):
+  // the terms of the zero x and z drop out exactly, so the answer is the same number.
+  static Vector3 Rotate(const Quaternion& q, Vector3 v) {
+    if (q.x != 0 || q.z != 0) return q * v;
+    const float tx = (q.y * v.z) * 2.0f, tz = -((q.y * v.x) * 2.0f);
+    return {(v.x + tx * q.w) + q.y * tz, v.y, (v.z + tz * q.w) - q.y * tx};
+  }
 };
 
 }  // namespace evac

@@ -181,8 +181,14 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
   ColliderRecord& r = record(slot);
   // Bullet's side catches up when it is next asked for (Ready).
   if (r.shape && !r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
-  r.narrowStale = true;
   r.world = s;
+  Refile(slot);
+}
+
+void PhysicsSystem::Impl::Refile(int32_t slot) {
+  ColliderRecord& r = record(slot);
+  const ColliderShape& s = r.world;
+  r.narrowStale = true;
   r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
   if (r.uprightBox) {
     r.yaw = overlap::UprightYaw(s.rotation);
@@ -210,8 +216,14 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
     r.poseVersion = pose.version;
     r.local = local;
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
-    // hundred in a walking crowd) and costs one pair scan.
-    ApplyShape(slot, ShapeOf(*r.collider, r.volume, pose));
+    // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds
+    // a shape made for the old dimensions.
+    if (r.shape) {
+      ApplyShape(slot, ShapeOf(*r.collider, r.volume, pose));
+    } else {
+      r.world = ShapeOf(*r.collider, r.volume, pose);
+      Refile(slot);
+    }
     return;
   }
   if (flagsChanged) FileBox(slot);

@@ -64,6 +64,7 @@ void LooseGrid::Insert(Bucket& bucket, const GridBox& box) {
   bucket.items[hole] = box;
   indexIn_[static_cast<size_t>(box.slot)] = hole;
   ++bucket.ends[box.group];
+  bucket.present |= static_cast<uint8_t>(1u << box.group);
 }
 
 void LooseGrid::Erase(Bucket& bucket, uint32_t at, int g) {
@@ -81,6 +82,7 @@ void LooseGrid::Erase(Bucket& bucket, uint32_t at, int g) {
     --bucket.ends[static_cast<size_t>(h)];
   }
   bucket.items.pop_back();
+  if (bucket.begin(g) == bucket.ends[static_cast<size_t>(g)]) bucket.present &= static_cast<uint8_t>(~(1u << g));
 }
 
 void LooseGrid::File(int32_t slot, const Bounds& bounds) {

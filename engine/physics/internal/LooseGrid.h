@@ -92,6 +92,7 @@ class LooseGrid {
     std::vector<GridBox> items;
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
     std::array<uint32_t, kGroups> ends{};
+    uint8_t present = 0;  // a bit per group with members here: a crowd of others is passed at once
     uint32_t begin(int g) const { return g == 0 ? 0 : ends[static_cast<size_t>(g - 1)]; }
   };
   static constexpr int kLevels = 2;
@@ -165,7 +166,7 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
       const float cz0 = static_cast<float>(z) * size, cz1 = cz0 + size;
       for (int x = x0; x <= x1; ++x) {
         const Bucket& bucket = grid[BucketIndex(x, z)];
-        if (bucket.items.empty()) continue;
+        if (!(bucket.present & groups)) continue;
         const float cx0 = static_cast<float>(x) * size, cx1 = cx0 + size;
         if (cx0 - bucket.reach > hi.x || cx1 + bucket.reach < lo.x || cz0 - bucket.reach > hi.z ||
             cz1 + bucket.reach < lo.z)

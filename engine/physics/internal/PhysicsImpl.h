@@ -58,6 +58,9 @@ struct PhysicsSystem::Impl {
   void SyncAll();
   // The record's volume is now s (from a sync or a controller's move).
   void ApplyShape(int32_t slot, const ColliderShape& s);
+  // The record's volume (world) was just written: everything that follows from it, grid box
+  // included.
+  void Refile(int32_t slot);
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();

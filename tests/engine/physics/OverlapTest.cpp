@@ -79,8 +79,8 @@ TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
 }
 
 TEST(BoxBoxOverlap, UprightShortcutsGiveTheGeneralAnswersExactly) {
-  // The sync takes an upright box's yaw and bounds from the rotation's y and w; the pair test
-  // and the grid must see the very numbers the general rotation gives.
+  // The sync takes an upright box's centre offset, yaw and bounds from the rotation's y and w;
+  // the pair test and the grid must see the very numbers the general rotation gives.
   RandomSource random(11);
   std::vector<Quaternion> turns = {Quaternion::identity(), {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0.5f, 0, -0.5f}};
   for (int i = 0; i < 2000; ++i) turns.push_back(Quaternion::Euler(0, random.Range(-720.0f, 720.0f), 0));
@@ -94,6 +94,8 @@ TEST(BoxBoxOverlap, UprightShortcutsGiveTheGeneralAnswersExactly) {
     ASSERT_EQ(quick.xz, general.xz) << q.y << " " << q.w;
     ASSERT_EQ(quick.zx, general.zx) << q.y << " " << q.w;
     ASSERT_EQ(quick.zz, general.zz) << q.y << " " << q.w;
+    const Vector3 offset{random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f)};
+    ASSERT_EQ(ColliderShape::Rotate(q, offset), q * offset) << q.y << " " << q.w;
     const Bounds b = overlap::UprightBoxBounds(box, quick), expected = box.bounds();
     ASSERT_EQ(b.center, expected.center);
     ASSERT_EQ(b.extents.x, expected.extents.x) << q.y << " " << q.w;

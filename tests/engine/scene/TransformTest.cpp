@@ -146,22 +146,40 @@ TEST_F(TransformTest, PoseVersionMovesWithEveryChangeUpTheChain) {
   EXPECT_EQ(sibling.poseVersion(), siblingNow) << "a cousin's move is not ours";
 }
 
-// A model at its root's origin (how animated characters are built): reading where it is after
-// the root moved must not leave its rotation, its children or its version behind.
-TEST_F(TransformTest, PartAtTheParentOriginFollowsEveryRead) {
-  Transform& root = Make("Root");
-  Transform& model = Make("Model", &root);
-  Transform& arm = Make("Arm", &model);
-  arm.SetLocalPosition({1, 0, 0});
-  model.SetLocalRotation(Quaternion::Euler(0, 90, 0));
-  const uint64_t seen = model.poseVersion();
-  root.SetPositionAndRotation({3, 0, 4}, Quaternion::Euler(0, 90, 0));
-  EXPECT_TRUE(Near(model.position(), {3, 0, 4}));
-  EXPECT_TRUE(Near(model.forward(), {0, 0, -1}));
-  EXPECT_NE(model.poseVersion(), seen);
-  root.SetPosition({-2, 1, 0});
-  EXPECT_TRUE(Near(model.position(), {-2, 1, 0}));
-  EXPECT_TRUE(Near(arm.position(), {-3, 1, 0}));
+// Where a moved object is can be read ahead of the rest of its pose (culling asks only that):
+// such a read, at the parent's origin or off it, must not leave its rotation, its children or
+// its version behind.
+TEST_F(TransformTest, ReadingOnlyWhereAPartIsLeavesNothingBehind) {
+  for (const Vector3 offset : {Vector3{0, 0, 0}, Vector3{0, 0, 2}}) {
+    Transform& holder = Make("Holder");
+    holder.SetLocalPosition({0, 5, 0});
+    Transform& root = Make("Root", &holder);
+    Transform& model = Make("Model", &root);
+    Transform& arm = Make("Arm", &model);
+    model.SetLocalPosition(offset);
+    arm.SetLocalPosition({1, 0, 0});
+    model.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    uint64_t seen = model.poseVersion();
+    const uint64_t rootSeen = root.poseVersion();
+    root.SetPositionAndRotation({3, 5, 4}, Quaternion::Euler(0, 90, 0));
+    EXPECT_TRUE(Near(root.position(), {3, 5, 4}));
+    EXPECT_TRUE(Near(model.position(), Vector3{3, 5, 4} + Vector3{offset.z, 0, 0}));
+    EXPECT_NE(root.poseVersion(), rootSeen);
+    EXPECT_TRUE(Near(model.forward(), {0, 0, -1}));
+    EXPECT_NE(model.poseVersion(), seen);
+    seen = model.poseVersion();
+    // Read where it is, then set again before anything else is read.
+    root.SetPosition({-2, 6, 0});
+    EXPECT_TRUE(Near(model.position(), Vector3{-2, 6, 0} + Vector3{offset.z, 0, 0}));
+    root.SetRotation(Quaternion::identity());
+    EXPECT_TRUE(Near(model.position(), Vector3{-2, 6, 0} + offset));
+    EXPECT_TRUE(Near(arm.position(), Vector3{-2, 6, 0} + offset + Vector3{0, 0, -1}));
+    EXPECT_TRUE(Near(model.forward(), {1, 0, 0}));
+    EXPECT_NE(model.poseVersion(), seen);
+    // The holder moving shows through a position read too.
+    holder.SetLocalPosition({0, 0, 0});
+    EXPECT_TRUE(Near(model.position(), Vector3{-2, 1, 0} + offset));
+  }
 }
 
 }  // namespace
