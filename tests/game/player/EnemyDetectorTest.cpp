@@ -68,5 +68,21 @@ TEST(EnemyDetector, RecruitsOnlyTheCharactersPhaseFromTheEndOfTheQueryUpToTheCap
   EXPECT_FALSE(Chasing(stranger));
 }
 
+// Each zombie that wakes counts itself in, so the chaser list already has room for all of them
+// when they all give chase.
+TEST(EnemyDetector, ZombiesThatWakeAreCountedInAndTheChaserListHasRoomForThemAll) {
+  PlayerWorld game(Arena::Gun);
+  EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+  detector.maximumNumberOfChasers = 1000;
+  const size_t before = detector.expectedZombies();
+  for (int i = 0; i < 40; ++i) game.SpawnZombie({static_cast<float>(i % 8) - 4, 0, 2.0f + static_cast<float>(i / 8)});
+  EXPECT_EQ(detector.expectedZombies(), before + 40);
+  const size_t room = detector.chasingZombies.capacity();
+  EXPECT_GE(room, before + 40);
+  game.Run(3);
+  EXPECT_EQ(detector.chasingZombies.size(), 40u);
+  EXPECT_EQ(detector.chasingZombies.capacity(), room) << "recruiting grew the list in play";
+}
+
 }  // namespace
 }  // namespace evac
