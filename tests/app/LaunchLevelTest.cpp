@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/engine/prefs/TempDirectory.h"
@@ -19,10 +17,7 @@ std::string RunGame(const std::string& args, const TempDirectory& temp, int& exi
   const std::string command = std::string("timeout 120 ") + EVAC_GAME_PATH + " " + args + " >" + out + " 2>&1";
   const int status = std::system(command.c_str());
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadWholeFile(out);
 }
 
 TEST(LaunchLevel, HeadlessPlaysTheLevelAskedForAndKeepsTheSavedOne) {

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -52,13 +51,6 @@ std::string ReadToEnd(int fd) {
   return text;
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
   TempDirectory temp;
   const auto prefs = temp.path() / "prefs.sqlite";
@@ -95,7 +87,7 @@ TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
     int status = 0;
     ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the driver stopped by itself (exit " << WEXITSTATUS(status)
-                                     << "): " << ReadFile(errors);
+                                     << "): " << ReadWholeFile(errors);
 
     std::istringstream lines(said);
     std::string line;
@@ -125,7 +117,7 @@ TEST(PurchaseKill, NoKillLosesAnActionOrLeavesHalfOfOne) {
   const std::string said = ReadToEnd(check.out);
   int status = 0;
   waitpid(check.pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said << ReadFile(errors);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said << ReadWholeFile(errors);
   EXPECT_GT(killedAmongActions, kills / 4) << "half the kills should land among the actions";
   RecordProperty("kills", kills);
   RecordProperty("actions", static_cast<int>(lastReported));

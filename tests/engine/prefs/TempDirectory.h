@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -28,5 +30,13 @@ public:
 private:
   std::filesystem::path root;
 };
+
+// The whole text of a file (empty when it cannot be read), for tests that check what a program wrote.
+inline std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 } // namespace evac
