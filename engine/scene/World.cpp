@@ -124,7 +124,7 @@ void World::RemoveRoot(GameObject& object) {
     auto it = std::find(roots.begin(), roots.end(), &object);
     if (it != roots.end()) {
       roots.erase(it);
-          return;
+      return;
     }
   }
 }
