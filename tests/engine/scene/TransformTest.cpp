@@ -72,7 +72,7 @@ TEST_F(TransformTest, SiblingOrderFindAndCycles) {
   Transform& deep = Make("Deep", &y);
   EXPECT_EQ(root.GetChild(1), &y);
   z.SetSiblingIndex(0);
-  EXPECT_EQ(root.children(), (std::vector<Transform*>{&z, &x, &y}));
+  EXPECT_EQ(std::vector<Transform*>(root.children()), (std::vector<Transform*>{&z, &x, &y}));
   EXPECT_EQ(x.GetSiblingIndex(), 1);
   x.SetSiblingIndex(99);  // clamped to the end
   EXPECT_EQ(root.GetChild(2), &x);
