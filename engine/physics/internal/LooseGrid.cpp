@@ -13,6 +13,7 @@ void LooseGrid::Reserve(size_t count) {
   boxes_.resize(count);
   places_.resize(count);
   indexIn_.resize(count, 0);
+  windows_.resize(count);
 }
 
 LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, const GridBox& box) const {
@@ -94,6 +95,17 @@ void LooseGrid::File(int32_t slot, const Bounds& bounds) {
   // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
   if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
   Insert(bucket, box);
+  if (!p.oversize) {
+    const float size = kCellSize[p.level];
+    Window& w = windows_[i];
+    w.x0 = static_cast<float>(p.x) * size;
+    w.x1 = w.x0 + size;
+    w.z0 = static_cast<float>(p.z) * size;
+    w.z1 = w.z0 + size;
+    w.halfAbove = p.level == 0 ? -1.0f : kLoose[p.level - 1];
+    w.halfAtMost = kLoose[p.level];
+    w.bucket = &bucket;
+  }
   if (!p.oversize) ++FiledIn(p);
   if (!p.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
 }
@@ -107,6 +119,7 @@ void LooseGrid::Lift(int32_t slot) {
   if (!p.oversize) --FiledIn(p);
   if (!p.oversize && bucket.items.empty()) bucket.reach = 0;
   p = {};
+  windows_[i] = {};
 }
 
 void LooseGrid::Remove(int32_t slot) {

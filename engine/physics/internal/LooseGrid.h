@@ -22,6 +22,7 @@
 // group.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -66,6 +67,26 @@ class LooseGrid {
   // Files the slot's box (box.slot) or refreshes it where it is; bounds are the same volume as
   // box.min / box.max, given as centre and extents for the cell and the reach.
   void Set(const GridBox& box, const Bounds& bounds);
+  // The filed box's volume moved, its layer and flags as they were: while its centre stays in
+  // its cell and its width at its level (a walking crowd, nearly every step), only its corners
+  // are written, in the slot's copy and the cell's. False when it has to be Set instead.
+  bool Move(int32_t slot, const Bounds& bounds) {
+    const size_t i = static_cast<size_t>(slot);
+    const Window& w = windows_[i];
+    const Vector3 c = bounds.center;
+    const float half = std::max(bounds.extents.x, bounds.extents.z);
+    if (!((c.x >= w.x0) & (c.x < w.x1) & (c.z >= w.z0) & (c.z < w.z1) & (half > w.halfAbove) & (half <= w.halfAtMost)))
+      return false;
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    GridBox& filed = boxes_[i];
+    filed.min = lo;
+    filed.max = hi;
+    GridBox& copy = w.bucket->items[indexIn_[i]];
+    copy.min = lo;
+    copy.max = hi;
+    w.bucket->reach = std::max(w.bucket->reach, half);
+    return true;
+  }
   // Takes the slot's box out; its copy reads as free.
   void Remove(int32_t slot);
   // The slot's box as filed.
@@ -108,11 +129,16 @@ class LooseGrid {
   }
   // Far-off (or non-finite) coordinates share the outermost cells instead of overflowing an
   // int; the limit leaves room to step one cell past it.
+  // The floor by truncation and a step down for negatives: std::floor is a library call on
+  // the baseline instruction set, and every sync and search takes several.
   static int CellIndex(float v, int level) {
     constexpr float kLimit = 1 << 28;
-    const float cell = std::floor(v * kInverseCellSize[level]);
-    if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
-    return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
+    const float scaled = v * kInverseCellSize[level];
+    if ((scaled > -kLimit) & (scaled < kLimit)) {
+      const int cell = static_cast<int>(scaled);
+      return cell - (scaled < static_cast<float>(cell));
+    }
+    return scaled != scaled ? 0 : (scaled < 0 ? -(1 << 28) : 1 << 28);
   }
   Place PlaceOf(const Bounds& b, const GridBox& box) const;
   size_t& FiledIn(const Place& p) { return filed_[p.coarseBody ? kLevels : p.level]; }
@@ -131,6 +157,15 @@ class LooseGrid {
   std::vector<GridBox> boxes_;     // by slot: the box as filed (its cell copy is the same)
   std::vector<Place> places_;      // by slot
   std::vector<uint32_t> indexIn_;  // by slot: where the copy sits in its cell's list
+  // By slot: where the box's centre and half width may go and stay filed as it is (Move). A
+  // cell's floor of centre / size is its index exactly where the centre is in [x0, x1): the
+  // sizes are powers of two. A box not in a cell has a window nothing is inside.
+  struct Window {
+    float x0 = 1, x1 = 0, z0 = 1, z1 = 0;
+    float halfAbove = 0, halfAtMost = 0;  // [Units: m] the level's range of half widths
+    Bucket* bucket = nullptr;             // the cells never move: they are made with the grid
+  };
+  std::vector<Window> windows_;
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
   Bucket oversize_;  // its reach is not used
@@ -140,10 +175,13 @@ class LooseGrid {
 
 template <class F>
 void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, uint32_t groups) const {
+  // The finest level's cells, worked out once for the size check and its own pass.
+  const int fx0 = CellIndex(lo.x - kLoose[0], 0), fx1 = CellIndex(hi.x + kLoose[0], 0);
+  const int fz0 = CellIndex(lo.z - kLoose[0], 0), fz1 = CellIndex(hi.z + kLoose[0], 0);
   {
     // A search wider than the collider count is cheaper as a plain walk.
-    const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
-    const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
+    const int64_t w = int64_t{fx1} - fx0 + 1;
+    const int64_t d = int64_t{fz1} - fz0 + 1;
     if (w * d > static_cast<int64_t>(boxes_.size())) {
       for (const GridBox& box : boxes_)
         if (box.slot >= 0 && (withCoarseBodies || !box.coarseBody) && (groups >> box.group & 1u) &&
@@ -160,8 +198,11 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
     const int level = pass < kLevels ? pass : kLevels - 1;
     const float size = kCellSize[level];
     const std::vector<Bucket>& grid = pass < kLevels ? levels_[level] : coarseBodies_;
-    const int x0 = CellIndex(lo.x - kLoose[level], level), x1 = CellIndex(hi.x + kLoose[level], level);
-    const int z0 = CellIndex(lo.z - kLoose[level], level), z1 = CellIndex(hi.z + kLoose[level], level);
+    const bool finest = pass == 0;
+    const int x0 = finest ? fx0 : CellIndex(lo.x - kLoose[level], level);
+    const int x1 = finest ? fx1 : CellIndex(hi.x + kLoose[level], level);
+    const int z0 = finest ? fz0 : CellIndex(lo.z - kLoose[level], level);
+    const int z1 = finest ? fz1 : CellIndex(hi.z + kLoose[level], level);
     for (int z = z0; z <= z1; ++z) {
       const float cz0 = static_cast<float>(z) * size, cz1 = cz0 + size;
       for (int x = x0; x <= x1; ++x) {
