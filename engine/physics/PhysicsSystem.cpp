@@ -67,7 +67,16 @@ PhysicsSystem::Impl::Impl(World& w)
       config(SmallPools()),
       dispatcher(&config),
       broadphase(&noPairs),
-      bullet(&dispatcher, &broadphase, &config) {}
+      bullet(&dispatcher, &broadphase, &config) {
+  // The first two levels of Remove's lists (a collider disabled from an exit callback is the
+  // second), with room for a volume's partners, so a bullet disabled on its hit allocates
+  // nothing.
+  for (int depth = 0; depth < 2; ++depth) {
+    auto& [leaving, partners] = removeScratch.emplace_back();
+    leaving.reserve(32);
+    partners.reserve(32);
+  }
+}
 
 PhysicsSystem::Impl::~Impl() {
   for (int32_t slot = 0; slot < slotCount(); ++slot) {
@@ -86,6 +95,10 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
+    nextOfBody.resize(slots, -1);
+    // The events of a step are a small share of the colliders (most contacts stand quietly).
+    const size_t events = std::max<size_t>(64, slots / 16);
+    for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
   contacts.ReserveSlot(slot);
   ColliderRecord& r = record(slot);

@@ -81,7 +81,7 @@ class LooseGrid {
     GridBox& filed = boxes_[i];
     filed.min = lo;
     filed.max = hi;
-    GridBox& copy = w.bucket->items[indexIn_[i]];
+    GridBox& copy = pool_[w.bucket->start + indexIn_[i]];
     copy.min = lo;
     copy.max = hi;
     w.bucket->reach = std::max(w.bucket->reach, half);
@@ -108,9 +108,12 @@ class LooseGrid {
     uint8_t group = 0;
     bool operator==(const Place&) const = default;
   };
+  // A cell's members sit in a run of the shared pool (start, with room for `room`), so a cell
+  // growing takes a longer run at the pool's end instead of a heap block of its own; the pool
+  // is sized with the collider table and closes its gaps when the end is reached.
   struct Bucket {
     // Grouped: group g's members run from ends[g - 1] (0 for the first) to ends[g].
-    std::vector<GridBox> items;
+    uint32_t start = 0, count = 0, room = 0;
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
     std::array<uint32_t, kGroups> ends{};
     uint8_t present = 0;  // a bit per group with members here: a crowd of others is passed at once
@@ -122,7 +125,9 @@ class LooseGrid {
   // Exact: the sizes are powers of two.
   static constexpr float kInverseCellSize[kLevels] = {1 / kCellSize[0], 1 / kCellSize[1]};
   static constexpr int kBucketBits = 12;      // 64 x 64 buckets per level, wrapping every 64 cells
-  static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
+  static constexpr uint32_t kBucketRoom = 4;  // members a cell has room for when first used
+  // Pool entries per collider slot: rooms at least half full, and cells of one or two members.
+  static constexpr size_t kPoolPerSlot = 3;
 
   static size_t BucketIndex(int x, int z) {
     return (static_cast<uint32_t>(z) & 63u) << 6 | (static_cast<uint32_t>(x) & 63u);
@@ -150,9 +155,14 @@ class LooseGrid {
   // Closes the gap at `at` in group g's run the same way.
   void Erase(Bucket& bucket, uint32_t at, int g);
   void Lift(int32_t slot);
+  // Gives the full cell a run twice its room at the pool's end.
+  void Grow(Bucket& bucket);
+  // Moves every cell's run down over the gaps (cells left empty give their room back).
+  void Compact();
+  GridBox* ItemsOf(Bucket& bucket) { return pool_.data() + bucket.start; }
   void File(int32_t slot, const Bounds& bounds);
   template <class F>
-  static void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit);
+  void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const;
 
   std::vector<GridBox> boxes_;     // by slot: the box as filed (its cell copy is the same)
   std::vector<Place> places_;      // by slot
@@ -166,6 +176,9 @@ class LooseGrid {
     Bucket* bucket = nullptr;             // the cells never move: they are made with the grid
   };
   std::vector<Window> windows_;
+  std::vector<GridBox> pool_;  // the cells' runs; its size is its room
+  size_t poolUsed_ = 0;        // the runs end before here
+  std::vector<Bucket*> order_;  // Compact's scratch, one per cell, made with the grid
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
   Bucket oversize_;  // its reach is not used
@@ -225,10 +238,10 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
 }
 
 template <class F>
-void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) {
-  const GridBox* items = bucket.items.data();
+void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const {
+  const GridBox* items = pool_.data() + bucket.start;
   if (groups == kAllGroups) {
-    for (size_t i = 0, n = bucket.items.size(); i < n; ++i) visit(items[i]);
+    for (size_t i = 0, n = bucket.count; i < n; ++i) visit(items[i]);
     return;
   }
   // Runs of wanted groups next to each other are one walk.
