@@ -48,6 +48,27 @@ void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, i
   for (Path& p : paths_) p.count = 0;
   room_ = 0;
   Grow(std::max(room, 1));
+  mesh_ = query ? query->getAttachedNavMesh() : nullptr;
+  flatHeight_.clear();
+  const dtMeshTile* tile = mesh_ && mesh_->getMaxTiles() == 1 ? mesh_->getTile(0) : nullptr;
+  if (!tile || !tile->header) return;
+  flatHeight_.assign(static_cast<size_t>(tile->header->polyCount), NAN);
+  for (int p = 0; p < tile->header->polyCount; ++p) {
+    const dtPoly& poly = tile->polys[p];
+    const dtPolyDetail& detail = tile->detailMeshes[p];
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    for (int k = 0; k < poly.vertCount; ++k) {
+      const float y = tile->verts[poly.verts[k] * 3 + 1];
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    for (unsigned k = 0; k < detail.vertCount; ++k) {
+      const float y = tile->detailVerts[(detail.vertBase + k) * 3 + 1];
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    if (hi - lo < 1e-4f) flatHeight_[static_cast<size_t>(p)] = lo;
+  }
 }
 
 void NavCrowd::Grow(int room) {
@@ -59,7 +80,8 @@ void NavCrowd::Grow(int room) {
   neighbours_.reserve(n);
   owners_.reserve(n);
   push_.reserve(2 * n);
-  cellItems_.reserve(n);
+  touching_.reserve(n);
+  spots_.reserve(n);
   cellOf_.reserve(n);
   const size_t had = paths_.size();
   if (had < n) paths_.resize(n);
@@ -169,7 +191,7 @@ void NavCrowd::BuildGrid() {
   const size_t cells = static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsZ_);
   cellStart_.assign(cells + 1, 0);
   cellOf_.resize(n);
-  cellItems_.resize(n);
+  spots_.resize(n);
   const float inv = 1.0f / cellSize_;
   for (size_t i = 0; i < n; ++i) {
     const int cx = std::min(cellsX_ - 1, static_cast<int>((hot_[i].pos[0] - originX_) * inv));
@@ -182,8 +204,8 @@ void NavCrowd::BuildGrid() {
   // Filled back to front so each cell lists its agents in index order.
   for (size_t i = n; i-- > 0;) {
     const size_t c = static_cast<size_t>(cellOf_[i]);
-    cellItems_[static_cast<size_t>(cellStart_[c + 1] - 1)] = static_cast<int>(i);
-    --cellStart_[c + 1];
+    const Hot& h = hot_[i];
+    spots_[static_cast<size_t>(--cellStart_[c + 1])] = {h.pos[0], h.pos[1], h.pos[2], static_cast<int>(i)};
   }
   // cellStart_[c + 1] now holds each cell's start; shift back to [start, end) pairs.
   for (size_t c = 0; c < cells; ++c) cellStart_[c] = cellStart_[c + 1];
@@ -192,43 +214,43 @@ void NavCrowd::BuildGrid() {
 
 void NavCrowd::FindNeighbours(int i) {
   Hot& h = hot_[static_cast<size_t>(i)];
-  const float range = h.radius * kQueryRadii;
+  const float range = h.radius * kQueryRadii, limit = range * range;
+  const float x = h.pos[0], y = h.pos[1], z = h.pos[2];
   float best[kMaxNeighbours];
   int* found = neighbours_[static_cast<size_t>(i)].index;
   int count = 0;
   const int cell = cellOf_[static_cast<size_t>(i)];
   const int cx = cell % cellsX_, cz = cell / cellsX_;
-  auto scan = [&](int x0, int x1, int z0, int z1, bool ringOnly, int ring) {
-    const float limit = range * range;
-    for (int z = std::max(0, z0); z <= std::min(cellsZ_ - 1, z1); ++z) {
-      for (int x = std::max(0, x0); x <= std::min(cellsX_ - 1, x1); ++x) {
-        if (ringOnly && std::abs(x - cx) < ring && std::abs(z - cz) < ring) continue;
-        const int c = z * cellsX_ + x;
-        for (int k = cellStart_[static_cast<size_t>(c)]; k < cellStart_[static_cast<size_t>(c) + 1]; ++k) {
-          const int j = cellItems_[static_cast<size_t>(k)];
-          if (j == i) continue;
-          const Hot& o = hot_[static_cast<size_t>(j)];
-          const float d2 = Dist2(h.pos[0], h.pos[2], o.pos[0], o.pos[2]);
-          if (d2 >= limit || std::abs(h.pos[1] - o.pos[1]) > kLevelGap) continue;
-          if (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) continue;
-          int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
-          while (at > 0 && best[at - 1] > d2) {
-            best[at] = best[at - 1];
-            found[at] = found[at - 1];
-            --at;
-          }
-          best[at] = d2;
-          found[at] = j;
+  // Cells of a row lie one after another in the sorted lists: a block of cells is read row by row.
+  auto scan = [&](int reach) {
+    const int x0 = std::max(0, cx - reach), x1 = std::min(cellsX_ - 1, cx + reach);
+    const int z0 = std::max(0, cz - reach), z1 = std::min(cellsZ_ - 1, cz + reach);
+    for (int row = z0; row <= z1; ++row) {
+      const int end = cellStart_[static_cast<size_t>(row * cellsX_ + x1 + 1)];
+      for (int k = cellStart_[static_cast<size_t>(row * cellsX_ + x0)]; k < end; ++k) {
+        const Spot& o = spots_[static_cast<size_t>(k)];
+        const float dx = o.x - x, dz = o.z - z;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 >= limit || (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) || o.index == i ||
+            std::abs(o.y - y) > kLevelGap)
+          continue;
+        int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
+        while (at > 0 && best[at - 1] > d2) {
+          best[at] = best[at - 1];
+          found[at] = found[at - 1];
+          --at;
         }
+        best[at] = d2;
+        found[at] = o.index;
       }
     }
   };
-  scan(cx - 1, cx + 1, cz - 1, cz + 1, false, 0);
-  // The 3 x 3 block holds everybody within a cell's width; farther ones only matter when the
-  // nearest found are not all that near.
-  if (count < kMaxNeighbours || best[kMaxNeighbours - 1] > cellSize_ * cellSize_) {
-    const int reach = static_cast<int>(std::ceil(range / cellSize_));
-    for (int ring = 2; ring <= reach; ++ring) scan(cx - ring, cx + ring, cz - ring, cz + ring, true, ring);
+  scan(1);
+  // The 3 x 3 block holds everybody within a cell's width; farther ones (up to two cells) only
+  // matter when the nearest found are not all that near, and then the wider block is read anew.
+  if ((count < kMaxNeighbours || best[kMaxNeighbours - 1] > cellSize_ * cellSize_) && range > cellSize_) {
+    count = 0;
+    scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
 }
@@ -389,9 +411,14 @@ void NavCrowd::Steer(int i, float dt) {
 void NavCrowd::Resolve() {
   const size_t n = hot_.size();
   push_.resize(2 * n);
-  for (int round = 0; round < kResolveIterations; ++round) {
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
+  touching_.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (hot_[i].neighbourCount) touching_.push_back(static_cast<int>(i));
+  // After a round only those that were touching can be (their neighbours moved, or they did).
+  for (int round = 0; round < kResolveIterations && !touching_.empty(); ++round) {
+    size_t kept = 0;
+    for (const int t : touching_) {
+      const size_t i = static_cast<size_t>(t);
       const Hot& h = hot_[i];
       float px = 0, pz = 0;
       int contacts = 0;
@@ -402,31 +429,42 @@ void NavCrowd::Resolve() {
         const float d2 = dx * dx + dz * dz, reach = h.radius + o.radius;
         if (d2 >= reach * reach) continue;
         float d = std::sqrt(d2);
+        const float overlap = reach - d;
         if (d < 1e-4f) {
           const float turn = static_cast<float>(i) * 2.39996f;  // golden angle: nobody picks the same way
           dx = std::cos(turn);
           dz = std::sin(turn);
           d = 1;
         }
-        const float share = (reach - std::sqrt(d2)) * 0.5f / d;
+        const float share = overlap * 0.5f / d;
         px += dx * share;
         pz += dz * share;
         ++contacts;
       }
-      if (contacts) {
-        any = true;
-        px *= kResolveFactor / static_cast<float>(contacts);
-        pz *= kResolveFactor / static_cast<float>(contacts);
-      }
-      push_[2 * i] = px;
-      push_[2 * i + 1] = pz;
+      if (!contacts) continue;
+      const float f = kResolveFactor / static_cast<float>(contacts);
+      push_[2 * i] = px * f;
+      push_[2 * i + 1] = pz * f;
+      touching_[kept++] = t;
     }
-    if (!any) break;
-    for (size_t i = 0; i < n; ++i) {
+    touching_.resize(kept);
+    for (const int t : touching_) {
+      const size_t i = static_cast<size_t>(t);
       hot_[i].next[0] += push_[2 * i];
       hot_[i].next[2] += push_[2 * i + 1];
     }
   }
+}
+
+float NavCrowd::HeightOn(dtPolyRef ref, const float* pos) const {
+  // Most of a level's ground is flat boxes' tops: their polygons' heights are known.
+  if (mesh_ && mesh_->decodePolyIdTile(ref) == 0) {
+    const unsigned poly = mesh_->decodePolyIdPoly(ref);
+    if (poly < flatHeight_.size() && !std::isnan(flatHeight_[poly])) return flatHeight_[poly];
+  }
+  float height = pos[1];
+  query_->getPolyHeight(ref, pos, &height);
+  return height;
 }
 
 void NavCrowd::Move(int i) {
@@ -448,9 +486,7 @@ void NavCrowd::Move(int i) {
   // Stepping into the next polygon of the corridor leaves the corners ahead as they were; any
   // other change of the first polygon (pushed sideways into another) looks them up again.
   if (path.polys[0] != was && path.polys[0] != ahead) h.flags |= kCornersStale;
-  float height = result[1];
-  query_->getPolyHeight(path.polys[0], result, &height);
-  result[1] = height;
+  result[1] = HeightOn(path.polys[0], result);
   dtVcopy(h.pos, result);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
 typedef unsigned int dtPolyRef;  // as Detour declares it (checked where Detour is included)
@@ -111,9 +112,12 @@ class NavCrowd {
   void Steer(int i, float dt);
   void Resolve();
   void Move(int i);
+  float HeightOn(dtPolyRef ref, const float* pos) const;
   static void Reserve(Path& path, int count);
 
   const dtNavMeshQuery* query_ = nullptr;
+  const dtNavMesh* mesh_ = nullptr;
+  std::vector<float> flatHeight_;  // [Units: m] per polygon of the mesh's one tile; NaN where not flat
   const dtQueryFilter* filter_ = nullptr;
   int room_ = 0;
   unsigned steps_ = 0;
@@ -123,14 +127,19 @@ class NavCrowd {
   std::vector<Neighbours> neighbours_;
   std::vector<Path> paths_;        // at least size() of them; the spares keep their room
   std::vector<NavMeshAgent*> owners_;
-  std::vector<float> push_;        // [x, z] per agent: this iteration's push apart
+  std::vector<float> push_;        // [x, z] per agent: this round's push apart
+  std::vector<int> touching_;      // agents overlapping a neighbour in the last round
 
-  // The neighbour grid over the agents' bounds: cell c holds cellItems_[cellStart_[c] ..
-  // cellStart_[c + 1]).
+  // The neighbour grid over the agents' bounds: cell c holds spots_[cellStart_[c] ..
+  // cellStart_[c + 1]), row after row of cells.
+  struct Spot {
+    float x, y, z;
+    int index;
+  };
   float cellSize_ = 1, originX_ = 0, originZ_ = 0;
   int cellsX_ = 0, cellsZ_ = 0;
   std::vector<int> cellStart_;
-  std::vector<int> cellItems_;
+  std::vector<Spot> spots_;
   std::vector<int> cellOf_;
 };
 
