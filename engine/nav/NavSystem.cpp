@@ -129,6 +129,8 @@ struct NavSystem::Detail {
     query = nullptr;
     mesh = nullptr;
     endValid = false;
+    shared.clear();
+    sharedPolys.clear();
   }
 
   // A crowd of chasers re-plans toward one target: its nearest mesh point is looked up once.
@@ -141,9 +143,44 @@ struct NavSystem::Detail {
       endRef = Nearest(target, endPos);
       endTarget = target;
       endValid = true;
+      ++serial;  // the plans offered so far lead elsewhere
+      sharedPolys.clear();
     }
     dtVcopy(out, endPos);
     return endRef;
+  }
+
+  // Chasers heading for one target plan paths that run together: a path planned toward the
+  // current end is offered to every later one whose agent stands on one of its polygons, who
+  // takes the rest of it from there (a stretch of a shortest path is a shortest path too).
+  struct Shared {
+    uint32_t serial = 0;        // the end it leads to (current while equal to `serial`)
+    uint32_t at = 0, end = 0;   // this polygon's place in sharedPolys, and its path's end there
+  };
+  std::vector<Shared> shared;   // per polygon of the mesh's tile
+  std::vector<dtPolyRef> sharedPolys;
+  uint32_t serial = 1;
+  static constexpr size_t kSharedRoom = 16384;  // polygons of the paths offered toward one end
+
+  bool PolyIndex(dtPolyRef ref, size_t& index) const {
+    if (mesh->decodePolyIdTile(ref) != 0) return false;
+    index = mesh->decodePolyIdPoly(ref);
+    return index < shared.size();
+  }
+  int ShareFrom(dtPolyRef start, dtPolyRef* out) const {
+    size_t i = 0;
+    if (!PolyIndex(start, i) || shared[i].serial != serial) return 0;
+    std::copy(sharedPolys.begin() + shared[i].at, sharedPolys.begin() + shared[i].end, out);
+    return static_cast<int>(shared[i].end - shared[i].at);
+  }
+  void Offer(const dtPolyRef* polys, int count) {
+    if (sharedPolys.size() + static_cast<size_t>(count) > kSharedRoom) return;
+    const auto at = static_cast<uint32_t>(sharedPolys.size());
+    sharedPolys.insert(sharedPolys.end(), polys, polys + count);
+    for (int k = 0; k < count; ++k) {
+      size_t i = 0;
+      if (PolyIndex(polys[k], i)) shared[i] = {serial, at + static_cast<uint32_t>(k), at + static_cast<uint32_t>(count)};
+    }
   }
 
   dtPolyRef Nearest(Vector3 p, float* out) const {
@@ -328,6 +365,9 @@ bool NavSystem::Bake(std::string_view sceneName) {
     return fail("navigation: scene '" + scene + "': could not create the mesh query");
   }
   d.crowd.Reset(d.query, &d.filter, CrowdRoomFor(agents_.size(), crowdCapacity));
+  d.shared.assign(static_cast<size_t>(pmesh->npolys), {});
+  d.sharedPolys.reserve(Detail::kSharedRoom);
+  ++d.serial;
   crowdRoom_ = d.crowd.room();
   bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return true;
@@ -434,9 +474,11 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   const dtPolyRef endRef = d.NearestEnd(a.target_, end);
   const dtPolyRef startRef = crowd.firstPoly(a.crowdIndex_);
   int count = 0;
-  if (endRef && startRef) {
+  bool searched = false;
+  if (endRef && startRef && (count = d.ShareFrom(startRef, d.path.data())) == 0) {
     d.query->findPath(startRef, endRef, pos, end, &d.filter, d.path.data(), &count, kMaxPath);
     ++searchesLastStep_;
+    searched = true;
   }
   if (count == 0) {
     Stop(a);
@@ -450,6 +492,7 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   // the closest reachable point. Look at every polygon reachable from here instead and walk to
   // the point nearest the target.
   bool partial = d.path[static_cast<size_t>(count - 1)] != endRef;
+  if (searched && !partial) d.Offer(d.path.data(), count);
   if (partial) {
     int reached = 0;
     d.query->findPolysAroundCircle(startRef, pos, 1e6f, &d.filter, d.reachable.data(), nullptr, nullptr, &reached,

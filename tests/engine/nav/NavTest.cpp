@@ -360,6 +360,30 @@ TEST_F(NavWorld, PackClosingOnOnePointKeepsApartRoundItAndOffTheWalls) {
   EXPECT_LT(farthest, 6.0f);           // the back packed in behind it, nobody stalled on the way
 }
 
+// Agents standing together and sent to one point in the same frame take their paths from one
+// another's plan rather than each searching the mesh, and every one of them still gets round
+// the wall to the far side.
+TEST_F(NavWorld, PackSentToOnePointSharesItsPlansAndAllGetRound) {
+  Floor();
+  Obstacle({0, 1, 0}, {14, 2, 1});
+  ASSERT_TRUE(nav->Bake("wall"));
+  std::vector<NavMeshAgent*> pack;
+  for (int i = 0; i < 10; ++i) {
+    pack.push_back(Agent({-2.0f + 1.1f * static_cast<float>(i % 5), 0, -6.0f + 1.1f * static_cast<float>(i / 5)}));
+    pack.back()->stoppingDistance = 2.5f;
+  }
+  const Vector3 goal{0, 0, 5};
+  for (NavMeshAgent* a : pack) a->SetDestination(goal);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(nav->pathsPlannedLastStep(), static_cast<int>(pack.size()));
+  EXPECT_LT(nav->pathSearchesLastStep(), nav->pathsPlannedLastStep());
+  Run(12);
+  for (NavMeshAgent* a : pack) {
+    EXPECT_GT(Pos(a).z, 0.5f) << a->gameObject().name << " at " << Pos(a);
+    EXPECT_LT(FlatDistance(Pos(a), goal), 5.0f) << Pos(a);
+  }
+}
+
 // The agent keeps its object turned toward its motion even when code turns it meanwhile.
 TEST_F(NavWorld, AgentTurnedByCodeTurnsBackTowardItsMotion) {
   Floor();
