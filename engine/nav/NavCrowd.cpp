@@ -246,9 +246,10 @@ void NavCrowd::FindNeighbours(int i) {
     }
   };
   scan(1);
-  // The 3 x 3 block holds everybody within a cell's width; farther ones (up to two cells) only
-  // matter when the nearest found are not all that near, and then the wider block is read anew.
-  if ((count < kMaxNeighbours || best[kMaxNeighbours - 1] > cellSize_ * cellSize_) && range > cellSize_) {
+  // The 3 x 3 block holds everybody within a cell's width. With room for more, the block two
+  // cells out is read anew for those farther away; a full list is kept as it is (one just
+  // outside the block may be a little nearer than its last, which changes nothing a walker does).
+  if (count < kMaxNeighbours && range > cellSize_) {
     count = 0;
     scan(2);
   }
@@ -412,22 +413,28 @@ void NavCrowd::Resolve() {
   const size_t n = hot_.size();
   push_.resize(2 * n);
   touching_.clear();
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    hot_[i].contacts = static_cast<uint8_t>((1u << hot_[i].neighbourCount) - 1);
     if (hot_[i].neighbourCount) touching_.push_back(static_cast<int>(i));
-  // After a round only those that were touching can be (their neighbours moved, or they did).
+  }
+  // A round looks only at the pairs that overlapped in the round before: a push apart makes few
+  // new overlaps, and the next step sees those.
   for (int round = 0; round < kResolveIterations && !touching_.empty(); ++round) {
     size_t kept = 0;
     for (const int t : touching_) {
       const size_t i = static_cast<size_t>(t);
-      const Hot& h = hot_[i];
+      Hot& h = hot_[i];
       float px = 0, pz = 0;
       int contacts = 0;
+      uint8_t still = 0;
       const int* nb = neighbours_[i].index;
       for (int k = 0; k < h.neighbourCount; ++k) {
+        if (!(h.contacts & (1u << k))) continue;
         const Hot& o = hot_[static_cast<size_t>(nb[k])];
         float dx = h.next[0] - o.next[0], dz = h.next[2] - o.next[2];
         const float d2 = dx * dx + dz * dz, reach = h.radius + o.radius;
         if (d2 >= reach * reach) continue;
+        still = static_cast<uint8_t>(still | (1u << k));
         float d = std::sqrt(d2);
         const float overlap = reach - d;
         if (d < 1e-4f) {
@@ -441,6 +448,7 @@ void NavCrowd::Resolve() {
         pz += dz * share;
         ++contacts;
       }
+      h.contacts = still;
       if (!contacts) continue;
       const float f = kResolveFactor / static_cast<float>(contacts);
       push_[2 * i] = px * f;
@@ -501,7 +509,10 @@ void NavCrowd::Step(float dt) {
     if (h.flags & kMoving) {
       const unsigned phase = steps_ + static_cast<unsigned>(i);
       if (phase % kShortcutEvery == 0) Shortcut(i);
-      bool look = (h.flags & kCornersStale) || h.cornerCount == 0 || phase % kCornersEvery == kCornersEvery / 2;
+      // Now and then in case it was pushed off its line; seldom when it walks straight at its end.
+      const unsigned every = h.cornerCount && (corners_[static_cast<size_t>(i)].flags[0] & DT_STRAIGHTPATH_END)
+                                 ? 2 * kCornersEvery : kCornersEvery;
+      bool look = (h.flags & kCornersStale) || h.cornerCount == 0 || phase % every == every / 2;
       if (!look) {
         // Reaching the corner ahead: the next one takes over.
         const Corners& c = corners_[static_cast<size_t>(i)];

@@ -88,7 +88,7 @@ class NavCrowd {
     uint8_t flags;
     uint8_t cornerCount;
     uint8_t neighbourCount;
-    uint8_t pad;
+    uint8_t contacts;         // bit k: overlapping neighbour k in the last round of pushing apart
   };
   struct Corners {
     float verts[kMaxCorners][3];
