@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
@@ -48,6 +49,26 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
     case Collider::Volume::Controller: return static_cast<const CharacterController&>(c).ShapeAt(pose);
   }
   return {};
+}
+
+// Where a collider's world pose is read: a transform sitting at its parent's origin, unturned
+// and unscaled, has exactly its parent's world pose (adding zero, multiplying by one and by the
+// identity rotation change no value), so the walk goes up past such parts. A zombie's boxes
+// sit on parts like that under its root: reading the root once spares each part a recompute.
+const Transform& PoseSource(const Transform& t) {
+  const Transform* at = &t;
+  for (const Transform* up = at->parent(); up; up = at->parent()) {
+    // By bits, a few integer operations: a negative zero just takes the longer way.
+    const Vector3 p = at->localPosition(), s = at->localScale();
+    const Quaternion q = at->localRotation();
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    constexpr uint32_t kOne = 0x3f800000u;
+    const uint32_t zeros = bits(p.x) | bits(p.y) | bits(p.z) | bits(q.x) | bits(q.y) | bits(q.z);
+    const uint32_t ones = (bits(q.w) ^ kOne) | (bits(s.x) ^ kOne) | (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne);
+    if ((zeros | ones) != 0) break;
+    at = up;
+  }
+  return *at;
 }
 
 // Bullet's pools are sized for a world that keeps a manifold per touching pair (4,096 of each
@@ -106,7 +127,8 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   r.gameObject = &c.gameObject();
   r.transform = &c.transform();
   r.volume = c.volume();
-  const Transform::WorldPose pose = r.transform->worldPose();
+  r.poseFrom = &PoseSource(*r.transform);
+  const Transform::WorldPose pose = r.poseFrom->worldPose();
   r.poseVersion = pose.version;
   r.local = LocalOf(c, r.volume);
   r.id = c.id();
@@ -249,10 +271,14 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   r.trigger = trigger;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
-  const Transform::WorldPose pose = r.transform->worldPose();
+  // Versions count per transform: a pose read from another one (a part moved off its
+  // parent's origin, or given a new parent) is a new pose whatever its number.
+  const Transform& from = PoseSource(*r.transform);
+  const Transform::WorldPose pose = from.worldPose();
   const Collider::LocalVolume local = LocalOf(*r.collider, r.volume);
-  if (pose.version != r.poseVersion || !local.SameAs(r.local)) {
+  if (pose.version != r.poseVersion || &from != r.poseFrom || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
+    r.poseFrom = &from;
     r.local = local;
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
     // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds

@@ -318,3 +318,53 @@ TEST(PhysicsTriggers, AnUprightBoxOnAFloorMeetsItByHeightWithinThePlanAndByShape
 
 }  // namespace
 }  // namespace evac::physics_test
+
+namespace evac::physics_test {
+namespace {
+
+// A part sitting at its parent's origin is where its parent is; moved off it, or given another
+// parent, it is where its own pose says.
+TEST(PhysicsTriggers, APartAtItsParentsOriginFollowsItUntilMovedOffOrGivenAnotherParent) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Box(zone, {2, 2, 2}, true);
+  w.Listen(zone);
+  GameObject* mover = w.Object("mover", {10, 0, 0});
+  mover->AddComponent<Rigidbody>();
+  GameObject* other = w.Object("other", {20, 0, 0});
+  other->AddComponent<Rigidbody>();
+  GameObject* part = w.Object("part", {10, 0, 0}, &mover->transform());
+  w.Sphere(part, 0.5f);
+  w.Step();
+  struct Case {
+    const char* name;
+    void (*act)(GameObject* mover, GameObject* other, GameObject* part);
+    Log expected;
+  };
+  const Case cases[] = {
+      {"parent moves in", [](GameObject* m, GameObject*, GameObject*) { m->transform().SetPosition({0.5f, 0, 0}); },
+       {"zone enter part"}},
+      {"part moved off the parent's origin",
+       [](GameObject*, GameObject*, GameObject* p) { p->transform().SetLocalPosition({10, 0, 0}); }, {"zone exit part"}},
+      {"part back at the origin", [](GameObject*, GameObject*, GameObject* p) { p->transform().SetLocalPosition({}); },
+       {"zone enter part"}},
+      {"part given a far parent, at its origin",
+       [](GameObject*, GameObject* o, GameObject* p) { p->transform().SetParent(&o->transform(), false); },
+       {"zone exit part"}},
+      {"the new parent moves in", [](GameObject*, GameObject* o, GameObject*) { o->transform().SetPosition({-0.5f, 0, 0}); },
+       {"zone enter part"}},
+      {"the old parent moving changes nothing",
+       [](GameObject* m, GameObject*, GameObject*) { m->transform().SetPosition({30, 0, 0}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(mover, other, part);
+    w.Step();
+    Log log = w.TakeLog();
+    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace evac::physics_test
