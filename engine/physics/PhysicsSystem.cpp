@@ -116,12 +116,13 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
-    nextOfBody.resize(slots, -1);
+    candidates.Reserve(slots);
     // The events of a step are a small share of the colliders (most contacts stand quietly).
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
   contacts.ReserveSlot(slot);
+  candidates.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
@@ -153,6 +154,7 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   ColliderRecord& r = record(slot);
   grid.Remove(slot);
   ranks.Erase(slot);
+  candidates.Drop(slot);
 
   // Exits for the contacts the partner heard an enter for; the rest just go.
   if (removeDepth == removeScratch.size()) removeScratch.emplace_back();
@@ -267,7 +269,10 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   const uint32_t layerBit = LayerBit(*r.gameObject);
   const bool flagsChanged = trigger != r.trigger || layerBit != r.layerBit;
   // A trigger turned solid (or back), or a layer that meets other layers, changes its pairs.
-  if (flagsChanged) r.moved = true;
+  if (flagsChanged) {
+    r.moved = true;
+    candidates.margin(slot).valid = false;  // pairs may meet now that did not, or the other way
+  }
   r.trigger = trigger;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
@@ -341,6 +346,7 @@ void PhysicsSystem::Impl::RefreshBodies() {
       r.listenGeneration = 0;
       if (r.body != wasBody || r.bodyObject.index != wasBodyObject.index) {
         r.moved = true;
+        candidates.margin(c.slot_).valid = false;
         FileBox(c.slot_);
       }
     });
