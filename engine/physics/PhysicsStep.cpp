@@ -179,14 +179,16 @@ void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
 bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
   // Inside its margin box, and the box no wider than twice the margin past it on any side (a
   // volume that shrank looks again): the grid's boxes then find every margin box that meets
-  // one, searched twice the margin wide.
+  // one, searched twice the margin wide. The largest overhang decides, in a few max steps (a
+  // NaN box, which meets nothing, may keep its old list either way).
   const CandidatePairs::Margin& m = candidates.margin(slot);
+  if (!m.valid) return false;
   const GridBox& e = grid.box(slot);
-  constexpr float kTwice = 2 * kMargin;
-  return m.valid & (m.min.x <= e.min.x) & (m.min.y <= e.min.y) & (m.min.z <= e.min.z) & (e.max.x <= m.max.x) &
-         (e.max.y <= m.max.y) & (e.max.z <= m.max.z) & (e.min.x - kTwice <= m.min.x) & (e.min.y - kTwice <= m.min.y) &
-         (e.min.z - kTwice <= m.min.z) & (m.max.x <= e.max.x + kTwice) & (m.max.y <= e.max.y + kTwice) &
-         (m.max.z <= e.max.z + kTwice);
+  const float out = std::max({m.min.x - e.min.x, m.min.y - e.min.y, m.min.z - e.min.z, e.max.x - m.max.x,
+                              e.max.y - m.max.y, e.max.z - m.max.z});
+  const float slack = std::max({e.min.x - m.min.x, e.min.y - m.min.y, e.min.z - m.min.z, m.max.x - e.max.x,
+                                m.max.y - e.max.y, m.max.z - e.max.z});
+  return (out <= 0) & (slack <= 2 * kMargin);
 }
 
 void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
