@@ -184,10 +184,10 @@ bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
   const CandidatePairs::Margin& m = candidates.margin(slot);
   if (!m.valid) return false;
   const GridBox& e = grid.box(slot);
-  const float out = std::max({m.min.x - e.min.x, m.min.y - e.min.y, m.min.z - e.min.z, e.max.x - m.max.x,
-                              e.max.y - m.max.y, e.max.z - m.max.z});
-  const float slack = std::max({e.min.x - m.min.x, e.min.y - m.min.y, e.min.z - m.min.z, m.max.x - e.max.x,
-                                m.max.y - e.max.y, m.max.z - e.max.z});
+  auto most = [](float a, float b) { return a > b ? a : b; };
+  const Vector3 under = m.min - e.min, over = e.max - m.max;  // how far the volume sticks out
+  const float out = most(most(most(under.x, under.y), most(under.z, over.x)), most(over.y, over.z));
+  const float slack = most(most(most(-under.x, -under.y), most(-under.z, -over.x)), most(-over.y, -over.z));
   return (out <= 0) & (slack <= 2 * kMargin);
 }
 

@@ -263,7 +263,7 @@ void PhysicsSystem::Impl::SyncUprightBox(ColliderRecord& r, const Transform::Wor
   if (!filedAsIs || !grid.Move(r.slot, r.bounds)) FileBox(r.slot);
 }
 
-void PhysicsSystem::Impl::Sync(int32_t slot) {
+void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   ColliderRecord& r = record(slot);
   const bool trigger = !r.controller && r.collider->isTrigger;
   const uint32_t layerBit = LayerBit(*r.gameObject);
@@ -279,7 +279,13 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
   // Versions count per transform: a pose read from another one (a part moved off its
   // parent's origin, or given a new parent) is a new pose whatever its number.
   const Transform& from = PoseSource(*r.transform);
-  const Transform::WorldPose pose = from.worldPose();
+  Transform::WorldPose pose;
+  if (memo && memo->from == &from) {
+    pose = memo->pose;
+  } else {
+    pose = from.worldPose();
+    if (memo) *memo = {&from, pose};
+  }
   const Collider::LocalVolume local = LocalOf(*r.collider, r.volume);
   if (pose.version != r.poseVersion || &from != r.poseFrom || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
@@ -311,6 +317,7 @@ void PhysicsSystem::Impl::SyncAll() {
   // while this one is worked on.
   constexpr int32_t kAhead = 8;
   const int32_t count = slotCount();
+  PoseMemo memo;
   for (int32_t slot = 0; slot < count; ++slot) {
     if (slot + kAhead < count) {
       const ColliderRecord& ahead = record(slot + kAhead);
@@ -325,7 +332,7 @@ void PhysicsSystem::Impl::SyncAll() {
         __builtin_prefetch(t + 128);
       }
     }
-    if (record(slot).collider) Sync(slot);
+    if (record(slot).collider) Sync(slot, &memo);
   }
 }
 

@@ -55,7 +55,13 @@ struct PhysicsSystem::Impl {
   const ColliderRecord& record(int32_t slot) const { return records[static_cast<uint32_t>(slot)]; }
   int32_t slotCount() const { return static_cast<int32_t>(records.capacity()); }
   // Brings the record up to its collider's flags and volume; a change marks it moved.
-  void Sync(int32_t slot);
+  // The last pose SyncAll read and where from: a body's volumes, made together, sit in slots
+  // side by side and mostly read one transform (their parts sit at its origin).
+  struct PoseMemo {
+    const Transform* from = nullptr;
+    Transform::WorldPose pose;
+  };
+  void Sync(int32_t slot, PoseMemo* memo = nullptr);
   void SyncAll();
   // The record's volume is now s (from a sync or a controller's move).
   void ApplyShape(int32_t slot, const ColliderShape& s);
