@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/core/Events.h"
 #include "game/economy/MoneyController.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -25,7 +26,11 @@ void DeadState::EnterState(EnemyStateMachine& stateMachine) {
 }
 
 void DeadState::UpdateState(EnemyStateMachine& stateMachine) {
-  stateMachine.transform().SetRotation(Quaternion::identity());
+  // Once upright it stays so; setting it again each frame would only mark the body moved.
+  Transform& self = stateMachine.transform();
+  const Quaternion q = self.rotation();
+  if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) return;
+  self.SetRotation(Quaternion::identity());
 }
 
 Routine DeadState::BeDead(Ref<EnemyStateMachine> stateMachine) {

@@ -65,25 +65,20 @@ struct LocalValues {
   }
 };
 
-bool IsIdentity(const Transform::WorldPose& pose) {
-  const Vector3 p = pose.position, s = pose.scale;
-  const Quaternion q = pose.rotation;
-  return p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 &&
-         s.z == 1;
-}
-
 }  // namespace
 
+// Every ancestor unmoved at its own parent's origin (unturned, unscaled) makes the zombie's
+// local values exactly its world ones. Read from the ancestors' local values, which are plain
+// fields: asking a parent for its world pose would bring it up to date first.
 bool EnemyPatrolState::LocalIsWorld(const Transform& self) {
-  const Transform* parent = self.parent();
-  if (!parent) return true;
-  const uint64_t version = parent->poseVersion();
-  if (parent->id() != frameParent_ || version != frameVersion_) {
-    frameParent_ = parent->id();
-    frameVersion_ = version;
-    frameIsIdentity_ = IsIdentity(parent->worldPose());
+  for (const Transform* t = self.parent(); t; t = t->parent()) {
+    const Vector3 p = t->localPosition(), s = t->localScale();
+    const Quaternion q = t->localRotation();
+    if (p.x != 0 || p.y != 0 || p.z != 0 || q.x != 0 || q.y != 0 || q.z != 0 || q.w != 1 || s.x != 1 || s.y != 1 ||
+        s.z != 1)
+      return false;
   }
-  return frameIsIdentity_;
+  return true;
 }
 
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
