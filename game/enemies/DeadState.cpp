@@ -5,10 +5,12 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/ExactComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/core/Events.h"
 #include "game/economy/MoneyController.h"
+#include "game/enemies/EnemyMaterialActions.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/IEnemyComponentSender.h"
 
@@ -21,6 +23,9 @@ void DeadState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.colliderObj->SetActive(false);
   stateMachine.StartCoroutine(BeDead(&stateMachine));
   stateMachine.physicsCollider->SetEnabled(false);
+  // The zombie greys itself first-hand; the event is for the rest (the detector, the sounds).
+  if (auto* looks = ExactComponent<EnemyMaterialActions>(stateMachine.gameObject()); looks && looks->isActiveAndEnabled())
+    looks->CharacterIsDead(&stateMachine);
   if (Events::onEnemyIsDead.HasSubscribers()) Events::onEnemyIsDead.Raise(&stateMachine);
   stateMachine._moneyController->JumpRandomly();
 }

@@ -42,7 +42,7 @@ void EnemyChasingState::UpdateState(EnemyStateMachine& stateMachine) {
     return;
   }
   const Vector3 target = player->position();
-  if (_navMesh->enabled()) _navMesh->SetDestination(target);
+  if (NavMeshAgent& agent = *_navMesh; agent.enabled()) agent.SetDestination(target);
   if (Vector3::Distance(selfTransform->position(), target) > kHitRange) return;
   if (timer < kHitInterval) {
     timer += Time::deltaTime();
