@@ -122,7 +122,6 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
   contacts.ReserveSlot(slot);
-  candidates.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
@@ -132,9 +131,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   const Transform::WorldPose pose = r.poseFrom->worldPose();
   r.poseVersion = pose.version;
   r.local = LocalOf(c, r.volume);
-  r.id = c.id();
-  r.order = c.creationOrder();
-  ranks.Insert(slot, r.order);
+  ranks.Insert(slot, c.creationOrder());
   r.listenOwnEpoch = 0;
   r.listenStep = 0;
   r.listenGeneration = 0;

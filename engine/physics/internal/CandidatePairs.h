@@ -26,26 +26,51 @@ class CandidatePairs {
     bool valid = false;  // false: it looks again at its next move (new, changed, or just in)
   };
 
-  // Room for slots below `count`; a slot taken again keeps its list's room.
+  // Room for slots below `count`, and for their lists in the shared pool.
   void Reserve(size_t count);
-  void ReserveSlot(int32_t slot);
 
   // Lists the pair on both sides (the caller knows it is not listed yet).
   void Link(int32_t a, int32_t b);
   // Takes every pair of the slot out of both sides' lists, and forgets its margin box.
   void Drop(int32_t slot);
 
-  const std::vector<Entry>& of(int32_t slot) const { return lists_[static_cast<size_t>(slot)]; }
+  // The slot's candidates, valid until the next Link.
+  struct List {
+    const Entry* begin_;
+    const Entry* end_;
+    const Entry* begin() const { return begin_; }
+    const Entry* end() const { return end_; }
+  };
+  List of(int32_t slot) const {
+    const Run& run = runs_[static_cast<size_t>(slot)];
+    return {pool_.data() + run.start, pool_.data() + run.start + run.count};
+  }
   Margin& margin(int32_t slot) { return margins_[static_cast<size_t>(slot)]; }
   const Margin& margin(int32_t slot) const { return margins_[static_cast<size_t>(slot)]; }
   // Forgets every margin box (the layer matrix changed: everyone looks again).
   void InvalidateAll();
 
  private:
-  static constexpr size_t kListRoom = 4;  // candidates a volume has room for when first used
+  // Candidates a volume has room for when first used: a zombie's box near the character meets
+  // its few volumes, a level's area and a prop or two.
+  static constexpr uint32_t kListRoom = 4;
+  static constexpr size_t kPoolPerSlot = 8;  // pool entries per slot: lists at least half full
 
-  std::vector<std::vector<Entry>> lists_;  // by slot
-  std::vector<Margin> margins_;            // by slot
+  // A slot's list is a run of the shared pool: a list outgrowing its room takes a run twice
+  // as long at the pool's end, and the pool closes its gaps when the end is reached, so a
+  // crowd passing a prop grows nothing on the heap.
+  struct Run {
+    uint32_t start = 0, count = 0, room = 0;
+  };
+  Entry* At(int32_t slot) { return pool_.data() + runs_[static_cast<size_t>(slot)].start; }
+  void Push(int32_t slot, Entry e);
+  void Compact();
+
+  std::vector<Run> runs_;         // by slot
+  std::vector<Margin> margins_;   // by slot
+  std::vector<Entry> pool_;       // its size is its room
+  size_t poolUsed_ = 0;
+  std::vector<int32_t> order_;    // Compact's scratch, one per slot
 };
 
 }  // namespace evac
