@@ -121,7 +121,6 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
-  contacts.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();

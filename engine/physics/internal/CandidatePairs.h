@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/Vector3.h"
+#include "engine/physics/internal/ListPool.h"
 
 namespace evac {
 
@@ -35,42 +36,17 @@ class CandidatePairs {
   void Drop(int32_t slot);
 
   // The slot's candidates, valid until the next Link.
-  struct List {
-    const Entry* begin_;
-    const Entry* end_;
-    const Entry* begin() const { return begin_; }
-    const Entry* end() const { return end_; }
-  };
-  List of(int32_t slot) const {
-    const Run& run = runs_[static_cast<size_t>(slot)];
-    return {pool_.data() + run.start, pool_.data() + run.start + run.count};
-  }
+  ListPool<Entry>::View of(int32_t slot) const { return lists_.of(slot); }
   Margin& margin(int32_t slot) { return margins_[static_cast<size_t>(slot)]; }
   const Margin& margin(int32_t slot) const { return margins_[static_cast<size_t>(slot)]; }
   // Forgets every margin box (the layer matrix changed: everyone looks again).
   void InvalidateAll();
 
  private:
-  // Candidates a volume has room for when first used: a zombie's box near the character meets
-  // its few volumes, a level's area and a prop or two.
-  static constexpr uint32_t kListRoom = 4;
-  static constexpr size_t kPoolPerSlot = 8;  // pool entries per slot: lists at least half full
+  static constexpr size_t kPoolPerSlot = 8;  // list entries per slot: lists at least half full
 
-  // A slot's list is a run of the shared pool: a list outgrowing its room takes a run twice
-  // as long at the pool's end, and the pool closes its gaps when the end is reached, so a
-  // crowd passing a prop grows nothing on the heap.
-  struct Run {
-    uint32_t start = 0, count = 0, room = 0;
-  };
-  Entry* At(int32_t slot) { return pool_.data() + runs_[static_cast<size_t>(slot)].start; }
-  void Push(int32_t slot, Entry e);
-  void Compact();
-
-  std::vector<Run> runs_;         // by slot
-  std::vector<Margin> margins_;   // by slot
-  std::vector<Entry> pool_;       // its size is its room
-  size_t poolUsed_ = 0;
-  std::vector<int32_t> order_;    // Compact's scratch, one per slot
+  ListPool<Entry> lists_;        // by slot
+  std::vector<Margin> margins_;  // by slot
 };
 
 }  // namespace evac
