@@ -95,7 +95,8 @@ class Animator final : public Behaviour {
   // One step of `deltaTime` seconds (scaled by speed): transitions, time, pose, then events.
   void Advance(float deltaTime) { Advance(deltaTime, true); }
   // The same step; without `pose` the parts are left as they are (the animator is culled).
-  void Advance(float deltaTime, bool pose);
+  // Returns whether clip events may have run handlers (which may have moved anything).
+  bool Advance(float deltaTime, bool pose);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -125,6 +126,7 @@ class Animator final : public Behaviour {
   bool ConditionsHold(const AnimatorTransition& t, const Layer& layer) const;
   // Takes the first transition out of the layer's state that holds, or marks the layer settled.
   void Transition(size_t layerIndex, Layer& layer);
+  void AdvanceFade(size_t layerIndex, Layer& layer, float step);
   void SetParameter(int id, AnimatorParameterType type, float value);
   void Unsettle() noexcept {
     for (Layer& l : layers_) l.settled = false;
@@ -154,6 +156,7 @@ class Animator final : public Behaviour {
   std::vector<float> pose_;         // 4 per channel: the result so far
   std::vector<uint8_t> posed_;      // per channel: some layer moved it this step
   std::vector<float> blendWeights_;
+  std::vector<AnimatorKeySpan> keySpans_;  // per key-time list of the clip being posed
   bool bindDirty_ = true;
   AnimationSystem* system_ = nullptr;
   friend class AnimationSystem;
