@@ -3,6 +3,7 @@
 // scene depending on the systems; this unit sits at the top of the link, above all of them.
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/InputModule.h"
 #include "engine/nav/NavModule.h"
 #include "engine/particles/ParticleModule.h"
@@ -38,6 +39,7 @@ void InstallEngineSystems(World& world) {
   world.SetSystem(SystemSlot::Animation, CreateAnimSystem(world));
   world.SetSystem(SystemSlot::Particles, CreateParticleSystem(world));
   world.SetSystem(SystemSlot::Navigation, CreateNavSystem(world));
+  Haptics::Prepare(world);
 }
 
 }  // namespace evac

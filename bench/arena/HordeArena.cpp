@@ -5,7 +5,11 @@
 // comes from a file (default: ../shared/bench/horde-arena.json beside the checkout) so the same
 // workload can be run by other engines and compared frame for frame.
 //
-// Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F]
+// Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F] [--account]
+// With --account, a second JSON line on stderr tells where the scene's objects keep their
+// bytes at the end (heap blocks as the allocator sized them, per zombie): the objects, their
+// names and component lists, the children lists and every component type, beside the whole
+// heap in use.
 // With EVAC_TRACE_ALLOCATIONS set, every allocation in the timed frames prints its call stack
 // to stderr (addresses: feed them to addr2line -fCe evac_horde_arena).
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
@@ -14,6 +18,7 @@
 //
 // One process per measurement: peak RSS is the process's, so a matrix of runs is made by the
 // script scripts/bench-horde, which also takes medians.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +75,7 @@ struct Options {
   int zombies = 500;
   bool firing = false;
   int frames = 3600;
+  bool account = false;
 };
 
 // Authored as the levels author them: solids on the Obstacle layer, the phase's area on the
@@ -179,6 +186,45 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
   return build.string();
 }
 
+// Heap bytes behind the scene's objects, by what holds them, per zombie.
+json Account(World& world, int zombies) {
+  std::map<std::string, std::pair<long, size_t>> byType;  // name -> count, bytes
+  size_t objects = 0, objectBytes = 0, nameBytes = 0, listBytes = 0, childBytes = 0;
+  auto block = [](const void* p) { return malloc_usable_size(const_cast<void*>(p)) + sizeof(void*); };
+  auto visit = [&](auto& self, GameObject& go) -> void {
+    ++objects;
+    objectBytes += block(&go);
+    if (go.name.capacity() > 15) nameBytes += go.name.capacity() + 1 + sizeof(void*);
+    const ComponentList& list = go.components();
+    if (list.size() > 2) listBytes += (list.size() - 1) * sizeof(void*) + sizeof(void*);
+    const auto& children = go.transform().children();
+    if (children.capacity()) childBytes += children.capacity() * sizeof(void*) + sizeof(void*);
+    for (const auto& c : list) {
+      auto& slot = byType[c->type().name];
+      ++slot.first;
+      slot.second += block(c.get());
+    }
+    for (Transform* child : children) self(self, child->gameObject());
+  };
+  world.ForEachRoot([&](GameObject& root) { visit(visit, root); });
+  const double per = 1.0 / (1024.0 * zombies);
+  json types = json::object();
+  double components = 0;
+  for (const auto& [name, slot] : byType) {
+    types[name] = {{"count", slot.first}, {"kb_per_zombie", static_cast<double>(slot.second) * per}};
+    components += static_cast<double>(slot.second) * per;
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  return {{"objects", objects},
+          {"heap_in_use_kb_per_zombie", static_cast<double>(heap.uordblks) * per},
+          {"game_objects_kb_per_zombie", static_cast<double>(objectBytes) * per},
+          {"names_kb_per_zombie", static_cast<double>(nameBytes) * per},
+          {"component_lists_kb_per_zombie", static_cast<double>(listBytes) * per},
+          {"children_lists_kb_per_zombie", static_cast<double>(childBytes) * per},
+          {"components_kb_per_zombie", components},
+          {"components", types}};
+}
+
 // On a shared machine the thread's CPU time drifts less than the wall clock.
 double ThreadCpuSeconds() {
   timespec t{};
@@ -212,6 +258,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--zombies") o.zombies = std::stoi(value());
     else if (a == "--frames") o.frames = std::stoi(value());
     else if (a == "--firing") o.firing = true;
+    else if (a == "--account") o.account = true;
     else throw std::runtime_error("unknown option " + a);
   }
   if (o.zombies < 1 || o.frames < 1) throw std::runtime_error("--zombies and --frames must be at least 1");
@@ -301,6 +348,7 @@ int Run(int argc, char** argv) {
               {"kills", kills},
               {"trigger_contacts", physics ? static_cast<long>(physics->triggerContactCount()) : 0L}};
   std::cout << out.dump() << std::endl;
+  if (options.account) std::cerr << Account(*world, options.zombies).dump() << std::endl;
   return 0;
 }
 

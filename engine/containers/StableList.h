@@ -56,6 +56,8 @@ class StableList {
     const uint32_t slot = slotOf_(item);
     return slot < items_.size() && items_[slot] == &item;
   }
+  // Room for `count` items in all (holes included), so adding up to that many allocates nothing.
+  void Reserve(size_t count) { items_.reserve(count); }
   // Takes every item off at once.
   void Clear() {
     for (T* item : items_)

@@ -34,6 +34,8 @@ int Haptics::lastMilliseconds(World& world) {
 
 void Haptics::SetBackend(World& world, HapticsBackend* backend) { State(world).backend = backend; }
 
+void Haptics::Prepare(World& world) { State(world); }
+
 void Haptics::Vibrate(int milliseconds) { Vibrate(World::Current(), milliseconds); }
 int Haptics::count() { return count(World::Current()); }
 int Haptics::lastMilliseconds() { return lastMilliseconds(World::Current()); }

@@ -20,6 +20,8 @@ struct Haptics {
   static int lastMilliseconds(World& world);
   // The platform's device for `world` (null: count only). It must outlive its use.
   static void SetBackend(World& world, HapticsBackend* backend);
+  // Makes `world`'s record of requests now, so the first request in play allocates nothing.
+  static void Prepare(World& world);
 };
 
 }  // namespace evac

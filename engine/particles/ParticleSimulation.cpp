@@ -20,6 +20,26 @@ ParticleSimulation::Demand& ParticleSimulation::DemandOf(size_t capacity) {
   return demand_.emplace_back(Demand{capacity, 0, 0});
 }
 
+void ParticleSimulation::SceneLoaded(Scene& scene) {
+  // Effects the level holds switched off count toward the spare buffers now, so the ones play
+  // switches on find their buffers made.
+  for (Demand& d : demand_) d.dormant = 0;
+  for (GameObject* root : scene.roots)
+    root->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem& p) {
+      if (!p.system_) ++DemandOf(p.Capacity()).dormant;
+    });
+  for (Demand& d : demand_)
+    while (d.buffers * kEffectsPerSpare < d.effects + d.dormant) {
+      ++d.buffers;
+      spare_.emplace_back().reserve(d.capacity);
+    }
+  constexpr size_t kPlayRoom = 256;
+  const size_t room = systems_.size() + systems_.size() / 2 + kPlayRoom;
+  systems_.Reserve(room);
+  if (awake_.capacity() < room) awake_.reserve(room);
+  if (spare_.capacity() < spare_.size() + kPlayRoom) spare_.reserve(spare_.size() + kPlayRoom);
+}
+
 void ParticleSimulation::Add(ParticleSystem& system) {
   system.system_ = this;
   if (!systems_.Add(system)) return;

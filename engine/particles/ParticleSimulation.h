@@ -19,6 +19,8 @@ class ParticleSimulation final : public EngineSystem {
   ~ParticleSimulation() override;
 
   void Step(float deltaTime) override;
+  // Leaves room in the lists for the effects play enables (a pool's bullets, first hits).
+  void SceneLoaded(Scene&) override;
   size_t systemCount() const noexcept { return systems_.size(); }
   // Effects that the next step walks.
   size_t awakeCount() const noexcept { return awake_.size(); }
@@ -61,6 +63,7 @@ class ParticleSimulation final : public EngineSystem {
     size_t capacity = 0;
     uint32_t effects = 0;
     uint32_t buffers = 0;
+    uint32_t dormant = 0;  // in the loaded level but switched off (a pool's bullets)
   };
   std::vector<Demand> demand_;
   Demand& DemandOf(size_t capacity);

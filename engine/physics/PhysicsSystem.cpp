@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -66,7 +67,16 @@ PhysicsSystem::Impl::Impl(World& w)
       config(SmallPools()),
       dispatcher(&config),
       broadphase(&noPairs),
-      bullet(&dispatcher, &broadphase, &config) {}
+      bullet(&dispatcher, &broadphase, &config) {
+  // The first two levels of Remove's lists (a collider disabled from an exit callback is the
+  // second), with room for a volume's partners, so a bullet disabled on its hit allocates
+  // nothing.
+  for (int depth = 0; depth < 2; ++depth) {
+    auto& [leaving, partners] = removeScratch.emplace_back();
+    leaving.reserve(32);
+    partners.reserve(32);
+  }
+}
 
 PhysicsSystem::Impl::~Impl() {
   for (int32_t slot = 0; slot < slotCount(); ++slot) {
@@ -85,6 +95,10 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
+    nextOfBody.resize(slots, -1);
+    // The events of a step are a small share of the colliders (most contacts stand quietly).
+    const size_t events = std::max<size_t>(64, slots / 16);
+    for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
   contacts.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
@@ -185,7 +199,9 @@ void PhysicsSystem::Impl::ApplyShape(int32_t slot, const ColliderShape& s) {
   Refile(slot);
 }
 
-void PhysicsSystem::Impl::Refile(int32_t slot) {
+void PhysicsSystem::Impl::Refile(int32_t slot) { Reshaped(slot, false); }
+
+void PhysicsSystem::Impl::Reshaped(int32_t slot, bool filedAsIs) {
   ColliderRecord& r = record(slot);
   const ColliderShape& s = r.world;
   r.narrowStale = true;
@@ -197,7 +213,30 @@ void PhysicsSystem::Impl::Refile(int32_t slot) {
     r.bounds = s.bounds();
   }
   r.moved = true;
-  FileBox(slot);
+  if (!filedAsIs || !grid.Move(slot, r.bounds)) FileBox(slot);
+}
+
+void PhysicsSystem::Impl::SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs) {
+  // BoxCollider::ShapeAt, then Reshaped's upright branch, written straight into the record:
+  // the same operations in the same order, so the same numbers.
+  const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
+  const Vector3 scale = pose.scale;
+  ColliderShape& w = r.world;
+  w.kind = ColliderShape::Kind::Box;
+  w.rotation = pose.rotation;
+  // ColliderShape::Rotate's branch for a turn about the vertical.
+  const Quaternion& q = pose.rotation;
+  const Vector3 v = Vector3::Scale(box.center, scale);
+  const float tx = (q.y * v.z) * 2.0f, tz = -((q.y * v.x) * 2.0f);
+  w.center = pose.position + Vector3{(v.x + tx * q.w) + q.y * tz, v.y, (v.z + tz * q.w) - q.y * tx};
+  w.halfExtents =
+      Vector3{std::fabs(box.size.x * scale.x), std::fabs(box.size.y * scale.y), std::fabs(box.size.z * scale.z)} * 0.5f;
+  r.narrowStale = true;
+  r.uprightBox = true;
+  r.yaw = overlap::UprightYaw(pose.rotation);
+  r.bounds = overlap::UprightBoxBounds(w, r.yaw);
+  r.moved = true;
+  if (!filedAsIs || !grid.Move(r.slot, r.bounds)) FileBox(r.slot);
 }
 
 void PhysicsSystem::Impl::Sync(int32_t slot) {
@@ -218,12 +257,18 @@ void PhysicsSystem::Impl::Sync(int32_t slot) {
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
     // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds
     // a shape made for the old dimensions.
+    if (r.volume == Collider::Volume::Box && !r.shape && overlap::IsUpright(pose.rotation)) {
+      SyncUprightBox(r, pose, !flagsChanged);
+      return;
+    }
     if (r.shape) {
-      ApplyShape(slot, ShapeOf(*r.collider, r.volume, pose));
+      const ColliderShape s = ShapeOf(*r.collider, r.volume, pose);
+      if (!r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
+      r.world = s;
     } else {
       r.world = ShapeOf(*r.collider, r.volume, pose);
-      Refile(slot);
     }
+    Reshaped(slot, !flagsChanged);
     return;
   }
   if (flagsChanged) FileBox(slot);

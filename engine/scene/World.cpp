@@ -97,11 +97,7 @@ GameObject* World::NewDetachedObject(std::string name) {
 
 void World::DestroyDetached(GameObject* object) {
   if (!object) return;
-  if (Transform* parent = object->transform().parent()) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform()), siblings.end());
-    object->transform().parent_ = nullptr;
-  }
+  object->transform().Detach();
   objectCount_ -= CountTree(*object);
   delete object;
 }
@@ -309,7 +305,10 @@ void World::RunPendingStarts() {
   }
   pendingStarts_.clear();
   // A level's load queues every behaviour in it; that list is not needed again until the next.
-  if (pendingStarts_.capacity() > kScratchKept) std::vector<ObjectId>().swap(pendingStarts_);
+  if (pendingStarts_.capacity() > kScratchKept) {
+    std::vector<ObjectId>().swap(pendingStarts_);
+    pendingStarts_.reserve(kSpawnRoom);
+  }
 }
 
 // --- destruction -----------------------------------------------------------------------
@@ -329,13 +328,8 @@ void World::DestroyNow(GameObject& object) {
       if (b && b->awoken_) Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
     }
   }
-  if (Transform* parent = object.transform().parent()) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
-    object.transform().parent_ = nullptr;
-  } else {
-    RemoveRoot(object);
-  }
+  if (object.transform().parent()) object.transform().Detach();
+  else RemoveRoot(object);
   objectCount_ -= all.size();
   delete &object;
 }
@@ -419,9 +413,24 @@ void World::ProcessSceneLoad() {
     return !ObjectTable::Find(root->id()) || !root->activeSelf() || root->scene_ != &active_;
   });
   ActivateTrees(staged);
+  LeaveRoomForPlay();
   for (auto& system : systems_)
     if (system) system->SceneLoaded(active_);
   if (sceneLoaded.HasSubscribers()) Guarded(nullptr, "sceneLoaded", [&] { sceneLoaded.Raise(active_); });
+}
+
+void World::LeaveRoomForPlay() {
+  for (CallbackList* list : {update_.get(), lateUpdate_.get(), fixedUpdate_.get()}) list->Reserve(WithRoom(list->size()));
+  for (Scene* scene : {&persistent_, &active_}) scene->roots.reserve(WithRoom(scene->roots.size()));
+  pendingDestroy_.reserve(kSpawnRoom);
+  destroyBatch_.reserve(kSpawnRoom);
+  auto ready = [](auto& stack) {
+    while (stack.lists.size() < kScratchLevels) stack.lists.emplace_back();
+    for (auto& list : stack.lists)
+      if (list.capacity() < kSpawnRoom) list.reserve(kSpawnRoom);
+  };
+  ready(activateScratch_);
+  ready(deactivateScratch_);
 }
 
 // --- the frame -------------------------------------------------------------------------

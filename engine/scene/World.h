@@ -150,6 +150,12 @@ class World {
   class Scratch;
   // Entries a reusable list keeps between uses; past this it was grown by a load and is freed.
   static constexpr size_t kScratchKept = 4096;
+  // What a loaded level leaves spare in its lists for what play adds (pool spawns, a health
+  // bar shown for the first time, nested activations), so steady play allocates nothing.
+  static constexpr size_t kSpawnRoom = 256;
+  static constexpr size_t kScratchLevels = 4;
+  static size_t WithRoom(size_t size) { return size + size / 2 + kSpawnRoom; }
+  void LeaveRoomForPlay();
   static size_t CountTree(const GameObject& root);
   ScratchStack<ObjectId> activateScratch_;
   ScratchStack<GameObject*> deactivateScratch_;
@@ -175,6 +181,10 @@ class World {
     auto& held = eventSlots_[slot];
     if (!held) held = std::make_unique<LocalHolder<E>>();
     return static_cast<LocalHolder<E>&>(*held).value;
+  }
+  template <class E> E* FindEventSlot(uint32_t slot) const {
+    if (slot >= eventSlots_.size() || !eventSlots_[slot]) return nullptr;
+    return &static_cast<LocalHolder<E>&>(*eventSlots_[slot]).value;
   }
 
   static inline World* current_ = nullptr;  // the newest live World

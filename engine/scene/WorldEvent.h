@@ -42,12 +42,25 @@ class WorldEvent {
   void Unsubscribe(T* object, void (T::*method)(Args...), const Object& owner) const {
     here().Unsubscribe(object, method, owner);
   }
-  bool HasSubscribers() const { return here().HasSubscribers(); }
-  size_t subscriberCount() const { return here().subscriberCount(); }
-  void Raise(Args... args) const { here().Raise(args...); }
-  void Clear() const { here().Clear(); }
+  // Asking about, raising or clearing an event nobody subscribed to in this World leaves its
+  // list unmade, so a first hit in play allocates nothing.
+  bool HasSubscribers() const {
+    const Event<Args...>* event = made();
+    return event && event->HasSubscribers();
+  }
+  size_t subscriberCount() const {
+    const Event<Args...>* event = made();
+    return event ? event->subscriberCount() : 0;
+  }
+  void Raise(Args... args) const {
+    if (Event<Args...>* event = made()) event->Raise(args...);
+  }
+  void Clear() const {
+    if (Event<Args...>* event = made()) event->Clear();
+  }
 
  private:
+  Event<Args...>* made() const { return World::Current().FindEventSlot<Event<Args...>>(slot_); }
   uint32_t slot_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/random/Random.h"
+#include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/core/Events.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -41,8 +42,64 @@ void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.animator->SetBool(kRunId, false);
 }
 
+namespace {
+
+// The world values, for a zombie whose parent moves, turns or scales.
+struct WorldValues {
+  Transform& t;
+  Vector3 position() const { return t.position(); }
+  Quaternion rotation() const { return t.rotation(); }
+  void SetPosition(Vector3 p) const { t.SetPosition(p); }
+  void SetPositionAndRotation(Vector3 p, Quaternion q) const { t.SetPositionAndRotation(p, q); }
+};
+
+// The local values, where they are the world ones.
+struct LocalValues {
+  Transform& t;
+  Vector3 position() const { return t.localPosition(); }
+  Quaternion rotation() const { return t.localRotation(); }
+  void SetPosition(Vector3 p) const { t.SetLocalPosition(p); }
+  void SetPositionAndRotation(Vector3 p, Quaternion q) const {
+    t.SetLocalPosition(p);
+    t.SetLocalRotation(q);
+  }
+};
+
+bool IsIdentity(const Transform::WorldPose& pose) {
+  const Vector3 p = pose.position, s = pose.scale;
+  const Quaternion q = pose.rotation;
+  return p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 &&
+         s.z == 1;
+}
+
+}  // namespace
+
+bool EnemyPatrolState::LocalIsWorld(const Transform& self) {
+  const Transform* parent = self.parent();
+  if (!parent) return true;
+  const uint64_t version = parent->poseVersion();
+  if (parent->id() != frameParent_ || version != frameVersion_) {
+    frameParent_ = parent->id();
+    frameVersion_ = version;
+    frameIsIdentity_ = IsIdentity(parent->worldPose());
+  }
+  return frameIsIdentity_;
+}
+
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
   Transform& self = stateMachine.transform();
+  const bool local = LocalIsWorld(self);
+  // A facing settled in the other kind of values is looked at afresh.
+  if (local != settledLocal_) {
+    settledLocal_ = local;
+    facingSettled_ = settlesNextStep_ = false;
+  }
+  if (local) Walk(stateMachine, LocalValues{self});
+  else Walk(stateMachine, WorldValues{self});
+}
+
+template <class Values>
+void EnemyPatrolState::Walk(EnemyStateMachine& stateMachine, Values self) {
   const Vector3 position = self.position();
   // One length serves the arrival test and the step (what Distance and MoveTowards each take).
   const Vector3 toTarget = randomPatrolPos - position;

@@ -61,6 +61,12 @@ struct PhysicsSystem::Impl {
   // The record's volume (world) was just written: everything that follows from it, grid box
   // included.
   void Refile(int32_t slot);
+  // Refile, where filedAsIs says the grid's copy still has the record's layer, flags and body
+  // (only the volume moved): the box then moves in place while it keeps to its cell.
+  void Reshaped(int32_t slot, bool filedAsIs);
+  // Sync's common case, a box turned about the vertical only with no Bullet shape to keep up:
+  // the volume, its yaw and its bounds in one pass.
+  void SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs);
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();
