@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,15 @@ namespace {
 // The view in the space of the parents the crowd stands under, a few at a time: members are
 // enabled side by side, so the last few parents nearly always hold the next one's. Nothing
 // but clip event handlers runs during the step, so the views hold until one may have run.
+// Exactly (+0, +0, +0); a -0 just takes the longer way.
+inline bool AllZeroBits(Vector3 v) {
+  uint32_t x, y, z;
+  std::memcpy(&x, &v.x, 4);
+  std::memcpy(&y, &v.y, 4);
+  std::memcpy(&z, &v.z, 4);
+  return (x | y | z) == 0;
+}
+
 class ParentViews {
  public:
   explicit ParentViews(const CameraCulling& world) : world_(world) {}
@@ -42,7 +52,7 @@ class ParentViews {
     // its local position in its parent's space.
     const Transform* t = &object;
     Vector3 local = t->localPosition();
-    while (local.x == 0 && local.y == 0 && local.z == 0 && t->parent()) {
+    while (AllZeroBits(local) && t->parent()) {
       t = t->parent();
       local = t->localPosition();
     }
@@ -96,7 +106,8 @@ void AnimationSystem::Step(float deltaTime) {
   animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
                       (view.hasCamera() && views.Sees(a.transform(), a.cullingRadius));
-    if (a.Advance(deltaTime, pose)) views.Forget();
+    if (!pose && a.coasting_) a.Coast(deltaTime);
+    else if (a.Advance(deltaTime, pose)) views.Forget();
   });
 }
 

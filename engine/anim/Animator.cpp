@@ -144,6 +144,7 @@ void Animator::EnterState(Layer& layer, int state, float duration) {
   layer.state = state;
   layer.time = 0;
   layer.settled = false;
+  coasting_ = false;
   ++layer.generation;
 }
 
@@ -167,6 +168,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (normalizedTime >= 0) {
       l.time = normalizedTime;
       l.settled = false;
+      coasting_ = false;
     }
     return;
   }
@@ -472,7 +474,16 @@ bool Animator::Advance(float deltaTime, bool pose) {
     events = events || view.events;
   }
   if (pose) ApplyPose();
-  if (!events) return false;
+  if (!events) {
+    if (layerCount == 1) {
+      const Layer& l = layers_[0];
+      const AnimatorStateView& view = rc.states[0][l.state];
+      coasting_ = l.settled && l.previous < 0 && view.length >= 0;
+      coastSpeed_ = view.speed;
+      coastLength_ = view.length;
+    }
+    return false;
+  }
   // Held while handlers run: one may swap the controller.
   const std::shared_ptr<const RuntimeAnimatorController> running = controller_.asset;
   for (size_t li = 0; li < layers_.size(); ++li) {
