@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -287,6 +288,38 @@ TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
     EXPECT_EQ(body->localPosition().y != -9, c.seen)
         << "crowd at " << c.crowdAt << " yaw " << c.crowdYaw << " scale " << c.crowdScale << " root " << c.rootLocal;
   }
+}
+
+TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
+  // The zombie's own controller (one layer, no events): culled, it only runs its clock. No
+  // camera, so the fixture's animator is never seen; its twin always animates.
+  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  GameObject* other = world->CreateGameObject("Twin");
+  auto* twin = other->AddComponent<Animator>();
+  twin->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  const std::function<void(Animator&)> steps[] = {
+      [](Animator&) {},
+      [](Animator& a) { a.SetBool("Run", true); },
+      [](Animator& a) { a.speed = 2.5f; },
+      [](Animator& a) { a.SetBool("Run", false); },
+      [](Animator& a) { a.Play("Run", 0, 0.75f); },  // "Run" is false: back to walking
+      [](Animator& a) { a.SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie_limp.json")); },
+      [](Animator& a) { a.SetBool("Run", true); },
+  };
+  int frame = 0;
+  for (const auto& change : steps) {
+    change(*animator);
+    change(*twin);
+    for (int i = 0; i < 50; ++i, ++frame) {
+      world->RunFrame(frame % 3 == 0 ? 1.0 / 30 : 1.0 / 61);
+      const AnimatorStateInfo culled = animator->GetCurrentStateInfo(0), seen = twin->GetCurrentStateInfo(0);
+      ASSERT_EQ(culled.nameHash, seen.nameHash) << "frame " << frame;
+      ASSERT_EQ(culled.normalizedTime, seen.normalizedTime) << "frame " << frame;
+      ASSERT_EQ(animator->IsInTransition(0), twin->IsInTransition(0)) << "frame " << frame;
+    }
+  }
+  EXPECT_TRUE(twin->GetCurrentStateInfo(0).IsName("Run"));
 }
 
 TEST_F(AnimatorTest, TransitionsAreLookedAtAgainWhenTheStateChangesUnderUnchangedParameters) {
