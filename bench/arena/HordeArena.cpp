@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -196,8 +197,9 @@ json Account(World& world, int zombies) {
     objectBytes += block(&go);
     const ComponentList& list = go.components();
     if (list.size() > 2) listBytes += (list.size() - 1) * sizeof(void*) + sizeof(void*);
-    const auto& children = go.transform().children();
-    if (children.capacity()) childBytes += children.capacity() * sizeof(void*) + sizeof(void*);
+    const auto children = go.transform().children();
+    // The children's array has room for the next power of two.
+    if (!children.empty()) childBytes += std::bit_ceil(children.size()) * sizeof(void*) + sizeof(void*);
     for (const auto& c : list) {
       auto& slot = byType[c->type().name];
       ++slot.first;

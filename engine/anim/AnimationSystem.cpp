@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
+#include "engine/scene/Transform.h"
 
 namespace evac {
 
@@ -26,12 +27,30 @@ void AnimationSystem::Remove(Animator& animator) {
   animators_.Remove(animator);
 }
 
+namespace {
+
+// Where the object is in the world, without bringing its own world values up to date: a model
+// sits at its moving root's origin, and the root moves again before anybody reads its rotation,
+// so working the rotation out here would be wasted. The same point position() gives.
+Vector3 CullingCentre(const Transform& object) {
+  const Transform* t = &object;
+  for (;;) {
+    const Vector3 local = t->localPosition();
+    const Transform* parent = t->parent();
+    if (!parent) return local;
+    if (local.x != 0 || local.y != 0 || local.z != 0) return parent->TransformPoint(local);
+    t = parent;
+  }
+}
+
+}  // namespace
+
 void AnimationSystem::Step(float deltaTime) {
   const CameraCulling view = CameraCulling::OfMain();
   // Animators enabled by an event handler during this step wait for the next one.
   animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
-                      (view.hasCamera() && view.Sees(a.transform().position(), a.cullingRadius));
+                      (view.hasCamera() && view.Sees(CullingCentre(a.transform()), a.cullingRadius));
     a.Advance(deltaTime, pose);
   });
 }

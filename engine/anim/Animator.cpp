@@ -27,6 +27,8 @@ class EventArgsContext final : public ValueContext {
 
 float Frac(float x) { return x - std::floor(x); }
 
+bool SameBits(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 }  // namespace
 
 bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::StringToHash(name) == nameHash; }
@@ -38,6 +40,7 @@ void Animator::SetRuntimeAnimatorController(AnimatorControllerRef controller) {
   const bool sameBase = controller && controller_ && controller.asset->controller == controller_.asset->controller;
   controller_ = std::move(controller);
   if (!sameBase) ResetToDefaults();
+  Unsettle();
   bindDirty_ = true;
 }
 
@@ -67,12 +70,18 @@ void Animator::Bind() {
 
 // --- parameters and layers ----------------------------------------------------------------
 
-void Animator::SetBool(int id, bool value) {
+void Animator::SetParameter(int id, AnimatorParameterType type, float value) {
   if (!controller_) return;
   const AnimatorController& c = *controller_.asset->controller;
-  int i = c.FindParameter(id);
-  if (i >= 0 && c.parameters[i].type == AnimatorParameterType::Bool) params_[i] = value ? 1.0f : 0.0f;
+  const int i = c.FindParameter(id);
+  if (i < 0 || c.parameters[i].type != type) return;
+  // Bit for bit: a NaN set over a NaN still counts as a change, as it did for the transitions.
+  if (params_[i] == value) return;
+  params_[i] = value;
+  Unsettle();
 }
+
+void Animator::SetBool(int id, bool value) { SetParameter(id, AnimatorParameterType::Bool, value ? 1.0f : 0.0f); }
 
 bool Animator::GetBool(int id) const {
   if (!controller_) return false;
@@ -81,12 +90,7 @@ bool Animator::GetBool(int id) const {
   return i >= 0 && c.parameters[i].type == AnimatorParameterType::Bool && params_[i] != 0;
 }
 
-void Animator::SetFloat(int id, float value) {
-  if (!controller_) return;
-  const AnimatorController& c = *controller_.asset->controller;
-  int i = c.FindParameter(id);
-  if (i >= 0 && c.parameters[i].type == AnimatorParameterType::Float) params_[i] = value;
-}
+void Animator::SetFloat(int id, float value) { SetParameter(id, AnimatorParameterType::Float, value); }
 
 float Animator::GetFloat(int id) const {
   if (!controller_) return 0;
@@ -138,6 +142,7 @@ void Animator::EnterState(Layer& layer, int state, float duration) {
   }
   layer.state = state;
   layer.time = 0;
+  layer.settled = false;
   ++layer.generation;
 }
 
@@ -158,7 +163,10 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
       l.previous = -1;
       ++l.generation;
     }
-    if (normalizedTime >= 0) l.time = normalizedTime;
+    if (normalizedTime >= 0) {
+      l.time = normalizedTime;
+      l.settled = false;
+    }
     return;
   }
   Debug::Log("Animator %s: layer %d has no state with id %d", DebugPath().c_str(), layer, stateHash);
@@ -193,6 +201,21 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
 
 bool Animator::IsInTransition(int layer) const {
   return layer >= 0 && layer < layerCount() && layers_[layer].previous >= 0;
+}
+
+void Animator::Transition(size_t li, Layer& l) {
+  const RuntimeAnimatorController& rc = *controller_.asset;
+  const AnimatorLayer& def = rc.controller->layers[li];
+  const AnimatorStateView& view = rc.states[li][l.state];
+  const uint32_t* leaving = rc.leavingTransitions[li].data() + view.firstTransition;
+  for (uint32_t k = 0; k < view.transitionCount; ++k) {
+    const AnimatorTransition& t = def.transitions[leaving[k]];
+    if (ConditionsHold(t, l)) {
+      EnterState(l, t.to, t.duration);
+      return;
+    }
+  }
+  l.settled = !view.timed;
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t, const Layer& layer) const {
@@ -283,11 +306,21 @@ void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
     if (!allowed[track->channel]) continue;
     Transform* target = targets_[track->channel].Get();
     if (!target) continue;
-    const Vector3 v = track->Sample(t);
+    // A part held still by its track is written when it is not there yet (the first step, or
+    // after something else moved it), so a resting limb leaves its transform clean.
     switch (track->property) {
-      case AnimatedProperty::LocalPosition: target->SetLocalPosition(v); break;
-      case AnimatedProperty::LocalRotation: target->SetLocalRotation(Quaternion::Euler(v)); break;
-      case AnimatedProperty::LocalScale: target->SetLocalScale(v); break;
+      case AnimatedProperty::LocalPosition:
+        if (track->constant && target->localPosition() == track->values[0]) break;
+        target->SetLocalPosition(track->Sample(t));
+        break;
+      case AnimatedProperty::LocalRotation:
+        if (track->constant && SameBits(target->localRotation(), track->constantRotation)) break;
+        target->SetLocalRotation(track->SampleRotation(t));
+        break;
+      case AnimatedProperty::LocalScale:
+        if (track->constant && target->localScale() == track->values[0]) break;
+        target->SetLocalScale(track->Sample(t));
+        break;
     }
   }
 }
@@ -302,9 +335,8 @@ void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float 
     const AnimatorTrackView& track = tracks[k];
     const uint32_t ch = track.channel;
     float* sum = &layerSum_[ch * 4];
-    const Vector3 v = track.Sample(t);
     if (track.property == AnimatedProperty::LocalRotation) {
-      Quaternion q = Quaternion::Euler(v);
+      Quaternion q = track.SampleRotation(t);
       // Keep every contribution in one hemisphere so the weighted sum does not cancel out.
       if (layerWeight_[ch] > 0 && sum[0] * q.x + sum[1] * q.y + sum[2] * q.z + sum[3] * q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
       sum[0] += q.x * weight;
@@ -312,6 +344,7 @@ void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float 
       sum[2] += q.z * weight;
       sum[3] += q.w * weight;
     } else {
+      const Vector3 v = track.Sample(t);
       sum[0] += v.x * weight;
       sum[1] += v.y * weight;
       sum[2] += v.z * weight;
@@ -413,13 +446,7 @@ void Animator::Advance(float deltaTime, bool pose) {
   for (size_t li = 0; li < layers_.size(); ++li) {
     Layer& l = layers_[li];
     const AnimatorLayer& def = c.layers[li];
-    for (const AnimatorTransition& t : def.transitions) {
-      if ((t.from >= 0 && t.from != l.state) || t.to == l.state) continue;
-      if (ConditionsHold(t, l)) {
-        EnterState(l, t.to, t.duration);
-        break;
-      }
-    }
+    if (!l.settled) Transition(li, l);
     const AnimatorStateView* views = rc.states[li].data();
     if (l.previous >= 0) {
       const AnimatorState& prev = def.states[l.previous];

@@ -60,6 +60,9 @@ class Animator final : public Behaviour {
   bool hasController() const noexcept { return static_cast<bool>(controller_); }
 
   // Unknown names and wrong types are ignored, as a controller may lack what a caller sets.
+  // Code that sets a parameter every frame keeps its id (StringToHash, a compile-time constant
+  // for a literal) and calls the id form: no hashing, and a set to the value already held costs
+  // a compare (the layers only look at their transitions again when some value changed).
   void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
   void SetBool(int id, bool value);
   bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
@@ -111,6 +114,8 @@ class Animator final : public Behaviour {
     // The span the current state covered in the last step, for its events.
     float eventFrom = 0, eventTo = 0;
     int eventState = -1;
+    // No transition can leave the current state until a parameter changes or the state does.
+    bool settled = false;
   };
 
   void ResetToDefaults();
@@ -118,6 +123,12 @@ class Animator final : public Behaviour {
   int FindLayerWithState(int stateHash) const;
   void EnterState(Layer& layer, int state, float duration);
   bool ConditionsHold(const AnimatorTransition& t, const Layer& layer) const;
+  // Takes the first transition out of the layer's state that holds, or marks the layer settled.
+  void Transition(size_t layerIndex, Layer& layer);
+  void SetParameter(int id, AnimatorParameterType type, float value);
+  void Unsettle() noexcept {
+    for (Layer& l : layers_) l.settled = false;
+  }
   // Blend weights of a state's clips into blendWeights_; returns the dominant clip index.
   int ComputeBlend(const AnimatorState& s);
   float StateLength(const AnimatorState& s);

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -251,6 +252,35 @@ bool PathUnder(const std::string& path, const std::string& prefix) {
   return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/';
 }
 
+AnimatorTrackView TrackView(const AnimationTrack& t, uint32_t channel) {
+  AnimatorTrackView view;
+  view.times = t.times.data();
+  view.values = t.values.data();
+  view.keyCount = static_cast<uint32_t>(std::min(t.times.size(), t.values.size()));
+  view.channel = channel;
+  view.property = t.property;
+  for (uint32_t k = 1; k < view.keyCount; ++k) {
+    const Vector3 a = view.values[0], b = view.values[k];
+    if (a.x != b.x) view.varyingAxes |= 1;
+    if (a.y != b.y) view.varyingAxes |= 2;
+    if (a.z != b.z) view.varyingAxes |= 4;
+  }
+  view.constant = view.varyingAxes == 0;
+  if (t.property != AnimatedProperty::LocalRotation) {
+    view.varyingAxes = 0;
+    return view;
+  }
+  const Vector3 first = view.keyCount > 0 ? view.values[0] : Vector3{};
+  const float degrees[3] = {first.x, first.y, first.z};
+  for (int k = 0; k < 3; ++k) {
+    const float h = degrees[k] * Mathf::Deg2Rad * 0.5f;
+    view.halfSin[k] = std::sin(h);
+    view.halfCos[k] = std::cos(h);
+  }
+  view.constantRotation = Quaternion::Euler(first).normalized();
+  return view;
+}
+
 // Channels, track-to-channel tables and layer masks for the clip table as it stands.
 void Finish(RuntimeAnimatorController& rc) {
   const AnimatorController& c = *rc.controller;
@@ -285,21 +315,33 @@ void Finish(RuntimeAnimatorController& rc) {
     rc.clipTracks[i] = {static_cast<uint32_t>(rc.tracks.size()), static_cast<uint32_t>(tracks.size())};
     for (size_t k = 0; k < tracks.size(); ++k) {
       const AnimationTrack& t = tracks[k];
-      rc.tracks.push_back({t.times.data(), t.values.data(), static_cast<uint32_t>(std::min(t.times.size(), t.values.size())),
-                           static_cast<uint32_t>(rc.trackChannels[i][k]), t.property});
+      rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(rc.trackChannels[i][k])));
     }
   }
   rc.states.assign(c.layers.size(), {});
-  for (size_t l = 0; l < c.layers.size(); ++l)
-    for (const AnimatorState& s : c.layers[l].states) {
+  rc.leavingTransitions.assign(c.layers.size(), {});
+  for (size_t l = 0; l < c.layers.size(); ++l) {
+    const AnimatorLayer& layer = c.layers[l];
+    std::vector<uint32_t>& leaving = rc.leavingTransitions[l];
+    for (size_t si = 0; si < layer.states.size(); ++si) {
+      const AnimatorState& s = layer.states[si];
       AnimatorStateView view;
       if (s.clip >= 0) {
         view.length = rc.clips[s.clip]->length;
         view.events = !rc.clips[s.clip]->events.empty();
       }
       for (const AnimatorBlendPoint& p : s.blend) view.events = view.events || !rc.clips[p.clip]->events.empty();
+      view.firstTransition = static_cast<uint32_t>(leaving.size());
+      for (size_t ti = 0; ti < layer.transitions.size(); ++ti) {
+        const AnimatorTransition& t = layer.transitions[ti];
+        if ((t.from >= 0 && t.from != static_cast<int>(si)) || t.to == static_cast<int>(si)) continue;
+        leaving.push_back(static_cast<uint32_t>(ti));
+        view.timed = view.timed || t.exitTime >= 0;
+      }
+      view.transitionCount = static_cast<uint32_t>(leaving.size()) - view.firstTransition;
       rc.states[l].push_back(view);
     }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 //   { "base": "anim/zombie.json", "overrides": {"Run": "RunLimp"}, "clips": {"RunLimp": {...}} }
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 
 namespace evac {
@@ -128,6 +131,13 @@ struct AnimatorTrackView {
   uint32_t keyCount = 0;
   uint32_t channel = 0;
   AnimatedProperty property = AnimatedProperty::LocalPosition;
+  // Every key holds the same value: the part needs writing only when it is not there yet.
+  bool constant = false;
+  // Rotation tracks: bit k set when Euler axis k changes between keys. A rig's swing mostly
+  // turns one axis, so the sine and cosine of the others are worked out once, here.
+  uint8_t varyingAxes = 0;
+  float halfSin[3] = {0, 0, 0}, halfCos[3] = {1, 1, 1};  // of the fixed axes' half angles
+  Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
 
   // Linear between keys, held before the first and after the last (as AnimationTrack::Sample).
   Vector3 Sample(float time) const {
@@ -142,12 +152,42 @@ struct AnimatorTrackView {
     const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
     return Vector3::LerpUnclamped(values[lo], values[hi], t);
   }
+
+  // Quaternion::Euler(Sample(time)), with the trigonometry of the fixed axes taken from the
+  // table: the same value, at a third of the cost for a one-axis swing.
+  Quaternion SampleRotation(float time) const {
+    const Vector3 v = Sample(time);
+    float s[3] = {halfSin[0], halfSin[1], halfSin[2]};
+    float c[3] = {halfCos[0], halfCos[1], halfCos[2]};
+    const float degrees[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) {
+      if (!(varyingAxes & (1u << k))) continue;
+      const float h = degrees[k] * Mathf::Deg2Rad * 0.5f;
+      s[k] = std::sin(h);
+      c[k] = std::cos(h);
+    }
+    return EulerFromHalfAngles(s, c);
+  }
+
+  // The expanded product yaw * pitch * roll of Quaternion::Euler, from the half angles' sines
+  // and cosines (x, y, z).
+  static Quaternion EulerFromHalfAngles(const float s[3], const float c[3]) {
+    const float sx = s[0], cx = c[0], sy = s[1], cy = c[1], sz = s[2], cz = c[2];
+    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+            cy * cx * cz + sy * sx * sz};
+  }
 };
 
-// What a step needs of a state without walking its clips.
+// What a step needs of a state without walking its clips or its layer's transitions.
 struct AnimatorStateView {
   float length = -1;    // [Units: s] the clip's length for a single-clip state; -1 for a blend
   bool events = false;  // some clip of the state has events
+  // Some transition that may leave this state waits for an exit time, so the layer must look
+  // again as the state's time runs on; without one, only a parameter change can move it.
+  bool timed = false;
+  // The transitions that may leave this state, in the layer's order: indices into the layer's
+  // transitions, at [firstTransition, firstTransition + transitionCount) of the layer's list.
+  uint32_t firstTransition = 0, transitionCount = 0;
 };
 
 // What an Animator runs: a controller with its clips after any override swaps, and the channel
@@ -166,6 +206,7 @@ struct RuntimeAnimatorController {
   std::vector<AnimatorTrackView> tracks;
   std::vector<std::pair<uint32_t, uint32_t>> clipTracks;  // [clip index] -> first track, count
   std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
+  std::vector<std::vector<uint32_t>> leavingTransitions;  // [layer] -> transition indices, state by state
 };
 
 // Parsing; errors are LoadError naming `file` and the key.

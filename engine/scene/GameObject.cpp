@@ -23,13 +23,7 @@ GameObject::GameObject() : tag_(&Untagged()) {
 
 GameObject::~GameObject() {
   // Children belong to their parent; delete them before our own components go.
-  Transform& own = transform();
-  auto children = own.children_;
-  for (Transform* child : children) {
-    child->parent_ = nullptr;
-    delete &child->gameObject();
-  }
-  own.children_.clear();
+  transform().DeleteChildObjects();
   for (size_t i = components_.size(); i-- > 0;) delete components_.Release(i);
 }
 

@@ -1,12 +1,73 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
+#include "engine/base/Bug.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TransformPool.h"
 #include "engine/scene/World.h"
 #include "engine/scene/internal/WorldInternals.h"
 
 namespace evac {
+
+static_assert(sizeof(Transform) <= 144, "a horde holds dozens of transforms per member");
+
+void* Transform::operator new(size_t size) {
+  EVAC_ASSERT(size == sizeof(Transform), "a transform's slot fits a transform only");
+  return World::Current().Local<TransformPool>().Take();
+}
+
+void Transform::operator delete(void* slot) noexcept { TransformPool::Give(slot); }
+
+Transform::~Transform() { delete[] children_; }
+
+void Transform::AddChild(Transform& child) { InsertChild(childCount_, child); }
+
+void Transform::InsertChild(size_t index, Transform& child) {
+  const uint32_t count = childCount_;
+  if (std::has_single_bit(count) || count == 0) {
+    // Full by the count's rule: grow to the next power of two.
+    auto** grown = new Transform*[count == 0 ? 1 : size_t{count} * 2];
+    if (count) std::memcpy(grown, children_, count * sizeof(Transform*));
+    delete[] children_;
+    children_ = grown;
+  }
+  index = std::min<size_t>(index, count);
+  std::memmove(children_ + index + 1, children_ + index, (count - index) * sizeof(Transform*));
+  children_[index] = &child;
+  childCount_ = count + 1;
+}
+
+void Transform::RemoveChild(const Transform& child) noexcept {
+  Transform** end = children_ + childCount_;
+  Transform** at = std::find(children_, end, &child);
+  if (at == end) return;
+  std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(Transform*));
+  if (--childCount_ == 0) {
+    delete[] children_;
+    children_ = nullptr;
+  }
+}
+
+void Transform::Detach() noexcept {
+  if (!parent_) return;
+  parent_->RemoveChild(*this);
+  parent_ = nullptr;
+}
+
+void Transform::DeleteChildObjects() noexcept {
+  Transform** children = children_;
+  const uint32_t count = childCount_;
+  children_ = nullptr;
+  childCount_ = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    children[i]->parent_ = nullptr;
+    delete &children[i]->gameObject();
+  }
+  delete[] children;
+}
 
 void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
   go.scene_ = scene;
@@ -22,10 +83,18 @@ uint32_t Transform::RefreshUnderParent() const {
 
 uint32_t Transform::RecomputeUnderParent(uint32_t seen) const {
   const Transform& p = *parent_;
-  const Vector3 ps = p.worldScale_;
-  worldRotation_ = p.worldRotation_ * localRotation_;
-  worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(ps, localPosition_);
-  worldScale_ = Vector3::Scale(ps, localScale_);
+  // Worked out here rather than in each set: the animator rewrites parts nobody reads.
+  if (dirty_) NotePlain();
+  if (plain_) {
+    worldRotation_ = p.worldRotation_;
+    worldPosition_ = p.worldPosition_;
+    worldScale_ = p.worldScale_;
+  } else {
+    const Vector3 ps = p.worldScale_;
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(ps, localPosition_);
+    worldScale_ = Vector3::Scale(ps, localScale_);
+  }
   parentSeen_ = seen;
   dirty_ = false;
   return poseVersion_ = NextVersion(poseVersion_);
@@ -82,7 +151,7 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   if (!parent_) {
     localPosition_ = position;
     localRotation_ = rotation.normalized();
-    MarkDirty();
+      MarkDirty();
     return;
   }
   // SetPosition then SetRotation, with the parent brought up to date and inverted once.
@@ -149,15 +218,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const bool wasRootInScene = !parent_ && go.scene_;
 
   if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->RemoveChild(*this);
   } else if (wasRootInScene && world) {
     WorldInternals::RemoveRoot(*world, go);
   }
   Scene* scene = go.scene_;
   parent_ = newParent;
   if (newParent) {
-    newParent->children_.push_back(this);
+    newParent->AddChild(*this);
     // The whole subtree moves scene: a child that kept a stale (or no) scene would ignore
     // SetActive and survive the wrong scene unload.
     AssignScene(go, newParent->gameObject().scene_, newParent->gameObject().persistent_);
@@ -189,16 +257,15 @@ Transform& Transform::root() noexcept {
 
 int Transform::GetSiblingIndex() const {
   if (!parent_) return 0;
-  auto& s = parent_->children_;
+  const ChildList s = parent_->children();
   return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  auto& s = parent_->children_;
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
-  index = std::clamp(index, 0, static_cast<int>(s.size()));
-  s.insert(s.begin() + index, this);
+  Transform& p = *parent_;
+  p.RemoveChild(*this);
+  p.InsertChild(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(p.childCount_))), *this);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -207,7 +274,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view name = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* child : at->children_)
+    for (Transform* child : at->children())
       if (child->gameObject().name == name) {
         next = child;
         break;

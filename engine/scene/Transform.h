@@ -2,9 +2,15 @@
 // of children. World values are cached and recomputed lazily, only when read after a change
 // up the chain: a set marks this transform alone, so moving a root with dozens of parts
 // costs the same as moving a lone box, and parts nobody reads cost nothing.
+//
+// Transforms live in the World's TransformPool, so the parts of one object tree made together
+// sit together. A part whose local pose is the identity (a collider or a model sitting at its
+// root) takes its world values straight from its parent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +27,11 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
  public:
+  // From the current World's TransformPool; given back to whichever pool made it.
+  static void* operator new(size_t size);
+  static void operator delete(void* slot) noexcept;
+  ~Transform() override;
+
   Vector3 localPosition() const noexcept { return localPosition_; }
   Quaternion localRotation() const noexcept { return localRotation_; }
   Vector3 localScale() const noexcept { return localScale_; }
@@ -80,9 +91,16 @@ class Transform final : public Component {
   // Keeps the world pose by default, as a re-parented object should not jump.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   Transform& root() noexcept;
-  size_t childCount() const noexcept { return children_.size(); }
-  Transform* GetChild(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
-  const std::vector<Transform*>& children() const noexcept { return children_; }
+  size_t childCount() const noexcept { return childCount_; }
+  Transform* GetChild(size_t index) const { return index < childCount_ ? children_[index] : nullptr; }
+  // The children in order, read in place: size, [] and range-for as on a list. Valid until the
+  // children change; a walk that re-parents as it goes copies it into a std::vector first.
+  class ChildList : public std::span<Transform* const> {
+   public:
+    using std::span<Transform* const>::span;
+    operator std::vector<Transform*>() const { return {begin(), end()}; }
+  };
+  ChildList children() const noexcept { return ChildList(children_, childCount_); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   // Descendant by a "A/B/C" path of names (first match at each level).
@@ -104,22 +122,40 @@ class Transform final : public Component {
   Vector3 PositionUnderParent() const;
   void RecomputeRoot() const;
   void MarkDirty() noexcept { dirty_ = true; }
+  // Exact compares: only a pose that really is the identity may skip the arithmetic.
+  void NotePlain() const noexcept {
+    plain_ = localRotation_.w == 1 && localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 &&
+             localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 && localScale_.x == 1 &&
+             localScale_.y == 1 && localScale_.z == 1;
+  }
+  void AddChild(Transform& child);
+  void InsertChild(size_t index, Transform& child);
+  void RemoveChild(const Transform& child) noexcept;
+  // Drops the link to the parent (the World tearing an object out of its tree).
+  void Detach() noexcept;
+  // Deletes the objects of every child (the owning GameObject going).
+  void DeleteChildObjects() noexcept;
   static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
-  // Laid out without holes (the first two fill the room the base class leaves at its end): a
-  // crowd has dozens of these per member.
+  // Laid out without holes (the first three fill the room the base class leaves at its end):
+  // a crowd has dozens of these per member. 144 bytes. What a read of the world pose touches
+  // (flags, versions, parent, world values) comes first and spans about one cache line.
   mutable bool dirty_ = true;         // the local values or the parent changed since
+  mutable bool plain_ = true;         // the local pose is the identity (as of the last recompute)
   mutable uint32_t poseVersion_ = 0;  // bumped by each recompute of the world values
-  Vector3 localPosition_;
-  Quaternion localRotation_;
-  Vector3 localScale_{1, 1, 1};
+  mutable uint32_t parentSeen_ = 0;   // the parent's version the world values were made from
+  uint32_t childCount_ = 0;
+  Transform* parent_ = nullptr;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_{1, 1, 1};
-  mutable uint32_t parentSeen_ = 0;  // the parent's version the world values were made from
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
+  // Room for std::bit_ceil(childCount_) entries at least, so the count alone says when to grow;
+  // null while there are none (most parts are leaves).
+  Transform** children_ = nullptr;
 };
 
 }  // namespace evac

@@ -97,11 +97,7 @@ GameObject* World::NewDetachedObject(std::string name) {
 
 void World::DestroyDetached(GameObject* object) {
   if (!object) return;
-  if (Transform* parent = object->transform().parent()) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform()), siblings.end());
-    object->transform().parent_ = nullptr;
-  }
+  object->transform().Detach();
   objectCount_ -= CountTree(*object);
   delete object;
 }
@@ -332,13 +328,8 @@ void World::DestroyNow(GameObject& object) {
       if (b && b->awoken_) Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
     }
   }
-  if (Transform* parent = object.transform().parent()) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
-    object.transform().parent_ = nullptr;
-  } else {
-    RemoveRoot(object);
-  }
+  if (object.transform().parent()) object.transform().Detach();
+  else RemoveRoot(object);
   objectCount_ -= all.size();
   delete &object;
 }

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyPatrolState.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Bounds.h"
@@ -8,6 +9,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/random/Random.h"
+#include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/core/Events.h"
 #include "game/enemies/EnemyStateMachine.h"
@@ -41,8 +43,64 @@ void EnemyPatrolState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.animator->SetBool(kRunId, false);
 }
 
+namespace {
+
+// The world values, for a zombie whose parent moves, turns or scales.
+struct WorldValues {
+  Transform& t;
+  Vector3 position() const { return t.position(); }
+  Quaternion rotation() const { return t.rotation(); }
+  void SetPosition(Vector3 p) const { t.SetPosition(p); }
+  void SetPositionAndRotation(Vector3 p, Quaternion q) const { t.SetPositionAndRotation(p, q); }
+};
+
+// The local values, where they are the world ones.
+struct LocalValues {
+  Transform& t;
+  Vector3 position() const { return t.localPosition(); }
+  Quaternion rotation() const { return t.localRotation(); }
+  void SetPosition(Vector3 p) const { t.SetLocalPosition(p); }
+  void SetPositionAndRotation(Vector3 p, Quaternion q) const {
+    t.SetLocalPosition(p);
+    t.SetLocalRotation(q);
+  }
+};
+
+}  // namespace
+
+// Every ancestor unmoved at its own parent's origin (unturned, unscaled) makes the zombie's
+// local values exactly its world ones. Read from the ancestors' local values, which are plain
+// fields (asking a parent for its world pose would bring it up to date first), and compared as
+// bits: a -0 reads as "not plain", which only costs that zombie the world path.
+bool EnemyPatrolState::LocalIsWorld(const Transform& self) {
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  static_assert(sizeof(Pose) == 40);
+  static constexpr Pose kPlain{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+  for (const Transform* t = self.parent(); t; t = t->parent()) {
+    const Pose pose{t->localPosition(), t->localRotation(), t->localScale()};
+    if (std::memcmp(&pose, &kPlain, sizeof pose) != 0) return false;
+  }
+  return true;
+}
+
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
   Transform& self = stateMachine.transform();
+  const bool local = LocalIsWorld(self);
+  // A facing settled in the other kind of values is looked at afresh.
+  if (local != settledLocal_) {
+    settledLocal_ = local;
+    facingSettled_ = settlesNextStep_ = false;
+  }
+  if (local) Walk(stateMachine, LocalValues{self});
+  else Walk(stateMachine, WorldValues{self});
+}
+
+template <class Values>
+void EnemyPatrolState::Walk(EnemyStateMachine& stateMachine, Values self) {
   const Vector3 position = self.position();
   // One length serves the arrival test and the step (what Distance and MoveTowards each take).
   const Vector3 toTarget = randomPatrolPos - position;

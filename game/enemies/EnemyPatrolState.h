@@ -9,6 +9,8 @@
 
 namespace evac {
 
+class Transform;
+
 class EnemyPatrolState : public EnemyBaseState {
  public:
   static constexpr float kStep = 0.02f;          // [Units: m per frame] not scaled by frame time
@@ -36,7 +38,15 @@ class EnemyPatrolState : public EnemyBaseState {
   // all miss, the zombie's own position, so it stands still and draws again next frame.
   Vector3 NewPatrolPosition(EnemyStateMachine& stateMachine) const;
 
+  // A zombie whose parents all sit at the origin unturned and unscaled (the levels' phases) has
+  // the same local and world values: it reads and writes its local ones, which spares the
+  // parent's inverse on every step. Looked at every step, so a parent that moves is seen at once.
+  static bool LocalIsWorld(const Transform& self);
+  template <class Values>
+  void Walk(EnemyStateMachine& stateMachine, Values self);
+
   bool subscribed_ = false;
+  bool settledLocal_ = false;    // the settled facing below was read in local values
 
   // Walking straight at one target, the facing stops changing once the turn has ended: from
   // then on a step only moves the zombie. Any change of target, of the zombie's rotation, or

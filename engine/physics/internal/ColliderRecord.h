@@ -42,7 +42,8 @@ struct ColliderRecord {
   Collider* collider = nullptr;  // null while the slot is free
   const GameObject* gameObject = nullptr;
   const Transform* transform = nullptr;
-  uint64_t poseVersion = 0;     // the transform's pose as of the last sync (0: never)
+  uint64_t poseVersion = 0;     // the pose's version as of the last sync (0: never)
+  const Transform* poseFrom = nullptr;  // the transform it was read from: this one or an ancestor
   Collider::LocalVolume local;  // the collider's fields as of the last sync
   uint32_t layerBit = 0;        // 1 << the object's layer, as of the last sync
   Collider::Volume volume = Collider::Volume::Box;  // the collider's kind, which local and world follow

@@ -5,6 +5,10 @@ namespace evac {
 void ContactTable::Reserve(size_t count) {
   if (partners_.size() >= count) return;
   partners_.resize(count);
+  // A contact or so per collider (a crowd inside its level's area), reserved with the table so
+  // play does not grow them.
+  records_.reserve(count);
+  free_.reserve(count);
 }
 
 void ContactTable::ReserveSlot(int32_t slot) {

@@ -6,6 +6,7 @@ namespace evac {
 
 LooseGrid::LooseGrid() : coarseBodies_(size_t{1} << kBucketBits) {
   for (std::vector<Bucket>& level : levels_) level.resize(size_t{1} << kBucketBits);
+  order_.reserve((kLevels + 1) * (size_t{1} << kBucketBits) + 1);
 }
 
 void LooseGrid::Reserve(size_t count) {
@@ -13,6 +14,10 @@ void LooseGrid::Reserve(size_t count) {
   boxes_.resize(count);
   places_.resize(count);
   indexIn_.resize(count, 0);
+  windows_.resize(count);
+  // Room for the runs of a table this size, so filing allocates nothing during play.
+  const size_t room = kPoolPerSlot * count + 64 * kBucketRoom;
+  if (pool_.size() < room) pool_.resize(room);
 }
 
 LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, const GridBox& box) const {
@@ -44,33 +49,35 @@ void LooseGrid::Set(const GridBox& box, const Bounds& bounds) {
     return;
   }
   Bucket& bucket = BucketOf(now);
-  bucket.items[indexIn_[slot]] = filed;
+  ItemsOf(bucket)[indexIn_[slot]] = filed;
   if (!now.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
 }
 
 void LooseGrid::Insert(Bucket& bucket, const GridBox& box) {
-  bucket.items.push_back(box);
-  uint32_t hole = static_cast<uint32_t>(bucket.items.size() - 1);
+  if (bucket.count == bucket.room) Grow(bucket);
+  GridBox* items = ItemsOf(bucket);
+  uint32_t hole = bucket.count++;
   for (int h = kGroups - 1; h > box.group; --h) {
     // The first member of each later group moves to that group's far end.
     const uint32_t first = bucket.begin(h);
     if (first != hole) {
-      bucket.items[hole] = bucket.items[first];
-      indexIn_[static_cast<size_t>(bucket.items[hole].slot)] = hole;
+      items[hole] = items[first];
+      indexIn_[static_cast<size_t>(items[hole].slot)] = hole;
     }
     hole = first;
     ++bucket.ends[static_cast<size_t>(h)];
   }
-  bucket.items[hole] = box;
+  items[hole] = box;
   indexIn_[static_cast<size_t>(box.slot)] = hole;
   ++bucket.ends[box.group];
   bucket.present |= static_cast<uint8_t>(1u << box.group);
 }
 
 void LooseGrid::Erase(Bucket& bucket, uint32_t at, int g) {
+  GridBox* items = ItemsOf(bucket);
   auto move = [&](uint32_t from, uint32_t to) {
-    bucket.items[to] = bucket.items[from];
-    indexIn_[static_cast<size_t>(bucket.items[to].slot)] = to;
+    items[to] = items[from];
+    indexIn_[static_cast<size_t>(items[to].slot)] = to;
   };
   // The group's last member takes the gap; then each later group, now starting one earlier,
   // moves its last member to its new front (an empty one just shifts).
@@ -81,7 +88,7 @@ void LooseGrid::Erase(Bucket& bucket, uint32_t at, int g) {
     hole = last;
     --bucket.ends[static_cast<size_t>(h)];
   }
-  bucket.items.pop_back();
+  --bucket.count;
   if (bucket.begin(g) == bucket.ends[static_cast<size_t>(g)]) bucket.present &= static_cast<uint8_t>(~(1u << g));
 }
 
@@ -91,9 +98,18 @@ void LooseGrid::File(int32_t slot, const Bounds& bounds) {
   places_[i] = PlaceOf(bounds, box);
   const Place& p = places_[i];
   Bucket& bucket = BucketOf(p);
-  // Room for a crowd the first time a cell is used, so walking about does not keep growing it.
-  if (bucket.items.capacity() == 0) bucket.items.reserve(kBucketRoom);
   Insert(bucket, box);
+  if (!p.oversize) {
+    const float size = kCellSize[p.level];
+    Window& w = windows_[i];
+    w.x0 = static_cast<float>(p.x) * size;
+    w.x1 = w.x0 + size;
+    w.z0 = static_cast<float>(p.z) * size;
+    w.z1 = w.z0 + size;
+    w.halfAbove = p.level == 0 ? -1.0f : kLoose[p.level - 1];
+    w.halfAtMost = kLoose[p.level];
+    w.bucket = &bucket;
+  }
   if (!p.oversize) ++FiledIn(p);
   if (!p.oversize) bucket.reach = std::max({bucket.reach, bounds.extents.x, bounds.extents.z});
 }
@@ -105,8 +121,44 @@ void LooseGrid::Lift(int32_t slot) {
   Bucket& bucket = BucketOf(p);
   Erase(bucket, indexIn_[i], p.group);
   if (!p.oversize) --FiledIn(p);
-  if (!p.oversize && bucket.items.empty()) bucket.reach = 0;
+  if (!p.oversize && bucket.count == 0) bucket.reach = 0;
   p = {};
+  windows_[i] = {};
+}
+
+void LooseGrid::Grow(Bucket& bucket) {
+  const uint32_t room = std::max(kBucketRoom, bucket.room * 2);
+  if (poolUsed_ + room > pool_.size()) {
+    Compact();
+    // Past the room the table was sized for (a world of lone boxes in cells of their own): the
+    // pool grows, once, to twice what it holds.
+    if (poolUsed_ + room > pool_.size()) pool_.resize(2 * (poolUsed_ + room));
+  }
+  std::copy_n(pool_.data() + bucket.start, bucket.count, pool_.data() + poolUsed_);
+  bucket.start = static_cast<uint32_t>(poolUsed_);
+  bucket.room = room;
+  poolUsed_ += room;
+}
+
+void LooseGrid::Compact() {
+  order_.clear();
+  auto take = [&](Bucket& b) {
+    if (b.count == 0) b.room = 0;  // an empty cell gets a new run when next used
+    if (b.room != 0) order_.push_back(&b);
+  };
+  for (std::vector<Bucket>& level : levels_)
+    for (Bucket& b : level) take(b);
+  for (Bucket& b : coarseBodies_) take(b);
+  take(oversize_);
+  // In pool order, each run moves down to where the previous one ends.
+  std::sort(order_.begin(), order_.end(), [](const Bucket* a, const Bucket* b) { return a->start < b->start; });
+  size_t at = 0;
+  for (Bucket* b : order_) {
+    std::copy_n(pool_.data() + b->start, b->count, pool_.data() + at);
+    b->start = static_cast<uint32_t>(at);
+    at += b->room;
+  }
+  poolUsed_ = at;
 }
 
 void LooseGrid::Remove(int32_t slot) {

@@ -22,6 +22,7 @@
 // group.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -66,6 +67,26 @@ class LooseGrid {
   // Files the slot's box (box.slot) or refreshes it where it is; bounds are the same volume as
   // box.min / box.max, given as centre and extents for the cell and the reach.
   void Set(const GridBox& box, const Bounds& bounds);
+  // The filed box's volume moved, its layer and flags as they were: while its centre stays in
+  // its cell and its width at its level (a walking crowd, nearly every step), only its corners
+  // are written, in the slot's copy and the cell's. False when it has to be Set instead.
+  bool Move(int32_t slot, const Bounds& bounds) {
+    const size_t i = static_cast<size_t>(slot);
+    const Window& w = windows_[i];
+    const Vector3 c = bounds.center;
+    const float half = std::max(bounds.extents.x, bounds.extents.z);
+    if (!((c.x >= w.x0) & (c.x < w.x1) & (c.z >= w.z0) & (c.z < w.z1) & (half > w.halfAbove) & (half <= w.halfAtMost)))
+      return false;
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    GridBox& filed = boxes_[i];
+    filed.min = lo;
+    filed.max = hi;
+    GridBox& copy = pool_[w.bucket->start + indexIn_[i]];
+    copy.min = lo;
+    copy.max = hi;
+    w.bucket->reach = std::max(w.bucket->reach, half);
+    return true;
+  }
   // Takes the slot's box out; its copy reads as free.
   void Remove(int32_t slot);
   // The slot's box as filed.
@@ -87,9 +108,12 @@ class LooseGrid {
     uint8_t group = 0;
     bool operator==(const Place&) const = default;
   };
+  // A cell's members sit in a run of the shared pool (start, with room for `room`), so a cell
+  // growing takes a longer run at the pool's end instead of a heap block of its own; the pool
+  // is sized with the collider table and closes its gaps when the end is reached.
   struct Bucket {
     // Grouped: group g's members run from ends[g - 1] (0 for the first) to ends[g].
-    std::vector<GridBox> items;
+    uint32_t start = 0, count = 0, room = 0;
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
     std::array<uint32_t, kGroups> ends{};
     uint8_t present = 0;  // a bit per group with members here: a crowd of others is passed at once
@@ -101,18 +125,25 @@ class LooseGrid {
   // Exact: the sizes are powers of two.
   static constexpr float kInverseCellSize[kLevels] = {1 / kCellSize[0], 1 / kCellSize[1]};
   static constexpr int kBucketBits = 12;      // 64 x 64 buckets per level, wrapping every 64 cells
-  static constexpr size_t kBucketRoom = 32;   // members a cell has room for when first used
+  static constexpr uint32_t kBucketRoom = 4;  // members a cell has room for when first used
+  // Pool entries per collider slot: rooms at least half full, and cells of one or two members.
+  static constexpr size_t kPoolPerSlot = 3;
 
   static size_t BucketIndex(int x, int z) {
     return (static_cast<uint32_t>(z) & 63u) << 6 | (static_cast<uint32_t>(x) & 63u);
   }
   // Far-off (or non-finite) coordinates share the outermost cells instead of overflowing an
   // int; the limit leaves room to step one cell past it.
+  // The floor by truncation and a step down for negatives: std::floor is a library call on
+  // the baseline instruction set, and every sync and search takes several.
   static int CellIndex(float v, int level) {
     constexpr float kLimit = 1 << 28;
-    const float cell = std::floor(v * kInverseCellSize[level]);
-    if (!(cell > -kLimit)) return cell != cell ? 0 : -(1 << 28);
-    return cell < kLimit ? static_cast<int>(cell) : 1 << 28;
+    const float scaled = v * kInverseCellSize[level];
+    if ((scaled > -kLimit) & (scaled < kLimit)) {
+      const int cell = static_cast<int>(scaled);
+      return cell - (scaled < static_cast<float>(cell));
+    }
+    return scaled != scaled ? 0 : (scaled < 0 ? -(1 << 28) : 1 << 28);
   }
   Place PlaceOf(const Bounds& b, const GridBox& box) const;
   size_t& FiledIn(const Place& p) { return filed_[p.coarseBody ? kLevels : p.level]; }
@@ -124,13 +155,30 @@ class LooseGrid {
   // Closes the gap at `at` in group g's run the same way.
   void Erase(Bucket& bucket, uint32_t at, int g);
   void Lift(int32_t slot);
+  // Gives the full cell a run twice its room at the pool's end.
+  void Grow(Bucket& bucket);
+  // Moves every cell's run down over the gaps (cells left empty give their room back).
+  void Compact();
+  GridBox* ItemsOf(Bucket& bucket) { return pool_.data() + bucket.start; }
   void File(int32_t slot, const Bounds& bounds);
   template <class F>
-  static void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit);
+  void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const;
 
   std::vector<GridBox> boxes_;     // by slot: the box as filed (its cell copy is the same)
   std::vector<Place> places_;      // by slot
   std::vector<uint32_t> indexIn_;  // by slot: where the copy sits in its cell's list
+  // By slot: where the box's centre and half width may go and stay filed as it is (Move). A
+  // cell's floor of centre / size is its index exactly where the centre is in [x0, x1): the
+  // sizes are powers of two. A box not in a cell has a window nothing is inside.
+  struct Window {
+    float x0 = 1, x1 = 0, z0 = 1, z1 = 0;
+    float halfAbove = 0, halfAtMost = 0;  // [Units: m] the level's range of half widths
+    Bucket* bucket = nullptr;             // the cells never move: they are made with the grid
+  };
+  std::vector<Window> windows_;
+  std::vector<GridBox> pool_;  // the cells' runs; its size is its room
+  size_t poolUsed_ = 0;        // the runs end before here
+  std::vector<Bucket*> order_;  // Compact's scratch, one per cell, made with the grid
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
   Bucket oversize_;  // its reach is not used
@@ -140,10 +188,13 @@ class LooseGrid {
 
 template <class F>
 void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, uint32_t groups) const {
+  // The finest level's cells, worked out once for the size check and its own pass.
+  const int fx0 = CellIndex(lo.x - kLoose[0], 0), fx1 = CellIndex(hi.x + kLoose[0], 0);
+  const int fz0 = CellIndex(lo.z - kLoose[0], 0), fz1 = CellIndex(hi.z + kLoose[0], 0);
   {
     // A search wider than the collider count is cheaper as a plain walk.
-    const int64_t w = CellIndex(hi.x + kLoose[0], 0) - CellIndex(lo.x - kLoose[0], 0) + 1;
-    const int64_t d = CellIndex(hi.z + kLoose[0], 0) - CellIndex(lo.z - kLoose[0], 0) + 1;
+    const int64_t w = int64_t{fx1} - fx0 + 1;
+    const int64_t d = int64_t{fz1} - fz0 + 1;
     if (w * d > static_cast<int64_t>(boxes_.size())) {
       for (const GridBox& box : boxes_)
         if (box.slot >= 0 && (withCoarseBodies || !box.coarseBody) && (groups >> box.group & 1u) &&
@@ -160,8 +211,11 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
     const int level = pass < kLevels ? pass : kLevels - 1;
     const float size = kCellSize[level];
     const std::vector<Bucket>& grid = pass < kLevels ? levels_[level] : coarseBodies_;
-    const int x0 = CellIndex(lo.x - kLoose[level], level), x1 = CellIndex(hi.x + kLoose[level], level);
-    const int z0 = CellIndex(lo.z - kLoose[level], level), z1 = CellIndex(hi.z + kLoose[level], level);
+    const bool finest = pass == 0;
+    const int x0 = finest ? fx0 : CellIndex(lo.x - kLoose[level], level);
+    const int x1 = finest ? fx1 : CellIndex(hi.x + kLoose[level], level);
+    const int z0 = finest ? fz0 : CellIndex(lo.z - kLoose[level], level);
+    const int z1 = finest ? fz1 : CellIndex(hi.z + kLoose[level], level);
     for (int z = z0; z <= z1; ++z) {
       const float cz0 = static_cast<float>(z) * size, cz1 = cz0 + size;
       for (int x = x0; x <= x1; ++x) {
@@ -184,10 +238,10 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
 }
 
 template <class F>
-void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) {
-  const GridBox* items = bucket.items.data();
+void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const {
+  const GridBox* items = pool_.data() + bucket.start;
   if (groups == kAllGroups) {
-    for (size_t i = 0, n = bucket.items.size(); i < n; ++i) visit(items[i]);
+    for (size_t i = 0, n = bucket.count; i < n; ++i) visit(items[i]);
     return;
   }
   // Runs of wanted groups next to each other are one walk.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 
+#include "engine/scene/TransformPool.h"
 #include "tests/engine/scene/CoreTestKit.h"
 
 namespace evac::coretest {
@@ -72,7 +76,7 @@ TEST_F(TransformTest, SiblingOrderFindAndCycles) {
   Transform& deep = Make("Deep", &y);
   EXPECT_EQ(root.GetChild(1), &y);
   z.SetSiblingIndex(0);
-  EXPECT_EQ(root.children(), (std::vector<Transform*>{&z, &x, &y}));
+  EXPECT_EQ(std::vector<Transform*>(root.children()), (std::vector<Transform*>{&z, &x, &y}));
   EXPECT_EQ(x.GetSiblingIndex(), 1);
   x.SetSiblingIndex(99);  // clamped to the end
   EXPECT_EQ(root.GetChild(2), &x);
@@ -180,6 +184,110 @@ TEST_F(TransformTest, ReadingOnlyWhereAPartIsLeavesNothingBehind) {
     holder.SetLocalPosition({0, 0, 0});
     EXPECT_TRUE(Near(model.position(), Vector3{-2, 1, 0} + offset));
   }
+}
+
+// The children array grows by the count alone (no capacity is kept): every insert and removal
+// across the growth points must leave the order a plain list would have.
+TEST_F(TransformTest, ChildOrderMatchesAListThroughGrowthAndRemoval) {
+  Transform& root = Make("Root");
+  std::vector<Transform*> model;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 40; ++i) {
+    Transform& child = Make("C", &root);
+    model.push_back(&child);
+    if (i % 3 == 2) {  // move one somewhere else in the order
+      Transform* moved = model[rng() % model.size()];
+      const int to = static_cast<int>(rng() % model.size());
+      std::erase(model, moved);
+      model.insert(model.begin() + to, moved);
+      moved->SetSiblingIndex(to);
+    }
+    if (i % 5 == 4) {  // and one leaves for another parent
+      Transform* leaving = model[rng() % model.size()];
+      std::erase(model, leaving);
+      leaving->SetParent(nullptr);
+    }
+    ASSERT_EQ(std::vector<Transform*>(root.children()), model) << "after step " << i;
+  }
+  for (size_t i = 0; i < model.size(); ++i) {
+    EXPECT_EQ(root.GetChild(i), model[i]);
+    EXPECT_EQ(model[i]->GetSiblingIndex(), static_cast<int>(i));
+  }
+  EXPECT_EQ(root.GetChild(model.size()), nullptr);
+  // Emptied and filled again, the list starts over.
+  for (Transform* child : model) child->SetParent(nullptr);
+  EXPECT_EQ(root.childCount(), 0u);
+  EXPECT_TRUE(root.children().empty());
+  Transform& again = Make("Again", &root);
+  EXPECT_EQ(std::vector<Transform*>(root.children()), std::vector<Transform*>{&again});
+}
+
+// A part whose own pose is the identity takes its parent's world values as they are; once it
+// gets a pose of its own it must stop doing so, and go back when the pose is cleared.
+TEST_F(TransformTest, IdentityPartFollowsItsParentUntilItHasAPoseOfItsOwn) {
+  Transform& root = Make("Root");
+  Transform& part = Make("Part", &root);
+  Transform& tip = Make("Tip", &part);
+  tip.SetLocalPosition({0, 0, 1});
+  const std::function<void()> poses[] = {
+      [] {},
+      [&] { part.SetLocalPosition({0, 2, 0}); },
+      [&] { part.SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+      [&] { part.SetLocalScale({2, 2, 2}); },
+      [&] { part.SetPositionAndRotation(root.position(), root.rotation()); },  // identity again
+      [&] { part.SetLocalPosition({0, 0, 0}); part.SetLocalRotation(Quaternion::identity()); part.SetLocalScale({1, 1, 1}); },
+  };
+  for (size_t i = 0; i < std::size(poses); ++i) {
+    root.SetPositionAndRotation({1, 0, 0}, Quaternion::identity());
+    root.SetLocalScale({1, 1, 1});
+    part.SetLocalRotation(Quaternion::identity());
+    part.SetLocalScale({1, 1, 1});
+    part.SetLocalPosition({0, 0, 0});
+    (void)tip.position();
+    poses[i]();  // each from the identity, one change at a time
+    const Vector3 local = part.localPosition();
+    const Quaternion localRot = part.localRotation();
+    const Vector3 localScale = part.localScale();
+    (void)tip.position();  // every cache clean
+    root.SetPositionAndRotation({4, 1, -2}, Quaternion::Euler(0, 0, 90));
+    root.SetLocalScale({3, 1, 1});
+    const Vector3 want = root.TransformPoint(local);
+    EXPECT_TRUE(Near(part.position(), want)) << "pose " << i;
+    EXPECT_TRUE(part.rotation() == root.rotation() * localRot) << "pose " << i;
+    EXPECT_TRUE(Near(part.lossyScale(), Vector3::Scale({3, 1, 1}, localScale))) << "pose " << i;
+    EXPECT_TRUE(Near(tip.position(), part.TransformPoint({0, 0, 1}))) << "pose " << i;
+  }
+}
+
+// The pool behind transforms: distinct aligned slots, blocks handed back when emptied (all but
+// the last one with room), and slots that outlive their pool (templates of the asset database
+// go after the World's own state) still given back safely.
+TEST(TransformPoolTest, SlotsAreDistinctBlocksComeBackAndOutliveThePool) {
+  const size_t perBlock = TransformPool::SlotsPerBlock();
+  ASSERT_GT(perBlock, 100u);
+  std::vector<void*> kept;
+  {
+    TransformPool pool;
+    std::vector<void*> slots;
+    for (size_t i = 0; i < perBlock * 3 + 5; ++i) slots.push_back(pool.Take());
+    EXPECT_EQ(pool.blockCount(), 4u);
+    EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
+    for (void* s : slots) EXPECT_EQ(reinterpret_cast<uintptr_t>(s) % alignof(Transform), 0u);
+    // Made one after another, slots follow each other in memory.
+    EXPECT_EQ(static_cast<std::byte*>(slots[1]) - static_cast<std::byte*>(slots[0]),
+              static_cast<std::ptrdiff_t>(sizeof(Transform)));
+    std::shuffle(slots.begin(), slots.end(), std::mt19937(3));
+    const size_t keep = 10;
+    for (size_t i = keep; i < slots.size(); ++i) TransformPool::Give(slots[i]);
+    EXPECT_LE(pool.blockCount(), keep + 1) << "emptied blocks go back";
+    // Given-back room is used again before a new block is made.
+    const size_t blocks = pool.blockCount();
+    for (size_t i = 0; i < perBlock / 2; ++i) slots[keep + i] = pool.Take();
+    EXPECT_EQ(pool.blockCount(), blocks);
+    for (size_t i = 0; i < perBlock / 2; ++i) TransformPool::Give(slots[keep + i]);
+    kept.assign(slots.begin(), slots.begin() + keep);
+  }
+  for (void* s : kept) TransformPool::Give(s);  // the pool is gone: the blocks free themselves
 }
 
 }  // namespace

@@ -79,6 +79,48 @@ TEST(EnemyPatrolState, WalksAFixedStepPerFrameButTurnsByFrameTime) {
   }
 }
 
+// A zombie under a plain phase steps in its local values. Under a parent off the origin, turned
+// or scaled, it must walk and turn in the world as one under the plain phase does; carried by a
+// parent that moves, as one moved by the same amount itself.
+TEST(EnemyPatrolState, WalksAndTurnsTheSameInTheWorldWhateverItsParentDoes) {
+  struct Case {
+    const char* name;
+    Vector3 parentPosition;
+    float parentYaw;
+    float parentScale;
+    Vector3 move;  // of the parent (or the lone zombie) half way
+  };
+  for (const Case c : {Case{"off the origin, turned, scaled", {3, 0, -2}, 90, 2, {}},
+                       Case{"plain, then moved", {}, 0, 1, {0, 0, 1}},
+                       Case{"turned, then moved", {0, 0, 1}, 30, 1, {1, 0, -1}}}) {
+    SCOPED_TRACE(c.name);
+    // Walks 30 frames towards a point 15 m along +x from (-8, 0, 0), facing +z at first.
+    auto walk = [&](bool underParent) {
+      ZombieRig rig;
+      GameObject* group = rig.world->CreateGameObject("Group", &rig.phase->transform());
+      if (underParent) {
+        group->transform().SetPosition(c.parentPosition);
+        group->transform().SetRotation(Quaternion::Euler(0, c.parentYaw, 0));
+        group->transform().SetLocalScale({c.parentScale, c.parentScale, c.parentScale});
+      }
+      Zombie& z = rig.AddZombieUnder(group->transform(), {});
+      rig.Start();  // its first step goes to a point drawn in its (scaled, turned) area
+      z.root->transform().SetPositionAndRotation({-8, 0, 0}, Quaternion::identity());
+      z.target() = {7, 0, 0};
+      rig.Frames(15);
+      Transform& moved = underParent ? group->transform() : z.root->transform();
+      moved.SetPosition(moved.position() + c.move);
+      rig.Frames(15);
+      return std::pair{z.position(), z.root->transform().eulerAngles().y};
+    };
+    const auto [alone, aloneYaw] = walk(false);
+    const auto [carried, carriedYaw] = walk(true);
+    EXPECT_LT(Vector3::Distance(alone, carried), 1e-4f) << alone << " " << carried;
+    EXPECT_NEAR(aloneYaw, carriedYaw, 0.01f);
+    EXPECT_GT(Vector3::Distance(alone, Vector3{-8, 0, 0} + c.move), 0.59f);  // it did walk
+  }
+}
+
 TEST(EnemyPatrolState, FacesTheTargetExactlyOnceTheTurnLeftIsWithinTheStep) {
   ZombieRig rig;
   Zombie& z = rig.AddZombie({.position = {-8, 0, 0}});
