@@ -203,7 +203,8 @@ json Account(World& world, int zombies) {
     for (const auto& c : list) {
       auto& slot = byType[c->type().name];
       ++slot.first;
-      slot.second += block(c.get());
+      // Transforms live in the World's pool, not in blocks of their own: their size is their share.
+      slot.second += c.get() == &go.transform() ? sizeof(Transform) : block(c.get());
     }
     for (Transform* child : children) self(self, child->gameObject());
   };
