@@ -1,7 +1,6 @@
 #include "engine/nav/NavSystem.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavObstacle.h"
 #include "engine/nav/NavWalkable.h"
@@ -21,12 +21,11 @@ namespace evac {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;   // every walkable polygon; the default filter accepts it
-constexpr int kMaxPath = 255;             // the crowd's corridors hold 256 polygons
+constexpr int kMaxPath = NavCrowd::kMaxPath;
 constexpr int kQueryNodes = 4096;
-constexpr float kCrowdMaxRadius = 1.0f;   // placement extents and proximity grid of the crowd
 constexpr float kArriveDistance = 0.05f;  // [Units: m] arrival when stoppingDistance is 0
 constexpr float kMovedTolerance = 1e-3f;  // [Units: m] the object moved by code when farther than this
-constexpr unsigned kVisibilityEvery = 4;  // crowd steps between an agent's corridor straightenings
+constexpr float kSameHeading = 0.9997f;  // squared cosine of a degree: headings nearer than that are one
 // Nearest-polygon searches widen until they hit something: a point just off an edge snaps to
 // the edge, a point anywhere at all still finds the nearest mesh.
 constexpr std::array<std::array<float, 3>, 3> kSearchExtents{{{2, 4, 2}, {12, 24, 12}, {2000, 2000, 2000}}};
@@ -107,7 +106,7 @@ using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, 
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 // Room for `agents` and a sixteenth more (a level's pools and spawns join later), never less
-// than `least`. Every slot holds a whole corridor (about 2 KB), so the spare is kept small.
+// than `least`.
 int CrowdRoomFor(size_t agents, int least) {
   const size_t room = agents + agents / 16 + 1;
   return static_cast<int>(std::max<size_t>(std::max(1, least), std::min<size_t>(room, 1u << 24)));
@@ -118,20 +117,21 @@ int CrowdRoomFor(size_t agents, int least) {
 struct NavSystem::Detail {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
-  dtCrowd* crowd = nullptr;
+  NavCrowd crowd;
   dtQueryFilter filter;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
   std::vector<dtPolyRef> reachable = std::vector<dtPolyRef>(kQueryNodes);
 
   ~Detail() { Free(); }
   void Free() {
-    dtFreeCrowd(crowd);
+    crowd.Reset(nullptr, nullptr, 0);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
-    crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
     endValid = false;
+    shared.clear();
+    sharedPolys.clear();
   }
 
   // A crowd of chasers re-plans toward one target: its nearest mesh point is looked up once.
@@ -144,9 +144,44 @@ struct NavSystem::Detail {
       endRef = Nearest(target, endPos);
       endTarget = target;
       endValid = true;
+      ++serial;  // the plans offered so far lead elsewhere
+      sharedPolys.clear();
     }
     dtVcopy(out, endPos);
     return endRef;
+  }
+
+  // Chasers heading for one target plan paths that run together: a path planned toward the
+  // current end is offered to every later one whose agent stands on one of its polygons, who
+  // takes the rest of it from there (a stretch of a shortest path is a shortest path too).
+  struct Shared {
+    uint32_t serial = 0;        // the end it leads to (current while equal to `serial`)
+    uint32_t at = 0, end = 0;   // this polygon's place in sharedPolys, and its path's end there
+  };
+  std::vector<Shared> shared;   // per polygon of the mesh's tile
+  std::vector<dtPolyRef> sharedPolys;
+  uint32_t serial = 1;
+  static constexpr size_t kSharedRoom = 16384;  // polygons of the paths offered toward one end
+
+  bool PolyIndex(dtPolyRef ref, size_t& index) const {
+    if (mesh->decodePolyIdTile(ref) != 0) return false;
+    index = mesh->decodePolyIdPoly(ref);
+    return index < shared.size();
+  }
+  int ShareFrom(dtPolyRef start, dtPolyRef* out) const {
+    size_t i = 0;
+    if (!PolyIndex(start, i) || shared[i].serial != serial) return 0;
+    std::copy(sharedPolys.begin() + shared[i].at, sharedPolys.begin() + shared[i].end, out);
+    return static_cast<int>(shared[i].end - shared[i].at);
+  }
+  void Offer(const dtPolyRef* polys, int count) {
+    if (sharedPolys.size() + static_cast<size_t>(count) > kSharedRoom) return;
+    const auto at = static_cast<uint32_t>(sharedPolys.size());
+    sharedPolys.insert(sharedPolys.end(), polys, polys + count);
+    for (int k = 0; k < count; ++k) {
+      size_t i = 0;
+      if (PolyIndex(polys[k], i)) shared[i] = {serial, at + static_cast<uint32_t>(k), at + static_cast<uint32_t>(count)};
+    }
   }
 
   dtPolyRef Nearest(Vector3 p, float* out) const {
@@ -170,7 +205,7 @@ NavSystem::~NavSystem() {
   }
 }
 
-bool NavSystem::hasNavMesh() const noexcept { return detail_->crowd != nullptr; }
+bool NavSystem::hasNavMesh() const noexcept { return detail_->query != nullptr; }
 
 void NavSystem::SceneLoaded(Scene& scene) { Bake(scene.name); }
 
@@ -326,12 +361,15 @@ bool NavSystem::Bake(std::string_view sceneName) {
     return fail("navigation: scene '" + scene + "': could not create the mesh");
   }
   d.query = dtAllocNavMeshQuery();
-  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)) || !MakeCrowd(CrowdRoomFor(agents_.size(), crowdCapacity))) {
+  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes))) {
     d.Free();
-    crowdRoom_ = 0;
-    return fail("navigation: scene '" + scene + "': could not create the crowd");
+    return fail("navigation: scene '" + scene + "': could not create the mesh query");
   }
-  crowdFullReported_ = false;
+  d.crowd.Reset(d.query, &d.filter, CrowdRoomFor(agents_.size(), crowdCapacity));
+  d.shared.assign(static_cast<size_t>(pmesh->npolys), {});
+  d.sharedPolys.reserve(Detail::kSharedRoom);
+  ++d.serial;
+  crowdRoom_ = d.crowd.room();
   bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return true;
 }
@@ -346,67 +384,6 @@ void NavSystem::Register(NavMeshAgent& agent) {
   agents_.push_back(&agent);
 }
 
-// Replaces the crowd with an empty one with room for `room` agents (the old one, if any, is the
-// caller's to carry over and free).
-bool NavSystem::MakeCrowd(int room) {
-  dtCrowd* crowd = dtAllocCrowd();
-  if (!crowd || !crowd->init(room, kCrowdMaxRadius, detail_->mesh)) {
-    dtFreeCrowd(crowd);
-    return false;
-  }
-  // Low-cost avoidance: a crowd of hundreds samples few velocities each.
-  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &avoid);
-  detail_->crowd = crowd;
-  crowdRoom_ = room;
-  return true;
-}
-
-// A crowd's room is fixed when it is made: a larger one is made and every agent moves over
-// where it stands, with its velocity and its path, so nobody stops or plans again.
-bool NavSystem::GrowCrowd(int needed) {
-  Detail& d = *detail_;
-  dtCrowd* old = d.crowd;
-  if (!MakeCrowd(CrowdRoomFor(static_cast<size_t>(needed), crowdRoom_ + crowdRoom_ / 2))) {
-    d.crowd = old;
-    return false;
-  }
-  dtCrowd& crowd = *d.crowd;
-  for (NavMeshAgent* a : agents_) {
-    if (a->crowdIndex_ < 0) continue;
-    const dtCrowdAgent* from = old->getAgent(a->crowdIndex_);
-    const int index = crowd.addAgent(from->npos, &from->params);
-    a->crowdIndex_ = index;
-    if (index < 0) {  // cannot happen with the room just made; the agent re-joins next step
-      a->following_ = false;
-      continue;
-    }
-    dtCrowdAgent* to = crowd.getEditableAgent(index);
-    dtVcopy(to->npos, from->npos);
-    if (from->corridor.getPathCount() > 0)
-      to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
-    to->state = from->state;
-    to->partial = from->partial;
-    to->desiredSpeed = from->desiredSpeed;
-    to->topologyOptTime = from->topologyOptTime;
-    dtVcopy(to->vel, from->vel);
-    dtVcopy(to->nvel, from->nvel);
-    dtVcopy(to->dvel, from->dvel);
-    to->targetState = from->targetState;
-    to->targetRef = from->targetRef;
-    dtVcopy(to->targetPos, from->targetPos);
-    to->targetPathqRef = DT_PATHQ_INVALID;
-    to->targetReplan = from->targetReplan;
-    to->targetReplanTime = from->targetReplanTime;
-  }
-  dtFreeCrowd(old);
-  return true;
-}
-
 void NavSystem::Unregister(NavMeshAgent& agent) {
   if (agent.system_ != this) return;
   RemoveFromCrowd(agent);
@@ -419,29 +396,21 @@ void NavSystem::Unregister(NavMeshAgent& agent) {
 }
 
 void NavSystem::RemoveFromCrowd(NavMeshAgent& agent) {
-  if (agent.crowdIndex_ >= 0 && detail_->crowd) detail_->crowd->removeAgent(agent.crowdIndex_);
+  if (agent.crowdIndex_ >= 0 && detail_->query)
+    if (NavMeshAgent* moved = detail_->crowd.Remove(agent.crowdIndex_)) moved->crowdIndex_ = agent.crowdIndex_;
   agent.crowdIndex_ = -1;
   agent.following_ = false;
   agent.velocity_ = Vector3::zero();
 }
 
-static dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, bool approach) {
-  dtCrowdAgentParams p{};
+static NavCrowd::Params CrowdParams(const NavMeshAgent& a, bool approach) {
+  NavCrowd::Params p;
   p.radius = a.radius;
-  p.height = a.height;
-  p.maxAcceleration = a.acceleration;
   p.maxSpeed = a.isStopped() ? 0.0f : a.speed;
-  p.collisionQueryRange = a.radius * 6.0f;  // neighbours (at most 6, a Detour constant) within six radii
-  p.pathOptimizationRange = a.radius * 30.0f;
-  p.separationWeight = 2.0f;
-  // Velocity sampling keeps an agent a radius away from the mesh's edges, but the mesh is
-  // already shrunk by the agent radius, and a destination snapped onto the mesh lies on an edge:
-  // on the last stretch the corridor alone keeps the agent on the mesh, so it gets there.
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (!approach) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  p.obstacleAvoidanceType = 0;
-  p.queryFilterType = 0;
-  p.userData = const_cast<NavMeshAgent*>(&a);
+  p.maxAcceleration = a.acceleration;
+  // On the last stretch it walks straight in: a destination snapped onto the mesh lies on its
+  // edge, and steering round others there would keep it from getting there.
+  p.avoid = !approach;
   return p;
 }
 
@@ -449,44 +418,31 @@ void NavSystem::SyncParameters(NavMeshAgent& a, bool force) {
   if (!force && a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration &&
       a.appliedRadius_ == a.radius && a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_)
     return;
-  if (a.isStopped_ && !a.appliedStopped_) {
-    // Halts on the spot rather than coasting to a stop.
-    dtCrowdAgent* ca = detail_->crowd->getEditableAgent(a.crowdIndex_);
-    dtVset(ca->vel, 0, 0, 0);
-    dtVset(ca->nvel, 0, 0, 0);
-    dtVset(ca->dvel, 0, 0, 0);
-  }
+  // Halts on the spot rather than coasting to a stop.
+  if (a.isStopped_ && !a.appliedStopped_) detail_->crowd.Halt(a.crowdIndex_);
   a.appliedSpeed_ = a.speed;
   a.appliedAcceleration_ = a.acceleration;
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped_;
-  const dtCrowdAgentParams p = CrowdParams(a, a.approach_);
-  detail_->crowd->updateAgentParameters(a.crowdIndex_, &p);
+  detail_->crowd.SetParams(a.crowdIndex_, CrowdParams(a, a.approach_));
 }
 
-// dtCrowd cannot teleport an agent: it leaves the crowd and joins again at the new place.
+// Joins the crowd afresh at the mesh point nearest `position` (a teleport is a leave and a join).
 void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
   RemoveFromCrowd(a);
   float at[3];
-  if (!detail_->Nearest(position, at)) return;
-  const dtCrowdAgentParams p = CrowdParams(a, a.approach_);
-  int index = detail_->crowd->addAgent(at, &p);
-  if (index < 0 && GrowCrowd(static_cast<int>(agents_.size()))) index = detail_->crowd->addAgent(at, &p);
-  if (index < 0) {
-    if (!crowdFullReported_)
-      Debug::Log("navigation: no memory for a crowd of %d agents; %s stays put", static_cast<int>(agents_.size()),
-                 a.DebugPath().c_str());
-    crowdFullReported_ = true;
-    return;
-  }
-  a.crowdIndex_ = index;
+  const dtPolyRef ref = detail_->Nearest(position, at);
+  if (!ref) return;
+  NavCrowd& crowd = detail_->crowd;
+  a.crowdIndex_ = crowd.Add(&a, ref, at, CrowdParams(a, a.approach_));
+  crowdRoom_ = crowd.room();
   a.appliedSpeed_ = a.speed;
   a.appliedAcceleration_ = a.acceleration;
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped_;
-  a.written_ = V(detail_->crowd->getAgent(index)->npos);
+  a.written_ = V(crowd.position(a.crowdIndex_));
   a.transform().SetPosition(a.written_ + Vector3::up() * a.baseOffset);
   if (a.hasDestination_) a.needsPath_ = true;
 }
@@ -497,15 +453,13 @@ void NavSystem::WarpAgent(NavMeshAgent& a) {
 }
 
 void NavSystem::ResetAgentPath(NavMeshAgent& a) {
-  if (a.crowdIndex_ >= 0 && detail_->crowd) detail_->crowd->resetMoveTarget(a.crowdIndex_);
+  if (a.crowdIndex_ >= 0 && detail_->query) detail_->crowd.ResetTarget(a.crowdIndex_);
 }
 
 void NavSystem::Stop(NavMeshAgent& a) {
-  dtCrowd& crowd = *detail_->crowd;
-  crowd.resetMoveTarget(a.crowdIndex_);
-  dtCrowdAgent* ca = crowd.getEditableAgent(a.crowdIndex_);
-  dtVset(ca->vel, 0, 0, 0);
-  dtVset(ca->nvel, 0, 0, 0);
+  NavCrowd& crowd = detail_->crowd;
+  crowd.ResetTarget(a.crowdIndex_);
+  crowd.Halt(a.crowdIndex_);
   a.velocity_ = Vector3::zero();
   a.following_ = false;
 }
@@ -513,15 +467,19 @@ void NavSystem::Stop(NavMeshAgent& a) {
 void NavSystem::PlanPath(NavMeshAgent& a) {
   a.needsPath_ = false;
   Detail& d = *detail_;
-  dtCrowdAgent* ca = d.crowd->getEditableAgent(a.crowdIndex_);
+  NavCrowd& crowd = d.crowd;
+  const float* pos = crowd.position(a.crowdIndex_);
   a.requested_ = a.target_;
   a.planned_ = true;
   float end[3];
   const dtPolyRef endRef = d.NearestEnd(a.target_, end);
-  const dtPolyRef startRef = ca->corridor.getFirstPoly();
+  const dtPolyRef startRef = crowd.firstPoly(a.crowdIndex_);
   int count = 0;
-  if (endRef && startRef) {
-    d.query->findPath(startRef, endRef, ca->npos, end, &d.filter, d.path.data(), &count, kMaxPath);
+  bool searched = false;
+  if (endRef && startRef && (count = d.ShareFrom(startRef, d.path.data())) == 0) {
+    d.query->findPath(startRef, endRef, pos, end, &d.filter, d.path.data(), &count, kMaxPath);
+    ++searchesLastStep_;
+    searched = true;
   }
   if (count == 0) {
     Stop(a);
@@ -535,10 +493,11 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   // the closest reachable point. Look at every polygon reachable from here instead and walk to
   // the point nearest the target.
   bool partial = d.path[static_cast<size_t>(count - 1)] != endRef;
+  if (searched && !partial) d.Offer(d.path.data(), count);
   if (partial) {
     int reached = 0;
-    d.query->findPolysAroundCircle(startRef, ca->npos, 1e6f, &d.filter, d.reachable.data(), nullptr, nullptr,
-                                   &reached, static_cast<int>(d.reachable.size()));
+    d.query->findPolysAroundCircle(startRef, pos, 1e6f, &d.filter, d.reachable.data(), nullptr, nullptr, &reached,
+                                   static_cast<int>(d.reachable.size()));
     dtPolyRef best = d.path[static_cast<size_t>(count - 1)];
     float bestPos[3];
     d.query->closestPointOnPoly(best, end, bestPos, nullptr);
@@ -556,50 +515,38 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
     dtVcopy(end, bestPos);
     if (best != d.path[static_cast<size_t>(count - 1)]) {
       int again = 0;
-      d.query->findPath(startRef, best, ca->npos, end, &d.filter, d.path.data(), &again, kMaxPath);
+      d.query->findPath(startRef, best, pos, end, &d.filter, d.path.data(), &again, kMaxPath);
+      ++searchesLastStep_;
       if (again > 0) count = again;
     }
   }
-  // What the crowd itself does when a path request completes, but for clearing the walls
-  // collected round the agent: they do not depend on the path, and the crowd refreshes them as
-  // the agent moves on.
-  ca->corridor.setCorridor(end, d.path.data(), count);
-  ca->partial = partial;
-  ca->targetRef = d.path[static_cast<size_t>(count - 1)];
-  dtVcopy(ca->targetPos, end);
-  ca->targetPathqRef = DT_PATHQ_INVALID;
-  ca->targetReplan = false;
-  ca->targetReplanTime = 0;
-  ca->targetState = DT_CROWDAGENT_TARGET_VALID;
+  crowd.SetCorridor(a.crowdIndex_, end, d.path.data(), count);
   a.following_ = true;
   a.partial_ = partial;
   if (a.approach_) {
     a.approach_ = false;
     SyncParameters(a, true);
   }
-  a.remainingDistance_ = Vector3::Distance(V(ca->npos), V(end));
+  a.remainingDistance_ = Vector3::Distance(V(pos), V(end));
 }
 
 // --- the frame ---------------------------------------------------------------------------
 
 void NavSystem::Step(float deltaTime) {
   pathsLastStep_ = 0;
+  searchesLastStep_ = 0;
   Detail& d = *detail_;
-  if (!d.crowd || deltaTime <= 0) return;
+  if (!d.query || deltaTime <= 0) return;
+  NavCrowd& crowd = d.crowd;
   // Agents that joined since the bake get their room before the crowd is walked.
-  if (agents_.size() > static_cast<size_t>(crowdRoom_)) GrowCrowd(static_cast<int>(agents_.size()));
-  dtCrowd& crowd = *d.crowd;
+  if (agents_.size() > static_cast<size_t>(crowd.room())) crowd.Grow(CrowdRoomFor(agents_.size(), crowd.room()));
+  crowdRoom_ = crowd.room();
 
-  // Join the crowd, re-join after being moved by code or losing the mesh, pick up changes.
+  // Join the crowd, re-join after being moved by code, pick up changes.
   for (NavMeshAgent* a : agents_) {
     const Vector3 standing = a->transform().position() - Vector3::up() * a->baseOffset;
-    if (a->crowdIndex_ < 0) {
+    if (a->crowdIndex_ < 0 || (standing - a->written_).sqrMagnitude() > kMovedTolerance * kMovedTolerance)
       Place(*a, standing);
-    } else if ((standing - a->written_).sqrMagnitude() > kMovedTolerance * kMovedTolerance) {
-      Place(*a, standing);
-    } else if (crowd.getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_INVALID) {
-      Place(*a, V(crowd.getAgent(a->crowdIndex_)->npos));
-    }
     if (a->crowdIndex_ < 0) continue;
     SyncParameters(*a, false);
     if (a->requestDirty_) {
@@ -632,51 +579,29 @@ void NavSystem::Step(float deltaTime) {
   if (crowdPending_ + 0.5f * deltaTime < crowdStepInterval) {
     for (NavMeshAgent* a : agents_) {
       if (a->crowdIndex_ < 0) continue;
-      const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
-      a->velocity_ = V(ca->vel);  // a halt (isStopped, arrival) shows at once
-      const Vector3 coasted{ca->npos[0] + ca->vel[0] * crowdPending_, ca->npos[1], ca->npos[2] + ca->vel[2] * crowdPending_};
+      const float* p = crowd.position(a->crowdIndex_);
+      const float* v = crowd.velocity(a->crowdIndex_);
+      a->velocity_ = V(v);  // a halt (isStopped, arrival) shows at once
+      const Vector3 coasted{p[0] + v[0] * crowdPending_, p[1], p[2] + v[2] * crowdPending_};
       WriteBack(*a, coasted, deltaTime);
     }
     return;
   }
   const float step = crowdPending_;
   crowdPending_ = 0;
-  ++crowdSteps_;
-  // Work the crowd would do for nothing is switched off agent by agent for this step:
-  // - straightening the corridor by a raycast along the view ahead only shortens it when the
-  //   agent has drifted off its straight line; a few times a second finds the same shortcuts;
-  // - sampling velocities to avoid others and walls, for an agent that had nobody and no wall
-  //   within its query range last step, only blurs its own desired velocity.
-  for (NavMeshAgent* a : agents_) {
-    if (a->crowdIndex_ < 0) continue;
-    dtCrowdAgent* ca = crowd.getEditableAgent(a->crowdIndex_);
-    unsigned char flags = ca->params.updateFlags & static_cast<unsigned char>(~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE));
-    if ((crowdSteps_ + static_cast<unsigned>(a->slot_)) % kVisibilityEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
-    if (!a->approach_ && (ca->nneis > 0 || ca->boundary.getSegmentCount() > 0)) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    ca->params.updateFlags = flags;
-  }
-
-  crowd.update(step, nullptr);
+  crowd.Step(step);
 
   // Write the objects back and notice arrivals.
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
-    const dtCrowdAgent* ca = crowd.getAgent(a->crowdIndex_);
-    const Vector3 pos = V(ca->npos);
-    a->velocity_ = V(ca->vel);
+    const int i = a->crowdIndex_;
+    const Vector3 pos = V(crowd.position(i));
+    a->velocity_ = V(crowd.velocity(i));
     if (a->following_) {
-      if (ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
-        float left = 0;
-        Vector3 from = pos;
-        for (int i = 0; i < ca->ncorners; ++i) {
-          const Vector3 corner = V(&ca->cornerVerts[i * 3]);
-          left += Vector3::Distance(from, corner);
-          from = corner;
-        }
-        if (ca->ncorners == 0 || !(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
-          left += Vector3::Distance(from, V(ca->targetPos));
+      if (crowd.hasTarget(i)) {
+        const float left = crowd.remaining(i);
         a->remainingDistance_ = left;
-        const float speedNow = V(ca->vel).magnitude();
+        const float speedNow = a->velocity_.magnitude();
         // Arrived; or stalled just short of it (pressed by the crowd against an edge).
         if (left <= std::max(a->stoppingDistance, kArriveDistance) ||
             (!a->isStopped_ && speedNow < 0.02f && left <= a->stoppingDistance + a->radius)) {
@@ -685,7 +610,7 @@ void NavSystem::Step(float deltaTime) {
           a->approach_ = !a->approach_;
           SyncParameters(*a, true);
         }
-      } else if (ca->targetState == DT_CROWDAGENT_TARGET_NONE || ca->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+      } else {
         a->following_ = false;
       }
     }
@@ -701,8 +626,11 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   bool turn = a.updateRotation && a.angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f;
   if (turn) {
     // The heading only changes with the velocity, and once the object faces it (and nobody
-    // turned it since) there is nothing left to turn.
-    if (flat != a.headingOf_) {
+    // turned it since) there is nothing left to turn. A change under a degree is no turn to
+    // see: a walker jostled in a crowd keeps the heading it has.
+    const float along = Vector3::Dot(flat, a.headingOf_);
+    if (flat != a.headingOf_ &&
+        !(along > 0 && along * along > kSameHeading * flat.sqrMagnitude() * a.headingOf_.sqrMagnitude())) {
       a.headingOf_ = flat;
       a.heading_ = Quaternion::LookRotation(flat);
       a.facesHeading_ = false;

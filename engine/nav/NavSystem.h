@@ -1,10 +1,8 @@
 // The navigation module: bakes the navmesh from the scene's NavWalkable / NavObstacle markers
-// when a scene loads (Recast), and moves every enabled NavMeshAgent as one Detour crowd in the
-// Navigation phase of the frame. Also answers mesh queries and hands the mesh to the debug view.
+// when a scene loads (Recast), and moves every enabled NavMeshAgent as one crowd (NavCrowd) in
+// the Navigation phase of the frame. Also answers mesh queries and hands the mesh to the debug view.
 //
-// Path planning: an agent's path is planned here with a full A* (not through the crowd's own
-// path queue, which runs 100 search steps per frame for all agents together and would leave a
-// crowd of chasers waiting seconds for their paths). At most `pathBudget` paths are planned per
+// Path planning: an agent's path is planned here with a full A* over the mesh (Detour). At most `pathBudget` paths are planned per
 // frame, round-robin, so a whole crowd re-targeted at once spreads over a few frames. A chaser
 // that sets its destination every frame is only re-planned when the target has moved by more
 // than a tenth of the distance between them (at least 0.1 m, at most 2 m): far chasers re-plan
@@ -79,7 +77,9 @@ class NavSystem final : public EngineSystem {
   int crowdRoom() const noexcept { return crowdRoom_; }
 
   int agentCount() const noexcept { return static_cast<int>(agents_.size()); }
+  // Paths handed out last frame, and the A* searches that took (fewer when agents share).
   int pathsPlannedLastStep() const noexcept { return pathsLastStep_; }
+  int pathSearchesLastStep() const noexcept { return searchesLastStep_; }
 
   // Used by NavMeshAgent.
   void Register(NavMeshAgent& agent);
@@ -95,8 +95,6 @@ class NavSystem final : public EngineSystem {
   void SyncParameters(NavMeshAgent& agent, bool force);
   void Stop(NavMeshAgent& agent);
   void WriteBack(NavMeshAgent& agent, Vector3 pos, float deltaTime);
-  bool MakeCrowd(int room);
-  bool GrowCrowd(int needed);
 
   World& world_;
   std::unique_ptr<Detail> detail_;
@@ -105,10 +103,9 @@ class NavSystem final : public EngineSystem {
   double bakeMs_ = 0;
   size_t planCursor_ = 0;
   int pathsLastStep_ = 0;
+  int searchesLastStep_ = 0;
   float crowdPending_ = 0;    // [Units: s] time since the crowd last stepped
-  unsigned crowdSteps_ = 0;
   int crowdRoom_ = 0;
-  bool crowdFullReported_ = false;
 };
 
 }  // namespace evac

@@ -327,6 +327,63 @@ TEST_F(NavWorld, CrowdSteppedLessOftenThanFramesWalksTheSameWayMovingEveryFrame)
   EXPECT_LT(FlatDistance(Pos(west), {-7, 0, 4}), 0.2f);
 }
 
+// A pack closing on one point, as chasers close on the character: it packs round the point
+// without anybody standing inside another, going through the pillar in the way or leaving the
+// floor, and those held up at the back keep pressing in rather than giving up.
+TEST_F(NavWorld, PackClosingOnOnePointKeepsApartRoundItAndOffTheWalls) {
+  Floor();
+  Obstacle({0, 1, 0}, {2, 2, 2});
+  ASSERT_TRUE(nav->Bake("pillar"));
+  std::vector<NavMeshAgent*> pack;
+  for (int i = 0; i < 36; ++i) {
+    pack.push_back(Agent({-8.0f + 1.1f * static_cast<float>(i % 6), 0, -8.0f + 1.1f * static_cast<float>(i / 6)}));
+    pack.back()->radius = 0.45f;
+    pack.back()->stoppingDistance = 1.3f;
+  }
+  const Vector3 goal{5, 0, 5};  // beyond the pillar, seen from the pack
+  RunUntil([] { return false; }, 12, [&] {
+    for (NavMeshAgent* a : pack) {
+      a->SetDestination(goal);
+      const Vector3 p = Pos(a);
+      ASSERT_FALSE(std::abs(p.x) < 1.2f && std::abs(p.z) < 1.2f) << "inside the pillar at " << p;
+      ASSERT_LE(std::max(std::abs(p.x), std::abs(p.z)), 9.6f) << "off the floor at " << p;
+    }
+  });
+  float closest = 1e9f, nearest = 1e9f, farthest = 0;
+  for (size_t i = 0; i < pack.size(); ++i) {
+    nearest = std::min(nearest, FlatDistance(Pos(pack[i]), goal));
+    farthest = std::max(farthest, FlatDistance(Pos(pack[i]), goal));
+    for (size_t j = i + 1; j < pack.size(); ++j) closest = std::min(closest, FlatDistance(Pos(pack[i]), Pos(pack[j])));
+  }
+  EXPECT_GT(closest, 0.7f);            // two radii of 0.45, give or take the squeeze of the press
+  EXPECT_LT(nearest, 1.3f + 0.3f);     // the front reached its stopping distance
+  EXPECT_LT(farthest, 6.0f);           // the back packed in behind it, nobody stalled on the way
+}
+
+// Agents standing together and sent to one point in the same frame take their paths from one
+// another's plan rather than each searching the mesh, and every one of them still gets round
+// the wall to the far side.
+TEST_F(NavWorld, PackSentToOnePointSharesItsPlansAndAllGetRound) {
+  Floor();
+  Obstacle({0, 1, 0}, {14, 2, 1});
+  ASSERT_TRUE(nav->Bake("wall"));
+  std::vector<NavMeshAgent*> pack;
+  for (int i = 0; i < 10; ++i) {
+    pack.push_back(Agent({-2.0f + 1.1f * static_cast<float>(i % 5), 0, -6.0f + 1.1f * static_cast<float>(i / 5)}));
+    pack.back()->stoppingDistance = 2.5f;
+  }
+  const Vector3 goal{0, 0, 5};
+  for (NavMeshAgent* a : pack) a->SetDestination(goal);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(nav->pathsPlannedLastStep(), static_cast<int>(pack.size()));
+  EXPECT_LT(nav->pathSearchesLastStep(), nav->pathsPlannedLastStep());
+  Run(12);
+  for (NavMeshAgent* a : pack) {
+    EXPECT_GT(Pos(a).z, 0.5f) << a->gameObject().name << " at " << Pos(a);
+    EXPECT_LT(FlatDistance(Pos(a), goal), 5.0f) << Pos(a);
+  }
+}
+
 // The agent keeps its object turned toward its motion even when code turns it meanwhile.
 TEST_F(NavWorld, AgentTurnedByCodeTurnsBackTowardItsMotion) {
   Floor();

@@ -1,0 +1,578 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <type_traits>
+
+namespace evac {
+namespace {
+
+static_assert(std::is_same_v<dtPolyRef, unsigned int>);
+
+constexpr float kQueryRadii = 5.0f;       // neighbours count within this many of an agent's radii
+constexpr float kLevelGap = 1.5f;         // [Units: m] agents this far apart in height never meet
+constexpr float kSeparation = 0.6f;       // how hard a walker bends away from neighbours close by
+constexpr float kAvoidHorizon = 1.2f;     // [Units: s] how far ahead a walker sees a collision coming
+constexpr float kAvoidWeight = 1.6f;      // how hard it steers aside from one
+constexpr float kAvoidMargin = 0.1f;      // [Units: m] room kept when passing
+constexpr int kResolveIterations = 4;     // rounds of pushing overlapping agents apart
+constexpr float kResolveFactor = 0.7f;    // share of an overlap undone per round
+constexpr unsigned kCornersEvery = 8;     // steps between an agent's corner look-ups when nothing changed
+constexpr unsigned kShortcutEvery = 8;    // steps between an agent's tries at straightening its corridor
+constexpr float kShortcutRadii = 30.0f;   // the straightening looks this many radii ahead
+constexpr int kVisitedMax = 16;           // polygons one move along the surface may cross
+constexpr int kRayMax = 32;               // polygons a straightening ray may cross
+constexpr int kMaxCells = 1 << 16;
+constexpr float kMinMove = 1e-4f;         // [Units: m] closer than this an agent stays put
+
+inline float Dist2(float ax, float az, float bx, float bz) {
+  const float dx = ax - bx, dz = az - bz;
+  return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, int room) {
+  query_ = query;
+  filter_ = filter;
+  hot_.clear();
+  corners_.clear();
+  neighbours_.clear();
+  owners_.clear();
+  for (Path& p : paths_) p.count = 0;
+  room_ = 0;
+  Grow(std::max(room, 1));
+  mesh_ = query ? query->getAttachedNavMesh() : nullptr;
+  shapes_.clear();
+  const dtMeshTile* tile = mesh_ && mesh_->getMaxTiles() == 1 ? mesh_->getTile(0) : nullptr;
+  if (!tile || !tile->header) return;
+  shapes_.resize(static_cast<size_t>(tile->header->polyCount));
+  for (int p = 0; p < tile->header->polyCount; ++p) {
+    const dtPoly& poly = tile->polys[p];
+    const dtPolyDetail& detail = tile->detailMeshes[p];
+    Shape& shape = shapes_[static_cast<size_t>(p)];
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    shape.count = std::min<int>(poly.vertCount, DT_VERTS_PER_POLYGON);
+    for (int k = 0; k < shape.count; ++k) {
+      const float* v = &tile->verts[poly.verts[k] * 3];
+      shape.x[k] = v[0];
+      shape.z[k] = v[2];
+      lo = std::min(lo, v[1]);
+      hi = std::max(hi, v[1]);
+    }
+    for (unsigned k = 0; k < detail.vertCount; ++k) {
+      const float y = tile->detailVerts[(detail.vertBase + k) * 3 + 1];
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    shape.height = hi - lo < 1e-4f ? lo : NAN;
+  }
+}
+
+void NavCrowd::Grow(int room) {
+  if (room <= room_) return;
+  room_ = room;
+  const size_t n = static_cast<size_t>(room);
+  hot_.reserve(n);
+  corners_.reserve(n);
+  neighbours_.reserve(n);
+  owners_.reserve(n);
+  push_.reserve(2 * n);
+  touching_.reserve(n);
+  spots_.reserve(n);
+  cellOf_.reserve(n);
+  const size_t had = paths_.size();
+  if (had < n) paths_.resize(n);
+  for (size_t i = had; i < n; ++i) Reserve(paths_[i], 48);
+}
+
+void NavCrowd::Reserve(Path& path, int count) {
+  // Room for a move's worth of polygons on top, which the merges after a move need.
+  const size_t needed = static_cast<size_t>(std::min(count, kMaxPath) + kVisitedMax);
+  if (path.polys.size() < needed) path.polys.resize(std::max(needed, path.polys.size() * 3 / 2));
+}
+
+int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Params& params) {
+  const int index = size();
+  Hot h{};
+  dtVcopy(h.pos, pos);
+  dtVcopy(h.next, pos);
+  hot_.push_back(h);
+  corners_.push_back({});
+  neighbours_.push_back({});
+  owners_.push_back(owner);
+  if (paths_.size() <= static_cast<size_t>(index)) paths_.resize(static_cast<size_t>(index) + 1);
+  Path& path = paths_[static_cast<size_t>(index)];
+  Reserve(path, 1);
+  path.polys[0] = ref;
+  path.count = 1;
+  room_ = std::max(room_, static_cast<int>(hot_.capacity()));
+  SetParams(index, params);
+  return index;
+}
+
+NavMeshAgent* NavCrowd::Remove(int index) {
+  const size_t i = static_cast<size_t>(index), last = hot_.size() - 1;
+  NavMeshAgent* moved = nullptr;
+  if (i != last) {
+    hot_[i] = hot_[last];
+    corners_[i] = corners_[last];
+    neighbours_[i] = neighbours_[last];
+    owners_[i] = owners_[last];
+    std::swap(paths_[i], paths_[last]);  // the leaver's room stays for the next to join
+    moved = owners_[i];
+  }
+  hot_.pop_back();
+  corners_.pop_back();
+  neighbours_.pop_back();
+  owners_.pop_back();
+  return moved;
+}
+
+void NavCrowd::SetParams(int index, const Params& params) {
+  Hot& h = hot_[static_cast<size_t>(index)];
+  h.radius = params.radius;
+  h.maxSpeed = params.maxSpeed;
+  h.maxAcceleration = params.maxAcceleration;
+  h.flags = static_cast<uint8_t>(params.avoid ? (h.flags | kAvoid) : (h.flags & ~kAvoid));
+}
+
+void NavCrowd::SetCorridor(int index, const float* target, const dtPolyRef* polys, int count) {
+  const size_t i = static_cast<size_t>(index);
+  Path& path = paths_[i];
+  count = std::min(count, kMaxPath);
+  Reserve(path, count);
+  std::copy(polys, polys + count, path.polys.begin());
+  path.count = count;
+  dtVcopy(corners_[i].target, target);
+  Hot& h = hot_[i];
+  h.flags |= kMoving | kCornersStale;
+  h.remaining = dtVdist2D(h.pos, target);
+}
+
+void NavCrowd::ResetTarget(int index) {
+  const size_t i = static_cast<size_t>(index);
+  Hot& h = hot_[i];
+  h.flags = static_cast<uint8_t>(h.flags & ~(kMoving | kCornersStale));
+  h.cornerCount = 0;
+  h.remaining = 0;
+  paths_[i].count = 1;
+}
+
+void NavCrowd::Halt(int index) {
+  Hot& h = hot_[static_cast<size_t>(index)];
+  dtVset(h.vel, 0, 0, 0);
+  dtVset(h.nvel, 0, 0, 0);
+}
+
+// --- the step ----------------------------------------------------------------------------
+
+void NavCrowd::BuildGrid() {
+  const size_t n = hot_.size();
+  float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX, widest = 0;
+  for (const Hot& h : hot_) {
+    minX = std::min(minX, h.pos[0]);
+    maxX = std::max(maxX, h.pos[0]);
+    minZ = std::min(minZ, h.pos[2]);
+    maxZ = std::max(maxZ, h.pos[2]);
+    widest = std::max(widest, h.radius);
+  }
+  // A cell is half the widest query range: the 3 x 3 cells round an agent hold everybody
+  // nearer than a cell, and a crowded agent finds its nearest there.
+  cellSize_ = std::max(0.25f, widest * kQueryRadii * 0.5f);
+  const float spanX = maxX - minX, spanZ = maxZ - minZ;
+  while ((spanX / cellSize_ + 1) * (spanZ / cellSize_ + 1) > static_cast<float>(kMaxCells)) cellSize_ *= 2;
+  originX_ = minX;
+  originZ_ = minZ;
+  cellsX_ = static_cast<int>(spanX / cellSize_) + 1;
+  cellsZ_ = static_cast<int>(spanZ / cellSize_) + 1;
+  const size_t cells = static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsZ_);
+  cellStart_.assign(cells + 1, 0);
+  cellOf_.resize(n);
+  spots_.resize(n);
+  const float inv = 1.0f / cellSize_;
+  for (size_t i = 0; i < n; ++i) {
+    const int cx = std::min(cellsX_ - 1, static_cast<int>((hot_[i].pos[0] - originX_) * inv));
+    const int cz = std::min(cellsZ_ - 1, static_cast<int>((hot_[i].pos[2] - originZ_) * inv));
+    const int c = cz * cellsX_ + cx;
+    cellOf_[i] = c;
+    ++cellStart_[static_cast<size_t>(c) + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  // Filled back to front so each cell lists its agents in index order.
+  for (size_t i = n; i-- > 0;) {
+    const size_t c = static_cast<size_t>(cellOf_[i]);
+    const Hot& h = hot_[i];
+    spots_[static_cast<size_t>(--cellStart_[c + 1])] = {h.pos[0], h.pos[1], h.pos[2], static_cast<int>(i)};
+  }
+  // cellStart_[c + 1] now holds each cell's start; shift back to [start, end) pairs.
+  for (size_t c = 0; c < cells; ++c) cellStart_[c] = cellStart_[c + 1];
+  cellStart_[cells] = static_cast<int>(n);
+}
+
+void NavCrowd::FindNeighbours(int i) {
+  Hot& h = hot_[static_cast<size_t>(i)];
+  const float range = h.radius * kQueryRadii, limit = range * range;
+  const float x = h.pos[0], y = h.pos[1], z = h.pos[2];
+  float best[kMaxNeighbours];
+  int* found = neighbours_[static_cast<size_t>(i)].index;
+  int count = 0;
+  const int cell = cellOf_[static_cast<size_t>(i)];
+  const int cx = cell % cellsX_, cz = cell / cellsX_;
+  // Cells of a row lie one after another in the sorted lists: a block of cells is read row by row.
+  auto scan = [&](int reach) {
+    const int x0 = std::max(0, cx - reach), x1 = std::min(cellsX_ - 1, cx + reach);
+    const int z0 = std::max(0, cz - reach), z1 = std::min(cellsZ_ - 1, cz + reach);
+    for (int row = z0; row <= z1; ++row) {
+      const int end = cellStart_[static_cast<size_t>(row * cellsX_ + x1 + 1)];
+      for (int k = cellStart_[static_cast<size_t>(row * cellsX_ + x0)]; k < end; ++k) {
+        const Spot& o = spots_[static_cast<size_t>(k)];
+        const float dx = o.x - x, dz = o.z - z;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 >= limit || (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) || o.index == i ||
+            std::abs(o.y - y) > kLevelGap)
+          continue;
+        int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
+        while (at > 0 && best[at - 1] > d2) {
+          best[at] = best[at - 1];
+          found[at] = found[at - 1];
+          --at;
+        }
+        best[at] = d2;
+        found[at] = o.index;
+      }
+    }
+  };
+  scan(1);
+  // The 3 x 3 block holds everybody within a cell's width. With room for more, the block two
+  // cells out is read anew for those farther away; a full list is kept as it is (one just
+  // outside the block may be a little nearer than its last, which changes nothing a walker does).
+  if (count < kMaxNeighbours && range > cellSize_) {
+    count = 0;
+    scan(2);
+  }
+  h.neighbourCount = static_cast<uint8_t>(count);
+}
+
+void NavCrowd::FindCorners(int i) {
+  const size_t s = static_cast<size_t>(i);
+  Hot& h = hot_[s];
+  Corners& c = corners_[s];
+  const Path& path = paths_[s];
+  h.flags = static_cast<uint8_t>(h.flags & ~kCornersStale);
+  // The first point of a straight path is the start itself.
+  float verts[(kMaxCorners + 1) * 3];
+  unsigned char flags[kMaxCorners + 1];
+  int n = 0;
+  query_->findStraightPath(h.pos, c.target, path.polys.data(), path.count, verts, flags, nullptr, &n, kMaxCorners + 1);
+  int out = 0;
+  for (int k = 0; k < n && out < kMaxCorners; ++k) {
+    const float* v = &verts[k * 3];
+    const bool end = (flags[k] & DT_STRAIGHTPATH_END) != 0;
+    if (!end && ((flags[k] & DT_STRAIGHTPATH_START) || Dist2(v[0], v[2], h.pos[0], h.pos[2]) < 1e-4f)) continue;
+    dtVcopy(c.verts[out], v);
+    c.flags[out] = flags[k];
+    ++out;
+  }
+  h.cornerCount = static_cast<uint8_t>(out);
+}
+
+// A corridor planned from polygon to polygon can zigzag where a straight line would do; a
+// ray along the surface toward the farthest corner known finds the straight way, when there is
+// one, and the corridor takes it.
+void NavCrowd::Shortcut(int i) {
+  const size_t s = static_cast<size_t>(i);
+  Hot& h = hot_[s];
+  const Corners& c = corners_[s];
+  Path& path = paths_[s];
+  if (h.cornerCount < 2 || path.count < 3) return;
+  const float* goal = c.verts[h.cornerCount - 1];
+  float to[3] = {goal[0], goal[1], goal[2]};
+  const float reach = h.radius * kShortcutRadii;
+  const float d = std::sqrt(Dist2(h.pos[0], h.pos[2], to[0], to[2]));
+  if (d < 0.01f) return;
+  if (d > reach) {
+    to[0] = h.pos[0] + (to[0] - h.pos[0]) * reach / d;
+    to[2] = h.pos[2] + (to[2] - h.pos[2]) * reach / d;
+  }
+  dtPolyRef visited[kRayMax];
+  int nvisited = 0;
+  float t = 0, normal[3];
+  const dtStatus status = query_->raycast(path.polys[0], h.pos, to, filter_, &t, normal, visited, &nvisited, kRayMax);
+  if (dtStatusFailed(status) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) return;
+  if (nvisited > 1 && t > 0.99f) {
+    const int before = path.count;
+    path.count = dtMergeCorridorStartShortcut(path.polys.data(), path.count, static_cast<int>(path.polys.size()),
+                                              visited, nvisited);
+    if (path.count != before) h.flags |= kCornersStale;
+  }
+}
+
+void NavCrowd::Steer(int i, float dt) {
+  const size_t s = static_cast<size_t>(i);
+  Hot& h = hot_[s];
+  float dvx = 0, dvz = 0;
+  if ((h.flags & kMoving) && h.cornerCount > 0 && h.maxSpeed > 0) {
+    const Corners& c = corners_[s];
+    // Straight for the corner ahead: cutting toward the one after would run it into the wall
+    // the corner goes round. Its step carries it past, and the corners are looked up again.
+    const float dx = c.verts[0][0] - h.pos[0], dz = c.verts[0][2] - h.pos[2];
+    const float d0 = std::sqrt(dx * dx + dz * dz);
+    if (d0 > 1e-5f) {
+      float speed = h.maxSpeed;
+      // Slows down on the last stretch to stop where it is going, not past it.
+      const float slow = 2.0f * h.radius;
+      if ((c.flags[h.cornerCount - 1] & DT_STRAIGHTPATH_END) && h.remaining < slow)
+        speed *= std::max(h.remaining, 0.0f) / slow;
+      dvx = dx / d0 * speed;
+      dvz = dz / d0 * speed;
+    }
+    const float desired = std::sqrt(dvx * dvx + dvz * dvz);
+    if (desired > 1e-4f && h.neighbourCount > 0) {
+      const int* nb = neighbours_[s].index;
+      // Bends away from neighbours close by, keeping its speed.
+      float sx = 0, sz = 0;
+      for (int k = 0; k < h.neighbourCount; ++k) {
+        const Hot& o = hot_[static_cast<size_t>(nb[k])];
+        const float ox = h.pos[0] - o.pos[0], oz = h.pos[2] - o.pos[2];
+        const float d = std::sqrt(ox * ox + oz * oz);
+        const float reach = h.radius + o.radius + h.radius;
+        if (d >= reach || d < 1e-4f) continue;
+        const float w = (1.0f - d / reach) / d;
+        sx += ox * w;
+        sz += oz * w;
+      }
+      float vx = dvx + sx * desired * kSeparation, vz = dvz + sz * desired * kSeparation;
+      // Sees who it would run into within the horizon (they going on as they go) and steers
+      // to the side it would pass them on; head on, both keep to their right.
+      if (h.flags & kAvoid) {
+        float ax = 0, az = 0, worst = 0;
+        for (int k = 0; k < h.neighbourCount; ++k) {
+          const Hot& o = hot_[static_cast<size_t>(nb[k])];
+          const float rx = dvx - o.vel[0], rz = dvz - o.vel[2];
+          const float r2 = rx * rx + rz * rz;
+          if (r2 < 1e-6f) continue;
+          const float px = o.pos[0] - h.pos[0], pz = o.pos[2] - h.pos[2];
+          const float t = (px * rx + pz * rz) / r2;
+          if (t <= 0 || t > kAvoidHorizon) continue;
+          const float cx = px - rx * t, cz = pz - rz * t;  // where it would be, seen from this one
+          const float miss = std::sqrt(cx * cx + cz * cz);
+          const float room = h.radius + o.radius + kAvoidMargin;
+          if (miss >= room) continue;
+          float awayX, awayZ;
+          if (miss > 1e-3f) {
+            awayX = -cx / miss;
+            awayZ = -cz / miss;
+          } else {
+            const float r = std::sqrt(r2);
+            awayX = rz / r;
+            awayZ = -rx / r;
+          }
+          const float urgency = (1.0f - t / kAvoidHorizon) * (1.0f - miss / room);
+          ax += awayX * urgency;
+          az += awayZ * urgency;
+          worst = std::max(worst, urgency);
+        }
+        vx += ax * desired * kAvoidWeight;
+        vz += az * desired * kAvoidWeight;
+        // A collision close ahead slows it a little too.
+        const float keep = desired * (1.0f - 0.4f * std::min(worst, 1.0f));
+        const float len = std::sqrt(vx * vx + vz * vz);
+        if (len > 1e-4f) {
+          vx *= keep / len;
+          vz *= keep / len;
+        }
+      } else {
+        const float len = std::sqrt(vx * vx + vz * vz);
+        if (len > 1e-4f) {
+          vx *= desired / len;
+          vz *= desired / len;
+        }
+      }
+      dvx = vx;
+      dvz = vz;
+    }
+  }
+  // Reaches that velocity no faster than its acceleration allows.
+  float ux = dvx - h.vel[0], uz = dvz - h.vel[2];
+  const float change = std::sqrt(ux * ux + uz * uz), most = h.maxAcceleration * dt;
+  if (change > most && change > 0) {
+    ux *= most / change;
+    uz *= most / change;
+  }
+  h.nvel[0] = h.vel[0] + ux;
+  h.nvel[1] = 0;
+  h.nvel[2] = h.vel[2] + uz;
+}
+
+// Overlapping agents are pushed apart, each by its share, over a few rounds (a push can make
+// a new overlap); an agent exactly on top of another steps aside along its own index.
+void NavCrowd::Resolve() {
+  const size_t n = hot_.size();
+  push_.resize(2 * n);
+  touching_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    hot_[i].contacts = static_cast<uint8_t>((1u << hot_[i].neighbourCount) - 1);
+    if (hot_[i].neighbourCount) touching_.push_back(static_cast<int>(i));
+  }
+  // A round looks only at the pairs that overlapped in the round before: a push apart makes few
+  // new overlaps, and the next step sees those.
+  for (int round = 0; round < kResolveIterations && !touching_.empty(); ++round) {
+    size_t kept = 0;
+    for (const int t : touching_) {
+      const size_t i = static_cast<size_t>(t);
+      Hot& h = hot_[i];
+      float px = 0, pz = 0;
+      int contacts = 0;
+      uint8_t still = 0;
+      const int* nb = neighbours_[i].index;
+      for (unsigned bits = h.contacts; bits; bits &= bits - 1) {
+        const int k = std::countr_zero(bits);
+        const Hot& o = hot_[static_cast<size_t>(nb[k])];
+        float dx = h.next[0] - o.next[0], dz = h.next[2] - o.next[2];
+        const float d2 = dx * dx + dz * dz, reach = h.radius + o.radius;
+        if (d2 >= reach * reach) continue;
+        still = static_cast<uint8_t>(still | (1u << k));
+        float d = std::sqrt(d2);
+        const float overlap = reach - d;
+        if (d < 1e-4f) {
+          const float turn = static_cast<float>(i) * 2.39996f;  // golden angle: nobody picks the same way
+          dx = std::cos(turn);
+          dz = std::sin(turn);
+          d = 1;
+        }
+        const float share = overlap * 0.5f / d;
+        px += dx * share;
+        pz += dz * share;
+        ++contacts;
+      }
+      h.contacts = still;
+      if (!contacts) continue;
+      const float f = kResolveFactor / static_cast<float>(contacts);
+      push_[2 * i] = px * f;
+      push_[2 * i + 1] = pz * f;
+      touching_[kept++] = t;
+    }
+    touching_.resize(kept);
+    for (const int t : touching_) {
+      const size_t i = static_cast<size_t>(t);
+      hot_[i].next[0] += push_[2 * i];
+      hot_[i].next[2] += push_[2 * i + 1];
+    }
+  }
+}
+
+const NavCrowd::Shape* NavCrowd::FlatShape(dtPolyRef ref) const {
+  if (!mesh_ || mesh_->decodePolyIdTile(ref) != 0) return nullptr;
+  const unsigned poly = mesh_->decodePolyIdPoly(ref);
+  if (poly >= shapes_.size() || std::isnan(shapes_[poly].height)) return nullptr;
+  return &shapes_[poly];
+}
+
+float NavCrowd::HeightOn(dtPolyRef ref, const float* pos) const {
+  // Most of a level's ground is flat boxes' tops: their polygons' heights are known.
+  if (const Shape* shape = FlatShape(ref)) return shape->height;
+  float height = pos[1];
+  query_->getPolyHeight(ref, pos, &height);
+  return height;
+}
+
+// Inside the convex polygon seen from above: on the same side of every edge.
+bool NavCrowd::Inside(const Shape& shape, float x, float z) {
+  bool left = false, right = false;
+  for (int k = 0, j = shape.count - 1; k < shape.count; j = k++) {
+    const float cross = (shape.x[k] - shape.x[j]) * (z - shape.z[j]) - (shape.z[k] - shape.z[j]) * (x - shape.x[j]);
+    left |= cross > 0;
+    right |= cross < 0;
+    if (left && right) return false;
+  }
+  return true;
+}
+
+void NavCrowd::Move(int i) {
+  const size_t s = static_cast<size_t>(i);
+  Hot& h = hot_[s];
+  if (Dist2(h.next[0], h.next[2], h.pos[0], h.pos[2]) < kMinMove * kMinMove) return;
+  Path& path = paths_[s];
+  // A step that stays inside a flat polygon stays on the mesh as it is: no search needed.
+  if (const Shape* shape = FlatShape(path.polys[0]); shape && Inside(*shape, h.next[0], h.next[2])) {
+    h.pos[0] = h.next[0];
+    h.pos[1] = shape->height;
+    h.pos[2] = h.next[2];
+    return;
+  }
+  Reserve(path, path.count);
+  dtPolyRef visited[kVisitedMax];
+  int nvisited = 0;
+  float result[3];
+  if (dtStatusFailed(query_->moveAlongSurface(path.polys[0], h.pos, h.next, filter_, result, visited, &nvisited,
+                                              kVisitedMax)))
+    return;
+  const dtPolyRef ahead = path.count > 1 ? path.polys[1] : 0;
+  const dtPolyRef was = path.polys[0];
+  path.count = dtMergeCorridorStartMoved(path.polys.data(), path.count, static_cast<int>(path.polys.size()), visited,
+                                         nvisited);
+  // Stepping into the next polygon of the corridor leaves the corners ahead as they were; any
+  // other change of the first polygon (pushed sideways into another) looks them up again.
+  if (path.polys[0] != was && path.polys[0] != ahead) h.flags |= kCornersStale;
+  result[1] = HeightOn(path.polys[0], result);
+  dtVcopy(h.pos, result);
+}
+
+void NavCrowd::Step(float dt) {
+  const int n = size();
+  if (n == 0 || !query_) return;
+  ++steps_;
+  BuildGrid();
+  for (int i = 0; i < n; ++i) {
+    FindNeighbours(i);
+    Hot& h = hot_[static_cast<size_t>(i)];
+    if (h.flags & kMoving) {
+      const unsigned phase = steps_ + static_cast<unsigned>(i);
+      if (phase % kShortcutEvery == 0) Shortcut(i);
+      // Now and then in case it was pushed off its line; seldom when it walks straight at its end.
+      const unsigned every = h.cornerCount && (corners_[static_cast<size_t>(i)].flags[0] & DT_STRAIGHTPATH_END)
+                                 ? 2 * kCornersEvery : kCornersEvery;
+      bool look = (h.flags & kCornersStale) || h.cornerCount == 0 || phase % every == every / 2;
+      if (!look) {
+        // Reaching the corner ahead: the next one takes over.
+        const Corners& c = corners_[static_cast<size_t>(i)];
+        look = !(c.flags[0] & DT_STRAIGHTPATH_END) &&
+               Dist2(c.verts[0][0], c.verts[0][2], h.pos[0], h.pos[2]) < 4.0f * h.radius * h.radius;
+      }
+      if (look) FindCorners(i);
+    }
+    Steer(i, dt);
+  }
+  for (Hot& h : hot_) {
+    dtVcopy(h.vel, h.nvel);
+    h.next[0] = h.pos[0] + h.vel[0] * dt;
+    h.next[1] = h.pos[1];
+    h.next[2] = h.pos[2] + h.vel[2] * dt;
+  }
+  Resolve();
+  for (int i = 0; i < n; ++i) Move(i);
+  // What is left to walk, along the corners from where it now stands.
+  for (int i = 0; i < n; ++i) {
+    Hot& h = hot_[static_cast<size_t>(i)];
+    if (!(h.flags & kMoving)) continue;
+    const Corners& c = corners_[static_cast<size_t>(i)];
+    float left = 0;
+    const float* from = h.pos;
+    for (int k = 0; k < h.cornerCount; ++k) {
+      left += dtVdist(from, c.verts[k]);
+      from = c.verts[k];
+    }
+    if (h.cornerCount == 0 || !(c.flags[h.cornerCount - 1] & DT_STRAIGHTPATH_END)) left += dtVdist(from, c.target);
+    h.remaining = left;
+  }
+}
+
+}  // namespace evac
