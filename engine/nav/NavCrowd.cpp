@@ -6,6 +6,7 @@
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
@@ -49,25 +50,29 @@ void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, i
   room_ = 0;
   Grow(std::max(room, 1));
   mesh_ = query ? query->getAttachedNavMesh() : nullptr;
-  flatHeight_.clear();
+  shapes_.clear();
   const dtMeshTile* tile = mesh_ && mesh_->getMaxTiles() == 1 ? mesh_->getTile(0) : nullptr;
   if (!tile || !tile->header) return;
-  flatHeight_.assign(static_cast<size_t>(tile->header->polyCount), NAN);
+  shapes_.resize(static_cast<size_t>(tile->header->polyCount));
   for (int p = 0; p < tile->header->polyCount; ++p) {
     const dtPoly& poly = tile->polys[p];
     const dtPolyDetail& detail = tile->detailMeshes[p];
+    Shape& shape = shapes_[static_cast<size_t>(p)];
     float lo = FLT_MAX, hi = -FLT_MAX;
-    for (int k = 0; k < poly.vertCount; ++k) {
-      const float y = tile->verts[poly.verts[k] * 3 + 1];
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
+    shape.count = std::min<int>(poly.vertCount, DT_VERTS_PER_POLYGON);
+    for (int k = 0; k < shape.count; ++k) {
+      const float* v = &tile->verts[poly.verts[k] * 3];
+      shape.x[k] = v[0];
+      shape.z[k] = v[2];
+      lo = std::min(lo, v[1]);
+      hi = std::max(hi, v[1]);
     }
     for (unsigned k = 0; k < detail.vertCount; ++k) {
       const float y = tile->detailVerts[(detail.vertBase + k) * 3 + 1];
       lo = std::min(lo, y);
       hi = std::max(hi, y);
     }
-    if (hi - lo < 1e-4f) flatHeight_[static_cast<size_t>(p)] = lo;
+    shape.height = hi - lo < 1e-4f ? lo : NAN;
   }
 }
 
@@ -246,9 +251,10 @@ void NavCrowd::FindNeighbours(int i) {
     }
   };
   scan(1);
-  // The 3 x 3 block holds everybody within a cell's width; farther ones (up to two cells) only
-  // matter when the nearest found are not all that near, and then the wider block is read anew.
-  if ((count < kMaxNeighbours || best[kMaxNeighbours - 1] > cellSize_ * cellSize_) && range > cellSize_) {
+  // The 3 x 3 block holds everybody within a cell's width. With room for more, the block two
+  // cells out is read anew for those farther away; a full list is kept as it is (one just
+  // outside the block may be a little nearer than its last, which changes nothing a walker does).
+  if (count < kMaxNeighbours && range > cellSize_) {
     count = 0;
     scan(2);
   }
@@ -412,22 +418,28 @@ void NavCrowd::Resolve() {
   const size_t n = hot_.size();
   push_.resize(2 * n);
   touching_.clear();
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    hot_[i].contacts = static_cast<uint8_t>((1u << hot_[i].neighbourCount) - 1);
     if (hot_[i].neighbourCount) touching_.push_back(static_cast<int>(i));
-  // After a round only those that were touching can be (their neighbours moved, or they did).
+  }
+  // A round looks only at the pairs that overlapped in the round before: a push apart makes few
+  // new overlaps, and the next step sees those.
   for (int round = 0; round < kResolveIterations && !touching_.empty(); ++round) {
     size_t kept = 0;
     for (const int t : touching_) {
       const size_t i = static_cast<size_t>(t);
-      const Hot& h = hot_[i];
+      Hot& h = hot_[i];
       float px = 0, pz = 0;
       int contacts = 0;
+      uint8_t still = 0;
       const int* nb = neighbours_[i].index;
-      for (int k = 0; k < h.neighbourCount; ++k) {
+      for (unsigned bits = h.contacts; bits; bits &= bits - 1) {
+        const int k = std::countr_zero(bits);
         const Hot& o = hot_[static_cast<size_t>(nb[k])];
         float dx = h.next[0] - o.next[0], dz = h.next[2] - o.next[2];
         const float d2 = dx * dx + dz * dz, reach = h.radius + o.radius;
         if (d2 >= reach * reach) continue;
+        still = static_cast<uint8_t>(still | (1u << k));
         float d = std::sqrt(d2);
         const float overlap = reach - d;
         if (d < 1e-4f) {
@@ -441,6 +453,7 @@ void NavCrowd::Resolve() {
         pz += dz * share;
         ++contacts;
       }
+      h.contacts = still;
       if (!contacts) continue;
       const float f = kResolveFactor / static_cast<float>(contacts);
       push_[2 * i] = px * f;
@@ -456,15 +469,31 @@ void NavCrowd::Resolve() {
   }
 }
 
+const NavCrowd::Shape* NavCrowd::FlatShape(dtPolyRef ref) const {
+  if (!mesh_ || mesh_->decodePolyIdTile(ref) != 0) return nullptr;
+  const unsigned poly = mesh_->decodePolyIdPoly(ref);
+  if (poly >= shapes_.size() || std::isnan(shapes_[poly].height)) return nullptr;
+  return &shapes_[poly];
+}
+
 float NavCrowd::HeightOn(dtPolyRef ref, const float* pos) const {
   // Most of a level's ground is flat boxes' tops: their polygons' heights are known.
-  if (mesh_ && mesh_->decodePolyIdTile(ref) == 0) {
-    const unsigned poly = mesh_->decodePolyIdPoly(ref);
-    if (poly < flatHeight_.size() && !std::isnan(flatHeight_[poly])) return flatHeight_[poly];
-  }
+  if (const Shape* shape = FlatShape(ref)) return shape->height;
   float height = pos[1];
   query_->getPolyHeight(ref, pos, &height);
   return height;
+}
+
+// Inside the convex polygon seen from above: on the same side of every edge.
+bool NavCrowd::Inside(const Shape& shape, float x, float z) {
+  bool left = false, right = false;
+  for (int k = 0, j = shape.count - 1; k < shape.count; j = k++) {
+    const float cross = (shape.x[k] - shape.x[j]) * (z - shape.z[j]) - (shape.z[k] - shape.z[j]) * (x - shape.x[j]);
+    left |= cross > 0;
+    right |= cross < 0;
+    if (left && right) return false;
+  }
+  return true;
 }
 
 void NavCrowd::Move(int i) {
@@ -472,6 +501,13 @@ void NavCrowd::Move(int i) {
   Hot& h = hot_[s];
   if (Dist2(h.next[0], h.next[2], h.pos[0], h.pos[2]) < kMinMove * kMinMove) return;
   Path& path = paths_[s];
+  // A step that stays inside a flat polygon stays on the mesh as it is: no search needed.
+  if (const Shape* shape = FlatShape(path.polys[0]); shape && Inside(*shape, h.next[0], h.next[2])) {
+    h.pos[0] = h.next[0];
+    h.pos[1] = shape->height;
+    h.pos[2] = h.next[2];
+    return;
+  }
   Reserve(path, path.count);
   dtPolyRef visited[kVisitedMax];
   int nvisited = 0;
@@ -501,7 +537,10 @@ void NavCrowd::Step(float dt) {
     if (h.flags & kMoving) {
       const unsigned phase = steps_ + static_cast<unsigned>(i);
       if (phase % kShortcutEvery == 0) Shortcut(i);
-      bool look = (h.flags & kCornersStale) || h.cornerCount == 0 || phase % kCornersEvery == kCornersEvery / 2;
+      // Now and then in case it was pushed off its line; seldom when it walks straight at its end.
+      const unsigned every = h.cornerCount && (corners_[static_cast<size_t>(i)].flags[0] & DT_STRAIGHTPATH_END)
+                                 ? 2 * kCornersEvery : kCornersEvery;
+      bool look = (h.flags & kCornersStale) || h.cornerCount == 0 || phase % every == every / 2;
       if (!look) {
         // Reaching the corner ahead: the next one takes over.
         const Corners& c = corners_[static_cast<size_t>(i)];

@@ -88,7 +88,7 @@ class NavCrowd {
     uint8_t flags;
     uint8_t cornerCount;
     uint8_t neighbourCount;
-    uint8_t pad;
+    uint8_t contacts;         // bit k: overlapping neighbour k in the last round of pushing apart
   };
   struct Corners {
     float verts[kMaxCorners][3];
@@ -105,6 +105,14 @@ class NavCrowd {
     int count = 0;
   };
 
+  // A polygon of the mesh's one tile seen from above, and its height when it is flat (NaN
+  // where not).
+  struct Shape {
+    float height;
+    int count;
+    float x[6], z[6];
+  };
+
   void BuildGrid();
   void FindNeighbours(int i);
   void FindCorners(int i);
@@ -113,11 +121,13 @@ class NavCrowd {
   void Resolve();
   void Move(int i);
   float HeightOn(dtPolyRef ref, const float* pos) const;
+  const Shape* FlatShape(dtPolyRef ref) const;
+  static bool Inside(const Shape& shape, float x, float z);
   static void Reserve(Path& path, int count);
 
   const dtNavMeshQuery* query_ = nullptr;
   const dtNavMesh* mesh_ = nullptr;
-  std::vector<float> flatHeight_;  // [Units: m] per polygon of the mesh's one tile; NaN where not flat
+  std::vector<Shape> shapes_;  // per polygon
   const dtQueryFilter* filter_ = nullptr;
   int room_ = 0;
   unsigned steps_ = 0;

@@ -25,6 +25,7 @@ constexpr int kMaxPath = NavCrowd::kMaxPath;
 constexpr int kQueryNodes = 4096;
 constexpr float kArriveDistance = 0.05f;  // [Units: m] arrival when stoppingDistance is 0
 constexpr float kMovedTolerance = 1e-3f;  // [Units: m] the object moved by code when farther than this
+constexpr float kSameHeading = 0.9997f;  // squared cosine of a degree: headings nearer than that are one
 // Nearest-polygon searches widen until they hit something: a point just off an edge snaps to
 // the edge, a point anywhere at all still finds the nearest mesh.
 constexpr std::array<std::array<float, 3>, 3> kSearchExtents{{{2, 4, 2}, {12, 24, 12}, {2000, 2000, 2000}}};
@@ -625,8 +626,11 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   bool turn = a.updateRotation && a.angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f;
   if (turn) {
     // The heading only changes with the velocity, and once the object faces it (and nobody
-    // turned it since) there is nothing left to turn.
-    if (flat != a.headingOf_) {
+    // turned it since) there is nothing left to turn. A change under a degree is no turn to
+    // see: a walker jostled in a crowd keeps the heading it has.
+    const float along = Vector3::Dot(flat, a.headingOf_);
+    if (flat != a.headingOf_ &&
+        !(along > 0 && along * along > kSameHeading * flat.sqrMagnitude() * a.headingOf_.sqrMagnitude())) {
       a.headingOf_ = flat;
       a.heading_ = Quaternion::LookRotation(flat);
       a.facesHeading_ = false;

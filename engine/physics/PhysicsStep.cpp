@@ -18,17 +18,18 @@ namespace {
 
 // What a collider does in the pair scan.
 enum : uint8_t {
-  kQuiet = 0,  // its pairs are found from the other side, or kept as they were
-  kScansAsBody = 1,  // a body that moved (or a coarse one): meets everything near it
-  kScansAsStatic = 2,  // a static volume that moved: meets the quiet bodies near it
-  kRole = 3,
-  kWithItsBody = 4,  // (with kScansAsBody) scans in the visit of its body's first volume
+  kQuiet = 0,  // its pairs are tested from the other side, or kept as they were
+  kScansAsBody = 1,  // a coarse body: meets everything near it in the grid, every step
+  kTestsCandidates = 2,  // moved: tests its candidate pairs
 };
 
 // The most volumes of one body that share a visit of the grid.
 constexpr int32_t kBodyRun = 8;
 // How many slots ahead of the scan the partner lists are fetched.
 constexpr int32_t kAhead = 8;
+// [Units: m] How far a volume's margin box reaches past it when it looks for candidates: a
+// zombie walks out of it every several steps.
+constexpr float kMargin = 0.25f;
 
 }  // namespace
 
@@ -72,6 +73,7 @@ void PhysicsSystem::Impl::ApplyLayerCollisions() {
       if (layersOf[g] & meets[layer]) groupsMet[layer] |= 1u << g;
   }
   grid.SetGroups(groupOf);
+  candidates.InvalidateAll();
   for (int32_t slot = 0; slot < slotCount(); ++slot) {
     ColliderRecord& r = record(slot);
     if (!r.collider) continue;
@@ -93,46 +95,30 @@ void PhysicsSystem::Impl::Step() {
 
   // Only bodies have pairs: statics near statics are never looked at. A pair both of whose
   // members kept their volume, flags and body cannot have changed, so only the moved ones
-  // look. Coarse bodies always look: small bodies leave the coarse grid out of their visits.
+  // test theirs, from their candidate lists; a moved volume that left its margin box (or whose
+  // flags or body changed) first looks in the grid for its candidates again. Coarse bodies
+  // look in the grid at every step: small volumes leave the coarse grid out of their looks.
   const int32_t count = slotCount();
-  if (nextOfBody.size() < scans.size()) nextOfBody.resize(scans.size(), -1);
   for (int32_t slot = 0; slot < count; ++slot) {
     const ColliderRecord& r = record(slot);
-    const bool live = r.collider != nullptr;
     const GridBox& box = grid.box(slot);
-    uint8_t role = !live || !(r.moved || (r.body && box.coarseBody)) ? kQuiet : (r.body ? kScansAsBody : kScansAsStatic);
-    if (role == kScansAsBody && !box.coarseBody) {
-      // The volumes of one body are chained in slot order (slots are reused, so a zombie's
-      // three boxes are rarely side by side) and share one visit of the grid.
-      const size_t body = box.bodyIndex;
-      if (body >= bodyTail.size()) {
-        bodyTail.resize(std::max(body + 1, 2 * bodyTail.size()), -1);
-        bodyTailStep.resize(bodyTail.size(), 0);
-      }
-      nextOfBody[static_cast<size_t>(slot)] = -1;
-      if (bodyTailStep[body] == stepIndex) {
-        nextOfBody[static_cast<size_t>(bodyTail[body])] = slot;
-        role |= kWithItsBody;
-      }
-      bodyTailStep[body] = stepIndex;
-      bodyTail[body] = static_cast<int32_t>(slot);
+    uint8_t role = kQuiet;
+    if (r.collider != nullptr) {
+      if (r.body && box.coarseBody) role = kScansAsBody;
+      else if (r.moved) role = kTestsCandidates;
     }
     scans[static_cast<size_t>(slot)] = role;
+    // All looks come before any test: a candidate found by a later slot's look is then
+    // tested by whichever side the tests give it to.
+    if (role == kTestsCandidates && !MarginHolds(slot)) FindCandidates(slot);
   }
   for (int32_t slot = 0; slot < count; ++slot) {
     // A scanner's partner list is read for every pair it meets; it is fetched while the
     // scanners before it work.
     if (slot + kAhead < count && scans[static_cast<size_t>(slot + kAhead)] != kQuiet) contacts.Prefetch(slot + kAhead);
     const uint8_t role = scans[static_cast<size_t>(slot)];
-    if (role == kScansAsStatic) ScanStatic(slot);
-    if (role != kScansAsBody) continue;
-    int32_t members[kBodyRun];
-    int32_t run = 0;
-    for (int32_t at = slot; at >= 0 && run < kBodyRun; at = nextOfBody[static_cast<size_t>(at)]) members[run++] = at;
-    // A body of more volumes than one visit holds goes on from the next volume's slot.
-    const int32_t rest = nextOfBody[static_cast<size_t>(members[run - 1])];
-    if (run == kBodyRun && rest >= 0) scans[static_cast<size_t>(rest)] = kScansAsBody;
-    ScanBody(members, run);
+    if (role == kTestsCandidates) TestCandidates(slot);
+    else if (role == kScansAsBody) ScanBody(&slot, 1);
   }
   SweepContacts();
   // Whatever changes from here on (a callback enabling or moving a collider) is looked at by
@@ -170,7 +156,7 @@ void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
           // The volumes of one body never touch each other: a zombie's own colliders overlap
           // all the time and nobody wants to hear it.
           if (box.bodyIndex == bodyIndex) return;
-          otherScans = (scans[static_cast<size_t>(other)] & kRole) == kScansAsBody;
+          otherScans = scans[static_cast<size_t>(other)] == kScansAsBody;
         }
         for (int32_t k = 0; k < count; ++k) {
           const GridBox& self = *members[k];
@@ -190,19 +176,63 @@ void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
       coarse, groups);
 }
 
-void PhysicsSystem::Impl::ScanStatic(int32_t slot) {
+bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
+  // Inside its margin box, and the box no wider than twice the margin past it on any side (a
+  // volume that shrank looks again): the grid's boxes then find every margin box that meets
+  // one, searched twice the margin wide. The largest overhang decides, in a few max steps (a
+  // NaN box, which meets nothing, may keep its old list either way).
+  const CandidatePairs::Margin& m = candidates.margin(slot);
+  if (!m.valid) return false;
+  const GridBox& e = grid.box(slot);
+  auto most = [](float a, float b) { return a > b ? a : b; };
+  const Vector3 under = m.min - e.min, over = e.max - m.max;  // how far the volume sticks out
+  const float out = most(most(most(under.x, under.y), most(under.z, over.x)), most(over.y, over.z));
+  const float slack = most(most(most(-under.x, -under.y), most(-under.z, -over.x)), most(-over.y, -over.z));
+  return (out <= 0) & (slack <= 2 * kMargin);
+}
+
+void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
+  candidates.Drop(slot);
   const GridBox self = grid.box(slot);
+  const Vector3 pad{kMargin, kMargin, kMargin};
+  CandidatePairs::Margin& mine = candidates.margin(slot);
+  mine.min = self.min - pad;
+  mine.max = self.max + pad;
+  mine.valid = true;
+  const Vector3 lo = mine.min - pad * 2.0f, hi = mine.max + pad * 2.0f;
   const uint32_t meet = MeetsOf(self.layerBit);
   grid.Visit(
-      self.min, self.max,
+      lo, hi,
       [&](const GridBox& box) {
-        // Only the bodies that are not looking themselves; a coarse body always looks.
-        if (!box.body || (scans[static_cast<size_t>(box.slot)] & kRole) == kScansAsBody || (!self.trigger && !box.trigger) ||
-            !(box.layerBit & meet))
+        const int32_t other = box.slot;
+        if (other == slot || !(self.body || box.body) || (!self.trigger && !box.trigger) || !(box.layerBit & meet))
           return;
-        Touch(box.slot, slot, slot);
+        // The volumes of one body never touch each other: a zombie's own colliders overlap
+        // all the time and nobody wants to hear it.
+        if (self.body && box.body && box.bodyIndex == self.bodyIndex) return;
+        // One not looked for yet looks this step and finds this one then.
+        const CandidatePairs::Margin& theirs = candidates.margin(other);
+        if (!theirs.valid || theirs.min.x > mine.max.x || theirs.max.x < mine.min.x || theirs.min.y > mine.max.y ||
+            theirs.max.y < mine.min.y || theirs.min.z > mine.max.z || theirs.max.z < mine.min.z)
+          return;
+        candidates.Link(slot, other);
       },
       false, GroupsMetBy(self.layerBit));
+}
+
+void PhysicsSystem::Impl::TestCandidates(int32_t slot) {
+  const bool body = grid.box(slot).body;
+  for (const CandidatePairs::Entry& e : candidates.of(slot)) {
+    const int32_t other = e.other;
+    // Two moved volumes test their pair once, from the lower slot.
+    if (other < slot && scans[static_cast<size_t>(other)] == kTestsCandidates) continue;
+    // A pair of bodies is tested lower slot first, a body and a static volume body first, as
+    // they always were.
+    const bool otherBody = grid.box(other).body;
+    const bool slotFirst = body && (!otherBody || slot < other);
+    if (slotFirst) Touch(slot, other, slot);
+    else Touch(other, slot, slot);
+  }
 }
 
 void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
@@ -50,6 +51,26 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
   return {};
 }
 
+// Where a collider's world pose is read: a transform sitting at its parent's origin, unturned
+// and unscaled, has exactly its parent's world pose (adding zero, multiplying by one and by the
+// identity rotation change no value), so the walk goes up past such parts. A zombie's boxes
+// sit on parts like that under its root: reading the root once spares each part a recompute.
+const Transform& PoseSource(const Transform& t) {
+  const Transform* at = &t;
+  for (const Transform* up = at->parent(); up; up = at->parent()) {
+    // By bits, a few integer operations: a negative zero just takes the longer way.
+    const Vector3 p = at->localPosition(), s = at->localScale();
+    const Quaternion q = at->localRotation();
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    constexpr uint32_t kOne = 0x3f800000u;
+    const uint32_t zeros = bits(p.x) | bits(p.y) | bits(p.z) | bits(q.x) | bits(q.y) | bits(q.z);
+    const uint32_t ones = (bits(q.w) ^ kOne) | (bits(s.x) ^ kOne) | (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne);
+    if ((zeros | ones) != 0) break;
+    at = up;
+  }
+  return *at;
+}
+
 // Bullet's pools are sized for a world that keeps a manifold per touching pair (4,096 of each
 // by default, 4 MB). Ours keeps none: a controller's contact test holds one algorithm and one
 // manifold while it runs.
@@ -95,23 +116,21 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
-    nextOfBody.resize(slots, -1);
+    candidates.Reserve(slots);
     // The events of a step are a small share of the colliders (most contacts stand quietly).
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
-  contacts.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
   r.transform = &c.transform();
   r.volume = c.volume();
-  const Transform::WorldPose pose = r.transform->worldPose();
+  r.poseFrom = &PoseSource(*r.transform);
+  const Transform::WorldPose pose = r.poseFrom->worldPose();
   r.poseVersion = pose.version;
   r.local = LocalOf(c, r.volume);
-  r.id = c.id();
-  r.order = c.creationOrder();
-  ranks.Insert(slot, r.order);
+  ranks.Insert(slot, c.creationOrder());
   r.listenOwnEpoch = 0;
   r.listenStep = 0;
   r.listenGeneration = 0;
@@ -131,6 +150,7 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   ColliderRecord& r = record(slot);
   grid.Remove(slot);
   ranks.Erase(slot);
+  candidates.Drop(slot);
 
   // Exits for the contacts the partner heard an enter for; the rest just go.
   if (removeDepth == removeScratch.size()) removeScratch.emplace_back();
@@ -239,20 +259,33 @@ void PhysicsSystem::Impl::SyncUprightBox(ColliderRecord& r, const Transform::Wor
   if (!filedAsIs || !grid.Move(r.slot, r.bounds)) FileBox(r.slot);
 }
 
-void PhysicsSystem::Impl::Sync(int32_t slot) {
+void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   ColliderRecord& r = record(slot);
   const bool trigger = !r.controller && r.collider->isTrigger;
   const uint32_t layerBit = LayerBit(*r.gameObject);
   const bool flagsChanged = trigger != r.trigger || layerBit != r.layerBit;
   // A trigger turned solid (or back), or a layer that meets other layers, changes its pairs.
-  if (flagsChanged) r.moved = true;
+  if (flagsChanged) {
+    r.moved = true;
+    candidates.margin(slot).valid = false;  // pairs may meet now that did not, or the other way
+  }
   r.trigger = trigger;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
-  const Transform::WorldPose pose = r.transform->worldPose();
+  // Versions count per transform: a pose read from another one (a part moved off its
+  // parent's origin, or given a new parent) is a new pose whatever its number.
+  const Transform& from = PoseSource(*r.transform);
+  Transform::WorldPose pose;
+  if (memo && memo->from == &from) {
+    pose = memo->pose;
+  } else {
+    pose = from.worldPose();
+    if (memo) *memo = {&from, pose};
+  }
   const Collider::LocalVolume local = LocalOf(*r.collider, r.volume);
-  if (pose.version != r.poseVersion || !local.SameAs(r.local)) {
+  if (pose.version != r.poseVersion || &from != r.poseFrom || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
+    r.poseFrom = &from;
     r.local = local;
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
     // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds
@@ -280,6 +313,7 @@ void PhysicsSystem::Impl::SyncAll() {
   // while this one is worked on.
   constexpr int32_t kAhead = 8;
   const int32_t count = slotCount();
+  PoseMemo memo;
   for (int32_t slot = 0; slot < count; ++slot) {
     if (slot + kAhead < count) {
       const ColliderRecord& ahead = record(slot + kAhead);
@@ -294,7 +328,7 @@ void PhysicsSystem::Impl::SyncAll() {
         __builtin_prefetch(t + 128);
       }
     }
-    if (record(slot).collider) Sync(slot);
+    if (record(slot).collider) Sync(slot, &memo);
   }
 }
 
@@ -315,6 +349,7 @@ void PhysicsSystem::Impl::RefreshBodies() {
       r.listenGeneration = 0;
       if (r.body != wasBody || r.bodyObject.index != wasBodyObject.index) {
         r.moved = true;
+        candidates.margin(c.slot_).valid = false;
         FileBox(c.slot_);
       }
     });

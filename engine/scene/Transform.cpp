@@ -12,6 +12,8 @@
 
 namespace evac {
 
+static_assert(sizeof(Transform) <= 144, "a horde holds dozens of transforms per member");
+
 void* Transform::operator new(size_t size) {
   EVAC_ASSERT(size == sizeof(Transform), "a transform's slot fits a transform only");
   return World::Current().Local<TransformPool>().Take();
@@ -81,6 +83,8 @@ uint32_t Transform::RefreshUnderParent() const {
 
 uint32_t Transform::RecomputeUnderParent(uint32_t seen) const {
   const Transform& p = *parent_;
+  // Worked out here rather than in each set: the animator rewrites parts nobody reads.
+  if (dirty_) NotePlain();
   if (plain_) {
     worldRotation_ = p.worldRotation_;
     worldPosition_ = p.worldPosition_;
@@ -117,17 +121,14 @@ void Transform::RecomputeRoot() const {
 
 void Transform::SetLocalPosition(Vector3 value) {
   localPosition_ = value;
-  NotePlain();
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quaternion value) {
   localRotation_ = value.normalized();
-  NotePlain();
   MarkDirty();
 }
 void Transform::SetLocalScale(Vector3 value) {
   localScale_ = value;
-  NotePlain();
   MarkDirty();
 }
 
@@ -150,8 +151,7 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   if (!parent_) {
     localPosition_ = position;
     localRotation_ = rotation.normalized();
-    NotePlain();
-    MarkDirty();
+      MarkDirty();
     return;
   }
   // SetPosition then SetRotation, with the parent brought up to date and inverted once.
@@ -160,7 +160,6 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   const Quaternion toParent = Quaternion::Inverse(p.worldRotation_);
   localPosition_ = Vector3::Scale(SafeInverseScale(p.worldScale_), toParent * (position - p.worldPosition_));
   localRotation_ = (toParent * rotation).normalized();
-  NotePlain();
   MarkDirty();
 }
 

@@ -123,7 +123,7 @@ class Transform final : public Component {
   void RecomputeRoot() const;
   void MarkDirty() noexcept { dirty_ = true; }
   // Exact compares: only a pose that really is the identity may skip the arithmetic.
-  void NotePlain() noexcept {
+  void NotePlain() const noexcept {
     plain_ = localRotation_.w == 1 && localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 &&
              localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 && localScale_.x == 1 &&
              localScale_.y == 1 && localScale_.z == 1;
@@ -139,19 +139,20 @@ class Transform final : public Component {
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
   // Laid out without holes (the first three fill the room the base class leaves at its end):
-  // a crowd has dozens of these per member. 144 bytes.
+  // a crowd has dozens of these per member. 144 bytes. What a read of the world pose touches
+  // (flags, versions, parent, world values) comes first and spans about one cache line.
   mutable bool dirty_ = true;         // the local values or the parent changed since
-  bool plain_ = true;                 // the local pose is the identity
+  mutable bool plain_ = true;         // the local pose is the identity (as of the last recompute)
   mutable uint32_t poseVersion_ = 0;  // bumped by each recompute of the world values
-  Vector3 localPosition_;
-  Quaternion localRotation_;
-  Vector3 localScale_{1, 1, 1};
+  mutable uint32_t parentSeen_ = 0;   // the parent's version the world values were made from
+  uint32_t childCount_ = 0;
+  Transform* parent_ = nullptr;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_{1, 1, 1};
-  mutable uint32_t parentSeen_ = 0;  // the parent's version the world values were made from
-  uint32_t childCount_ = 0;
-  Transform* parent_ = nullptr;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
   // Room for std::bit_ceil(childCount_) entries at least, so the count alone says when to grow;
   // null while there are none (most parts are leaves).
   Transform** children_ = nullptr;

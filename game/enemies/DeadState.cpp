@@ -5,9 +5,12 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/ExactComponent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/core/Events.h"
 #include "game/economy/MoneyController.h"
+#include "game/enemies/EnemyMaterialActions.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/IEnemyComponentSender.h"
 
@@ -20,12 +23,19 @@ void DeadState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.colliderObj->SetActive(false);
   stateMachine.StartCoroutine(BeDead(&stateMachine));
   stateMachine.physicsCollider->SetEnabled(false);
+  // The zombie greys itself first-hand; the event is for the rest (the detector, the sounds).
+  if (auto* looks = ExactComponent<EnemyMaterialActions>(stateMachine.gameObject()); looks && looks->isActiveAndEnabled())
+    looks->CharacterIsDead(&stateMachine);
   if (Events::onEnemyIsDead.HasSubscribers()) Events::onEnemyIsDead.Raise(&stateMachine);
   stateMachine._moneyController->JumpRandomly();
 }
 
 void DeadState::UpdateState(EnemyStateMachine& stateMachine) {
-  stateMachine.transform().SetRotation(Quaternion::identity());
+  // Once upright it stays so; setting it again each frame would only mark the body moved.
+  Transform& self = stateMachine.transform();
+  const Quaternion q = self.rotation();
+  if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) return;
+  self.SetRotation(Quaternion::identity());
 }
 
 Routine DeadState::BeDead(Ref<EnemyStateMachine> stateMachine) {

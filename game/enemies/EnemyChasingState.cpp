@@ -27,16 +27,22 @@ void EnemyChasingState::EnterState(EnemyStateMachine& stateMachine) {
   _navMesh->SetEnabled(true);
   if (_navMesh->enabled()) _navMesh->SetIsStopped(false);
   _playerStateMachine = player->gameObject().GetComponent<PlayerStateMachine>();
+  runShown_ = false;
 }
 
 void EnemyChasingState::UpdateState(EnemyStateMachine& stateMachine) {
-  _animator->SetBool(RUN, true);
+  // Once per chase, on its first frame: only the patrol and the hit reactions clear the flag,
+  // and a zombie comes back from either through EnterState.
+  if (!runShown_) {
+    _animator->SetBool(RUN, true);
+    runShown_ = true;
+  }
   if (_playerStateMachine->playerInteractions->isOnSafeArea || !stateMachine.phaseOfEnemy->isActivated) {
     stateMachine.SwitchEnemyState(*stateMachine.EnemyPatrolState);
     return;
   }
   const Vector3 target = player->position();
-  if (_navMesh->enabled()) _navMesh->SetDestination(target);
+  if (NavMeshAgent& agent = *_navMesh; agent.enabled()) agent.SetDestination(target);
   if (Vector3::Distance(selfTransform->position(), target) > kHitRange) return;
   if (timer < kHitInterval) {
     timer += Time::deltaTime();

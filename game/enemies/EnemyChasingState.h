@@ -27,6 +27,9 @@ class EnemyChasingState : public EnemyBaseState {
 
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
+
+ private:
+  bool runShown_ = false;  // the animator's Run was set in this chase
 };
 
 }  // namespace evac

@@ -4,7 +4,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Slider.h"
-#include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/GetShotState.h"
@@ -18,10 +17,6 @@ void EnemyHealthSystem::Awake() {
   _playerStateMachine = Deref(GameObject::FindWithTag(Tags::kPlayer)).GetComponent<PlayerStateMachine>();
   barFrames_.Hold(ShowHealthForSeconds(), 1);
 }
-
-void EnemyHealthSystem::OnEnable() { Events::onZombieGotHit.Subscribe(this, &EnemyHealthSystem::DecreaseHealth); }
-
-void EnemyHealthSystem::OnDisable() { Events::onZombieGotHit.Unsubscribe(this, &EnemyHealthSystem::DecreaseHealth); }
 
 void EnemyHealthSystem::Start() {
   slider->SetMaxValue(health);

@@ -29,10 +29,11 @@ class EnemyHealthSystem : public Behaviour {
   bool healthUIBeingShown = false;
 
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
 
+  // Called by its own zombie's hit reaction (not through onZombieGotHit: every zombie listening
+  // to every other zombie's hits cost a crowd a call per zombie per hit); another zombie's
+  // machine is ignored.
   void DecreaseHealth(EnemyStateMachine* enemyStateMachine, DroneStateMachine* droneStateMachine);
   Routine ShowHealthForSeconds();
 

@@ -3,7 +3,6 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/Events.h"
 #include "game/enemies/EnemyStateMachine.h"
 
 namespace evac {
@@ -12,10 +11,6 @@ void EnemyMaterialActions::Awake() {
   _stateMachine = GetComponent<EnemyStateMachine>();
   _meshRenderer = GetComponentInChildren<MeshRenderer>();
   blinkFrames_.Hold(Blink(), 1);
-}
-
-void EnemyMaterialActions::OnEnable() {
-  Events::onEnemyIsDead.Subscribe(this, &EnemyMaterialActions::CharacterIsDead);
 }
 
 void EnemyMaterialActions::Start() {
@@ -29,10 +24,6 @@ void EnemyMaterialActions::Start() {
 void EnemyMaterialActions::SetBodyMaterial(const Material& material) {
   for (const Ref<MeshRenderer>& part : _bodyParts)
     if (MeshRenderer* renderer = part.Get()) renderer->SetMaterial(material);
-}
-
-void EnemyMaterialActions::OnDisable() {
-  Events::onEnemyIsDead.Unsubscribe(this, &EnemyMaterialActions::CharacterIsDead);
 }
 
 void EnemyMaterialActions::CharacterHitEnemy(EnemyStateMachine* stateMachine) {

@@ -1,8 +1,8 @@
 // A zombie's look under fire: a white flash for each living frame of a hit reaction, and
 // grey once it is dead. The body's renderer is the first one among the zombie's children.
-// The hit reaction flashes its own zombie directly (CharacterHitEnemy) rather than through the
-// hit events: every zombie listening to every other zombie's hits cost the horde a call per
-// zombie per hit frame.
+// The hit reaction flashes its own zombie directly (CharacterHitEnemy), and the dead state greys
+// it (CharacterIsDead), rather than through the hit and death events: every zombie listening to
+// every other zombie's hits and deaths cost the horde a call per zombie per event.
 #pragma once
 
 #include <vector>
@@ -34,9 +34,7 @@ class EnemyMaterialActions final : public Behaviour {
   Ref<EnemyStateMachine> _stateMachine;
 
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
 
   void CharacterHitEnemy(EnemyStateMachine* stateMachine);
   void CharacterIsDead(EnemyStateMachine* stateMachine);

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyPatrolState.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Bounds.h"
@@ -65,25 +66,25 @@ struct LocalValues {
   }
 };
 
-bool IsIdentity(const Transform::WorldPose& pose) {
-  const Vector3 p = pose.position, s = pose.scale;
-  const Quaternion q = pose.rotation;
-  return p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 &&
-         s.z == 1;
-}
-
 }  // namespace
 
+// Every ancestor unmoved at its own parent's origin (unturned, unscaled) makes the zombie's
+// local values exactly its world ones. Read from the ancestors' local values, which are plain
+// fields (asking a parent for its world pose would bring it up to date first), and compared as
+// bits: a -0 reads as "not plain", which only costs that zombie the world path.
 bool EnemyPatrolState::LocalIsWorld(const Transform& self) {
-  const Transform* parent = self.parent();
-  if (!parent) return true;
-  const uint64_t version = parent->poseVersion();
-  if (parent->id() != frameParent_ || version != frameVersion_) {
-    frameParent_ = parent->id();
-    frameVersion_ = version;
-    frameIsIdentity_ = IsIdentity(parent->worldPose());
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  static_assert(sizeof(Pose) == 40);
+  static constexpr Pose kPlain{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+  for (const Transform* t = self.parent(); t; t = t->parent()) {
+    const Pose pose{t->localPosition(), t->localRotation(), t->localScale()};
+    if (std::memcmp(&pose, &kPlain, sizeof pose) != 0) return false;
   }
-  return frameIsIdentity_;
+  return true;
 }
 
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {

@@ -3,11 +3,8 @@
 // a level border.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "engine/object/Object.h"
 #include "game/enemies/EnemyBaseState.h"
 
 namespace evac {
@@ -41,17 +38,14 @@ class EnemyPatrolState : public EnemyBaseState {
   // all miss, the zombie's own position, so it stands still and draws again next frame.
   Vector3 NewPatrolPosition(EnemyStateMachine& stateMachine) const;
 
-  // A zombie under a parent that sits at the origin unturned and unscaled (the levels' phases)
-  // has the same local and world values: it reads and writes its local ones, which spares the
-  // parent's inverse on every step. Looked at again whenever the parent or its pose changes.
-  bool LocalIsWorld(const Transform& self);
+  // A zombie whose parents all sit at the origin unturned and unscaled (the levels' phases) has
+  // the same local and world values: it reads and writes its local ones, which spares the
+  // parent's inverse on every step. Looked at every step, so a parent that moves is seen at once.
+  static bool LocalIsWorld(const Transform& self);
   template <class Values>
   void Walk(EnemyStateMachine& stateMachine, Values self);
 
   bool subscribed_ = false;
-  ObjectId frameParent_;         // the parent LocalIsWorld last looked at
-  uint64_t frameVersion_ = 0;    // its pose version then (0: never looked)
-  bool frameIsIdentity_ = false;
   bool settledLocal_ = false;    // the settled facing below was read in local values
 
   // Walking straight at one target, the facing stops changing once the turn has ended: from

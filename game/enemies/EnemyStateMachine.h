@@ -2,6 +2,7 @@
 // patrol), the current one, and the engine parts and level objects the states work with.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,13 @@ class EnemyStateMachine final : public Behaviour {
   Ref<MoneyController> _moneyController;
   std::vector<AnimatorControllerRef> overriders;  // [Limit: at least one] one is drawn per zombie
   Ref<Animator> animator;
+
+  // Written by the character's EnemyDetector on the zombies its chaser list holds, each pass
+  // of its own: a zombie its query meets again is known as listed without a search.
+  struct ChaserMark {
+    ObjectId detector;
+    uint32_t pass = 0;
+  } chaserMark;
 
   std::unique_ptr<evac::KnockBackState> KnockBackState;
   std::unique_ptr<evac::GetShotState> GetShotState;

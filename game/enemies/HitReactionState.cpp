@@ -23,6 +23,9 @@ bool HitReactionState::Advance(EnemyStateMachine& stateMachine, const WorldEvent
   if (agent.enabled()) agent.SetIsStopped(true);
   Deref(sender.GetAnimator()).SetBool(EnemyChasingState::RUN, false);
   if (!healthDecreased) {
+    // The zombie's own health takes the hit first-hand; the event is for the rest (the sounds).
+    if (EnemyHealthSystem* health = stateMachine.healthSystem.Get(); health && health->isActiveAndEnabled())
+      health->DecreaseHealth(&stateMachine, drone);
     if (Events::onZombieGotHit.HasSubscribers()) Events::onZombieGotHit.Raise(&stateMachine, drone);
     healthDecreased = true;
   }

@@ -1,6 +1,7 @@
 #include "game/player/EnemyDetector.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -43,7 +44,6 @@ void EnemyDetector::ExpectZombie() {
   if (++expectedZombies_ <= chasingZombies.capacity()) return;
   const size_t room = std::max<size_t>(16, 2 * chasingZombies.capacity());
   chasingZombies.reserve(room);
-  chasingSorted_.reserve(room);
   hits_.reserve(2 * room);
 }
 
@@ -52,28 +52,32 @@ void EnemyDetector::ResetPhase() {}
 
 void EnemyDetector::Update() {
   // A chaser that gave up (its phase switched off, say) is let go: left in the list it would
-  // hold a slot and never be recruited again.
-  std::erase_if(chasingZombies, [](const Ref<EnemyStateMachine>& e) { return e && !e->isChasingPlayer; });
+  // hold a slot and never be recruited again. The ones kept are marked as listed in this pass.
+  const uint32_t pass = ++pass_;
+  const ObjectId self = id();
+  std::erase_if(chasingZombies, [self, pass](const Ref<EnemyStateMachine>& ref) {
+    EnemyStateMachine* e = ref.Get();
+    if (!e) return false;
+    if (!e->isChasingPlayer) return true;
+    e->chaserMark = {self, pass};
+    return false;
+  });
   const PlayerInteractions& interactions = *_playerInteractions;
   const auto full = [this] { return static_cast<int>(chasingZombies.size()) >= maximumNumberOfChasers; };
   if (interactions.isOnSafeArea || full()) return;
   Physics::OverlapSphere(transform().position(), detectionRadius, enemyLayer, hits_);
   const Collider* characterPhase = interactions.lastHitPhase.Get();
-  chasingSorted_.clear();
-  for (const Ref<EnemyStateMachine>& e : chasingZombies) chasingSorted_.push_back(e.Get());
-  std::sort(chasingSorted_.begin(), chasingSorted_.end());
   // Walked from the last hit to the first; the cap is checked before each collider.
   for (size_t i = hits_.size(); i-- > 0 && !full();) {
     EnemyStateMachine* enemy = ExactComponentInParent<EnemyStateMachine>(hits_[i]->gameObject());
     if (!enemy) continue;
+    if (enemy->chaserMark.pass == pass && enemy->chaserMark.detector == self) continue;
     const Phase& phase = *enemy->phaseOfEnemy;
     bool inCharacterPhase = false;
     for (const Ref<Collider>& volume : phase.phaseColliders)
       if (volume.Get() && volume.Get() == characterPhase) inCharacterPhase = true;
     if (!inCharacterPhase) continue;
-    const auto at = std::lower_bound(chasingSorted_.begin(), chasingSorted_.end(), enemy);
-    if (at != chasingSorted_.end() && *at == enemy) continue;
-    chasingSorted_.insert(at, enemy);
+    enemy->chaserMark = {self, pass};
     chasingZombies.emplace_back(enemy);
     enemy->SwitchEnemyState(*enemy->EnemyChasingState);
   }

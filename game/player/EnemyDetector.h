@@ -41,9 +41,9 @@ class EnemyDetector : public Behaviour {
 
  private:
   std::vector<Collider*> hits_;  // reused every frame
-  // The chasers' addresses in order, rebuilt each frame, so a zombie met on several of its
-  // colliders is looked up in log time instead of along the whole list.
-  std::vector<const EnemyStateMachine*> chasingSorted_;
+  // Counts the passes that mark the listed zombies (EnemyStateMachine::chaserMark), so a zombie
+  // met on several of its colliders, or already chasing, is told by a compare.
+  uint32_t pass_ = 0;
   size_t expectedZombies_ = 0;
 };
 

@@ -42,7 +42,8 @@ struct ColliderRecord {
   Collider* collider = nullptr;  // null while the slot is free
   const GameObject* gameObject = nullptr;
   const Transform* transform = nullptr;
-  uint64_t poseVersion = 0;     // the transform's pose as of the last sync (0: never)
+  uint64_t poseVersion = 0;     // the pose's version as of the last sync (0: never)
+  const Transform* poseFrom = nullptr;  // the transform it was read from: this one or an ancestor
   Collider::LocalVolume local;  // the collider's fields as of the last sync
   uint32_t layerBit = 0;        // 1 << the object's layer, as of the last sync
   Collider::Volume volume = Collider::Volume::Box;  // the collider's kind, which local and world follow
@@ -71,8 +72,6 @@ struct ColliderRecord {
   overlap::Probe Probed() const { return overlap::Probe::Of(world); }
 
   // --- read when events are built and delivered ---
-  ObjectId id;
-  uint64_t order = 0;   // the collider's creation order: events and query hits follow it
   ObjectId bodyObject;  // the object whose Rigidbody / controller makes this a body
   uint32_t listenOwnEpoch = 0, listenBodyEpoch = 0;  // the objects' epochs listens was worked out at
 };

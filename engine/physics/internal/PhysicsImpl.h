@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/CandidatePairs.h"
 #include "engine/physics/internal/ColliderRecord.h"
 #include "engine/physics/internal/ContactTable.h"
 #include "engine/physics/internal/CreationRanks.h"
@@ -54,7 +55,13 @@ struct PhysicsSystem::Impl {
   const ColliderRecord& record(int32_t slot) const { return records[static_cast<uint32_t>(slot)]; }
   int32_t slotCount() const { return static_cast<int32_t>(records.capacity()); }
   // Brings the record up to its collider's flags and volume; a change marks it moved.
-  void Sync(int32_t slot);
+  // The last pose SyncAll read and where from: a body's volumes, made together, sit in slots
+  // side by side and mostly read one transform (their parts sit at its origin).
+  struct PoseMemo {
+    const Transform* from = nullptr;
+    Transform::WorldPose pose;
+  };
+  void Sync(int32_t slot, PoseMemo* memo = nullptr);
   void SyncAll();
   // The record's volume is now s (from a sync or a controller's move).
   void ApplyShape(int32_t slot, const ColliderShape& s);
@@ -77,8 +84,12 @@ struct PhysicsSystem::Impl {
   // Finds the pairs of the moved volumes of one body (count slots, rising), in one visit of the
   // grid around them all.
   void ScanBody(const int32_t* slots, int32_t count);
-  // Finds the pairs of a moved static volume with the bodies that did not look themselves.
-  void ScanStatic(int32_t slot);
+  // Whether the slot's margin box still stands for its volume (see CandidatePairs).
+  bool MarginHolds(int32_t slot) const;
+  // Lists the slot's candidates afresh from the grid, around a new margin box.
+  void FindCandidates(int32_t slot);
+  // Tests the moved slot's candidate pairs, each pair of two moved volumes once.
+  void TestCandidates(int32_t slot);
   // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
   // The scanner is the one of the two whose visit met the pair.
   void Touch(int32_t first, int32_t second, int32_t scanner);
@@ -143,6 +154,7 @@ struct PhysicsSystem::Impl {
   SlotPool<ColliderRecord> records;  // by slot
   LooseGrid grid;
   ContactTable contacts;
+  CandidatePairs candidates;
   CreationRanks ranks;
 
   std::vector<ObjectId> bodyChanges;  // objects whose Rigidbody / controller came or went
@@ -160,13 +172,8 @@ struct PhysicsSystem::Impl {
 
   // Scratch, reused so a step and a query allocate nothing once warm.
   std::vector<Event> enters, stays, exits;
-  // By slot, for the scan: whether the collider looks for its own pairs this step, and the
-  // next scanning volume of its body (-1: none).
+  // By slot, for the scan: what the collider does in it this step.
   std::vector<uint8_t> scans;
-  std::vector<int32_t> nextOfBody;
-  // By body object index: the last scanning volume met so far, valid in the step it names.
-  std::vector<int32_t> bodyTail;
-  std::vector<uint32_t> bodyTailStep;
 
   // The layer collision matrix: by layer, the layers its colliders are paired with (always
   // symmetric). Only the pair scan reads it; sphere overlaps, rays and controller sweeps keep

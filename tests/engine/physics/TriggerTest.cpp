@@ -318,3 +318,123 @@ TEST(PhysicsTriggers, AnUprightBoxOnAFloorMeetsItByHeightWithinThePlanAndByShape
 
 }  // namespace
 }  // namespace evac::physics_test
+
+namespace evac::physics_test {
+namespace {
+
+// A part sitting at its parent's origin is where its parent is; moved off it, or given another
+// parent, it is where its own pose says.
+TEST(PhysicsTriggers, APartAtItsParentsOriginFollowsItUntilMovedOffOrGivenAnotherParent) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Box(zone, {2, 2, 2}, true);
+  w.Listen(zone);
+  GameObject* mover = w.Object("mover", {10, 0, 0});
+  mover->AddComponent<Rigidbody>();
+  GameObject* other = w.Object("other", {20, 0, 0});
+  other->AddComponent<Rigidbody>();
+  GameObject* part = w.Object("part", {10, 0, 0}, &mover->transform());
+  w.Sphere(part, 0.5f);
+  w.Step();
+  struct Case {
+    const char* name;
+    void (*act)(GameObject* mover, GameObject* other, GameObject* part);
+    Log expected;
+  };
+  const Case cases[] = {
+      {"parent moves in", [](GameObject* m, GameObject*, GameObject*) { m->transform().SetPosition({0.5f, 0, 0}); },
+       {"zone enter part"}},
+      {"part moved off the parent's origin",
+       [](GameObject*, GameObject*, GameObject* p) { p->transform().SetLocalPosition({10, 0, 0}); }, {"zone exit part"}},
+      {"part back at the origin", [](GameObject*, GameObject*, GameObject* p) { p->transform().SetLocalPosition({}); },
+       {"zone enter part"}},
+      {"part given a far parent, at its origin",
+       [](GameObject*, GameObject* o, GameObject* p) { p->transform().SetParent(&o->transform(), false); },
+       {"zone exit part"}},
+      {"the new parent moves in", [](GameObject*, GameObject* o, GameObject*) { o->transform().SetPosition({-0.5f, 0, 0}); },
+       {"zone enter part"}},
+      {"the old parent moving changes nothing",
+       [](GameObject* m, GameObject*, GameObject*) { m->transform().SetPosition({30, 0, 0}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(mover, other, part);
+    w.Step();
+    Log log = w.TakeLog();
+    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace evac::physics_test
+
+namespace evac::physics_test {
+namespace {
+
+// Volumes creeping a few centimetres a step (well inside the margin the pair scan keeps its
+// candidates by), growing and shrinking, jumping, or a static zone sliding over a resting
+// body: at every step the contact is there exactly when the boxes overlap, and the events
+// follow each change.
+TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
+  struct Case {
+    const char* name;
+    bool zoneIsBody;   // the zone on a Rigidbody of its own
+    bool moverIsBody;  // the other box on one
+    // Where the zone and the mover stand, and the mover's scale, at step i of 120.
+    void (*at)(int i, Vector3& zone, Vector3& mover, float& scale);
+  };
+  const Case cases[] = {
+      {"a body creeps through a static zone", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) { z = {}, m = {-3.0f + 0.05f * i, 0, 0}, s = 1; }},
+      {"a static zone slides over a resting body", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) { z = {3.0f - 0.05f * i, 0, 0}, m = {}, s = 1; }},
+      {"two bodies close in and part", true, true,
+       [](int i, Vector3& z, Vector3& m, float& s) {
+         const float d = 2.5f - 0.04f * static_cast<float>(i < 60 ? i : 120 - i);
+         z = {-d, 0, 0}, m = {d, 0, 0}, s = 1;
+       }},
+      {"a body beside the zone grows into it and shrinks out", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) {
+         z = {}, m = {2.2f, 0.3f, 0}, s = 0.2f + 0.03f * static_cast<float>(i < 60 ? i : 120 - i);
+       }},
+      {"a body shrinks, the zone comes close, the body grows back into it", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) {
+         s = i < 10 ? 1.0f : (i < 20 ? 0.2f : std::min(1.5f, 0.2f + 0.13f * static_cast<float>(i - 20)));
+         z = {i < 20 ? 9.0f : (i < 31 ? 1.95f : 1.7f), 0, 0}, m = {};
+       }},
+      {"a body jumps in and out", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) { z = {}, m = {(i / 10) % 2 ? 0.5f : 9.0f, 0, 0}, s = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    GameObject* zone = w.Object("zone", {});
+    GameObject* mover = w.Object("mover", {});
+    if (c.zoneIsBody) zone->AddComponent<Rigidbody>();
+    if (c.moverIsBody) mover->AddComponent<Rigidbody>();
+    BoxCollider* zoneBox = w.Box(zone, {2, 2, 2}, true);
+    BoxCollider* moverBox = w.Box(mover, {1, 1, 1});
+    w.Listen(zone);
+    bool wasIn = false;
+    for (int i = 0; i < 120; ++i) {
+      Vector3 z, m;
+      float s = 1;
+      c.at(i, z, m, s);
+      zone->transform().SetPosition(z);
+      mover->transform().SetPosition(m);
+      mover->transform().SetLocalScale({s, s, s});
+      w.Step();
+      const bool in = zoneBox->bounds().Intersects(moverBox->bounds());
+      Log log = w.TakeLog();
+      std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+      const Log expected = in == wasIn ? Log{} : Log{in ? "zone enter mover" : "zone exit mover"};
+      ASSERT_EQ(log, expected) << "step " << i;
+      ASSERT_EQ(w.physics().triggerContactCount(), in ? 1u : 0u) << "step " << i;
+      wasIn = in;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace evac::physics_test

@@ -55,7 +55,7 @@ TEST(EnemyHitReaction, TenHealthAgainstFourDamageDiesOnTheThirdHitInThatFrame) {
   }
 }
 
-TEST(EnemyHitReaction, OnlyTheZombieNamedByTheHitLosesHealth) {
+TEST(EnemyHitReaction, OnlyTheZombieNamedByTheHitLosesHealthAndOnlyWhileItsHealthIsOn) {
   ZombieRig rig;
   Zombie& a = rig.AddZombie({.position = {2, 0, 0}});
   Zombie& b = rig.AddZombie({.position = {-2, 0, 0}});
@@ -64,6 +64,13 @@ TEST(EnemyHitReaction, OnlyTheZombieNamedByTheHitLosesHealth) {
   FramesToRecover(rig, a, Blow::Gun);
   EXPECT_FLOAT_EQ(a.health->health, 6);
   EXPECT_FLOAT_EQ(b.health->health, 10);
+  // A switched-off health system takes nothing; the hit is still announced.
+  EventRecorder hits(Events::onZombieGotHit);
+  a.health->SetEnabled(false);
+  Strike(a, Blow::Gun);
+  FramesToRecover(rig, a, Blow::Gun);
+  EXPECT_FLOAT_EQ(a.health->health, 6);
+  EXPECT_EQ(hits.CountOf(a.machine), 1u);
 }
 
 TEST(EnemyHitReaction, TwoBulletsWithinATenthOfASecondDealDamageOnce) {
