@@ -147,6 +147,8 @@ class NavCrowd {
     int index;
   };
   float cellSize_ = 1, originX_ = 0, originZ_ = 0;
+  float meshMin_[2] = {}, meshMax_[2] = {};  // [x, z] the mesh's bounds
+  std::size_t CellsOverMesh() const;
   int cellsX_ = 0, cellsZ_ = 0;
   std::vector<int> cellStart_;
   std::vector<Spot> spots_;
