@@ -195,7 +195,6 @@ json Account(World& world, int zombies) {
   auto visit = [&](auto& self, GameObject& go) -> void {
     ++objects;
     objectBytes += block(&go);
-    if (go.name.capacity() > 15) nameBytes += go.name.capacity() + 1 + sizeof(void*);
     const ComponentList& list = go.components();
     if (list.size() > 2) listBytes += (list.size() - 1) * sizeof(void*) + sizeof(void*);
     const auto children = go.transform().children();
@@ -209,6 +208,8 @@ json Account(World& world, int zombies) {
     for (Transform* child : children) self(self, child->gameObject());
   };
   world.ForEachRoot([&](GameObject& root) { visit(visit, root); });
+  // Each distinct name: its shared text (64-byte block for a short one) and its index node (48).
+  nameBytes = world.names().size() * (64 + 48);
   const double per = 1.0 / (1024.0 * zombies);
   json types = json::object();
   double components = 0;
@@ -218,6 +219,7 @@ json Account(World& world, int zombies) {
   }
   const struct mallinfo2 heap = mallinfo2();
   return {{"objects", objects},
+          {"distinct_names", world.names().size()},
           {"heap_in_use_kb_per_zombie", static_cast<double>(heap.uordblks) * per},
           {"game_objects_kb_per_zombie", static_cast<double>(objectBytes) * per},
           {"names_kb_per_zombie", static_cast<double>(nameBytes) * per},

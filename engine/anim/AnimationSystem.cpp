@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -29,29 +30,84 @@ void AnimationSystem::Remove(Animator& animator) {
 
 namespace {
 
-// Where the object is in the world, without bringing its own world values up to date: a model
-// sits at its moving root's origin, and the root moves again before anybody reads its rotation,
-// so working the rotation out here would be wasted. The same point position() gives.
-Vector3 CullingCentre(const Transform& object) {
-  const Transform* t = &object;
-  for (;;) {
-    const Vector3 local = t->localPosition();
-    const Transform* parent = t->parent();
-    if (!parent) return local;
-    if (local.x != 0 || local.y != 0 || local.z != 0) return parent->TransformPoint(local);
-    t = parent;
-  }
+// The view in the space of the parents the crowd stands under, a few at a time: members are
+// enabled side by side, so the last few parents nearly always hold the next one's. Nothing
+// but clip event handlers runs during the step, so the views hold until one may have run.
+// Exactly (+0, +0, +0); a -0 just takes the longer way.
+inline bool AllZeroBits(Vector3 v) {
+  uint32_t x, y, z;
+  std::memcpy(&x, &v.x, 4);
+  std::memcpy(&y, &v.y, 4);
+  std::memcpy(&z, &v.z, 4);
+  return (x | y | z) == 0;
 }
+
+class ParentViews {
+ public:
+  explicit ParentViews(const CameraCulling& world) : world_(world) {}
+
+  // Whether the sphere of `radius` around the object's position may be seen.
+  bool Sees(const Transform& object, float radius) {
+    // A model sits at its moving root's origin: the point is the root's, and the root's is
+    // its local position in its parent's space.
+    const Transform* t = &object;
+    Vector3 local = t->localPosition();
+    while (AllZeroBits(local) && t->parent()) {
+      t = t->parent();
+      local = t->localPosition();
+    }
+    const Transform* parent = t->parent();
+    if (!parent) return world_.Sees(local, radius);
+    const Entry& e = Lookup(*parent);
+    if (!e.uniform) return world_.Sees(parent->TransformPoint(local), radius);
+    return e.view.Sees(local, radius * e.inverseScale);
+  }
+
+  // Event handlers ran: any parent may have moved.
+  void Forget() {
+    for (Entry& e : entries_) e.parent = nullptr;
+  }
+
+ private:
+  struct Entry {
+    const Transform* parent = nullptr;
+    bool uniform = false;  // a parent scaled unevenly turns spheres into ellipsoids: tested in the world
+    float inverseScale = 1;
+    CameraCulling view;
+  };
+  static constexpr int kEntries = 4;
+
+  const Entry& Lookup(const Transform& parent) {
+    for (const Entry& e : entries_)
+      if (e.parent == &parent) return e;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    const Transform::WorldPose pose = parent.worldPose();
+    e.parent = &parent;
+    e.uniform = pose.scale.x > 0 && pose.scale.x == pose.scale.y && pose.scale.x == pose.scale.z;
+    if (e.uniform) {
+      e.inverseScale = 1 / pose.scale.x;
+      e.view = world_.InLocalSpace(pose.position, pose.rotation, pose.scale.x);
+    }
+    return e;
+  }
+
+  const CameraCulling& world_;
+  Entry entries_[kEntries];
+  int next_ = 0;
+};
 
 }  // namespace
 
 void AnimationSystem::Step(float deltaTime) {
   const CameraCulling view = CameraCulling::OfMain();
+  ParentViews views(view);
   // Animators enabled by an event handler during this step wait for the next one.
   animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
-                      (view.hasCamera() && view.Sees(CullingCentre(a.transform()), a.cullingRadius));
-    a.Advance(deltaTime, pose);
+                      (view.hasCamera() && views.Sees(a.transform(), a.cullingRadius));
+    if (!pose && a.coasting_) a.Coast(deltaTime);
+    else if (a.Advance(deltaTime, pose)) views.Forget();
   });
 }
 

@@ -66,6 +66,7 @@ void Animator::Bind() {
   pose_.assign(n * 4, 0);
   posed_.assign(n, 0);
   blendWeights_.assign(rc.maxBlendPoints, 0);
+  keySpans_.assign(rc.maxKeyTimesPerClip, {});
 }
 
 // --- parameters and layers ----------------------------------------------------------------
@@ -143,6 +144,7 @@ void Animator::EnterState(Layer& layer, int state, float duration) {
   layer.state = state;
   layer.time = 0;
   layer.settled = false;
+  coasting_ = false;
   ++layer.generation;
 }
 
@@ -166,6 +168,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (normalizedTime >= 0) {
       l.time = normalizedTime;
       l.settled = false;
+      coasting_ = false;
     }
     return;
   }
@@ -299,6 +302,12 @@ float Animator::StateLength(const AnimatorState& s) {
 void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
   const RuntimeAnimatorController& rc = *controller_.asset;
   const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * rc.clips[clipIndex]->length;
+  const auto [firstTimes, timesCount] = rc.clipKeyTimes[clipIndex];
+  AnimatorKeySpan* spans = keySpans_.data();
+  for (uint32_t k = 0; k < timesCount; ++k) {
+    const RuntimeAnimatorController::KeyTimes& kt = rc.keyTimes[firstTimes + k];
+    spans[k] = AnimatorKeySpan::Locate(kt.times, kt.keyCount, t);
+  }
   const uint8_t* allowed = rc.layerChannels[0].data();
   const auto [first, count] = rc.clipTracks[clipIndex];
   const AnimatorTrackView* track = rc.tracks.data() + first;
@@ -310,16 +319,17 @@ void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
     // after something else moved it), so a resting limb leaves its transform clean.
     switch (track->property) {
       case AnimatedProperty::LocalPosition:
-        if (track->constant && target->localPosition() == track->values[0]) break;
-        target->SetLocalPosition(track->Sample(t));
+        if (!track->constant) target->SetLocalPosition(track->At(spans[track->keyTimes]));
+        else if (target->localPosition() != track->values[0]) target->SetLocalPosition(track->values[0]);
         break;
       case AnimatedProperty::LocalRotation:
-        if (track->constant && SameBits(target->localRotation(), track->constantRotation)) break;
-        target->SetLocalRotation(track->SampleRotation(t));
+        if (track->loneAxis >= 0) target->SetLocalRotation(track->LoneRotationAt(spans[track->keyTimes]));
+        else if (!track->constant) target->SetLocalRotation(track->Rotation(track->At(spans[track->keyTimes])));
+        else if (!SameBits(target->localRotation(), track->constantRotation)) target->SetLocalRotation(track->constantRotation);
         break;
       case AnimatedProperty::LocalScale:
-        if (track->constant && target->localScale() == track->values[0]) break;
-        target->SetLocalScale(track->Sample(t));
+        if (!track->constant) target->SetLocalScale(track->At(spans[track->keyTimes]));
+        else if (target->localScale() != track->values[0]) target->SetLocalScale(track->values[0]);
         break;
     }
   }
@@ -336,7 +346,7 @@ void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float 
     const uint32_t ch = track.channel;
     float* sum = &layerSum_[ch * 4];
     if (track.property == AnimatedProperty::LocalRotation) {
-      Quaternion q = track.SampleRotation(t);
+      Quaternion q = track.Rotation(track.Sample(t));
       // Keep every contribution in one hemisphere so the weighted sum does not cancel out.
       if (layerWeight_[ch] > 0 && sum[0] * q.x + sum[1] * q.y + sum[2] * q.z + sum[3] * q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
       sum[0] += q.x * weight;
@@ -436,41 +446,51 @@ void Animator::ApplyPose() {
 
 // --- the step -------------------------------------------------------------------------------
 
-void Animator::Advance(float deltaTime, bool pose) {
-  if (!controller_) return;
+void Animator::AdvanceFade(size_t li, Layer& l, float step) {
+  const AnimatorState& prev = controller_.asset->controller->layers[li].states[l.previous];
+  const float length = controller_.asset->states[li][l.previous].length;
+  l.previousTime += step * prev.speed / (length >= 0 ? length : StateLength(prev));
+  l.fade += step;
+  if (l.fade >= l.fadeDuration) l.previous = -1;
+}
+
+bool Animator::Advance(float deltaTime, bool pose) {
+  if (!controller_) return false;
   if (bindDirty_) Bind();
   const RuntimeAnimatorController& rc = *controller_.asset;
-  const AnimatorController& c = *rc.controller;
   const float step = std::max(0.0f, deltaTime * speed);
   bool events = false;
-  for (size_t li = 0; li < layers_.size(); ++li) {
+  const size_t layerCount = layers_.size();
+  for (size_t li = 0; li < layerCount; ++li) {
     Layer& l = layers_[li];
-    const AnimatorLayer& def = c.layers[li];
     if (!l.settled) Transition(li, l);
-    const AnimatorStateView* views = rc.states[li].data();
-    if (l.previous >= 0) {
-      const AnimatorState& prev = def.states[l.previous];
-      const float length = views[l.previous].length;
-      l.previousTime += step * prev.speed / (length >= 0 ? length : StateLength(prev));
-      l.fade += step;
-      if (l.fade >= l.fadeDuration) l.previous = -1;
-    }
-    const AnimatorState& s = def.states[l.state];
-    const float length = views[l.state].length;
+    if (l.previous >= 0) AdvanceFade(li, l, step);
+    const AnimatorStateView& view = rc.states[li][l.state];
+    const float length = view.length >= 0 ? view.length : StateLength(rc.controller->layers[li].states[l.state]);
     l.eventFrom = l.time;
-    l.time += step * s.speed / (length >= 0 ? length : StateLength(s));
+    l.time += step * view.speed / length;
     l.eventTo = l.time;
     l.eventState = l.state;
-    events = events || views[l.state].events;
+    events = events || view.events;
   }
   if (pose) ApplyPose();
-  if (!events) return;
+  if (!events) {
+    if (layerCount == 1) {
+      const Layer& l = layers_[0];
+      const AnimatorStateView& view = rc.states[0][l.state];
+      coasting_ = l.settled && l.previous < 0 && view.length >= 0;
+      coastSpeed_ = view.speed;
+      coastLength_ = view.length;
+    }
+    return false;
+  }
   // Held while handlers run: one may swap the controller.
   const std::shared_ptr<const RuntimeAnimatorController> running = controller_.asset;
   for (size_t li = 0; li < layers_.size(); ++li) {
-    if (controller_.asset != running || !isActiveAndEnabled()) return;
+    if (controller_.asset != running || !isActiveAndEnabled()) break;
     if (running->states[li][layers_[li].eventState].events) FireEvents(li);
   }
+  return true;
 }
 
 // Each event fires once per pass of the play head over its time, also when one step skips

@@ -5,6 +5,7 @@
 // its pose. Advanced by the AnimationSystem in the animation phase of the frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,11 +92,15 @@ class Animator final : public Behaviour {
   bool HasState(int layer, int stateHash) const;
 
   // Finds the animated child transforms again (after the hierarchy changed).
-  void Rebind() { bindDirty_ = true; }
+  void Rebind() {
+    bindDirty_ = true;
+    coasting_ = false;
+  }
   // One step of `deltaTime` seconds (scaled by speed): transitions, time, pose, then events.
   void Advance(float deltaTime) { Advance(deltaTime, true); }
   // The same step; without `pose` the parts are left as they are (the animator is culled).
-  void Advance(float deltaTime, bool pose);
+  // Returns whether clip events may have run handlers (which may have moved anything).
+  bool Advance(float deltaTime, bool pose);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -125,9 +130,19 @@ class Animator final : public Behaviour {
   bool ConditionsHold(const AnimatorTransition& t, const Layer& layer) const;
   // Takes the first transition out of the layer's state that holds, or marks the layer settled.
   void Transition(size_t layerIndex, Layer& layer);
+  void AdvanceFade(size_t layerIndex, Layer& layer, float step);
   void SetParameter(int id, AnimatorParameterType type, float value);
   void Unsettle() noexcept {
     for (Layer& l : layers_) l.settled = false;
+    coasting_ = false;
+  }
+  // A culled step of an animator left coasting: the same arithmetic as Advance, nothing else.
+  void Coast(float deltaTime) {
+    Layer& l = layers_[0];
+    const float step = std::max(0.0f, deltaTime * speed);
+    l.eventFrom = l.time;
+    l.time += step * coastSpeed_ / coastLength_;
+    l.eventTo = l.time;
   }
   // Blend weights of a state's clips into blendWeights_; returns the dominant clip index.
   int ComputeBlend(const AnimatorState& s);
@@ -154,7 +169,12 @@ class Animator final : public Behaviour {
   std::vector<float> pose_;         // 4 per channel: the result so far
   std::vector<uint8_t> posed_;      // per channel: some layer moved it this step
   std::vector<float> blendWeights_;
+  std::vector<AnimatorKeySpan> keySpans_;  // per key-time list of the clip being posed
   bool bindDirty_ = true;
+  // Set by a step that left nothing to do while culled but run the clock: one layer, settled,
+  // no fade, one clip without events. Anything that could change that clears it.
+  bool coasting_ = false;
+  float coastSpeed_ = 1, coastLength_ = 1;
   AnimationSystem* system_ = nullptr;
   friend class AnimationSystem;
   uint32_t systemSlot_ = 0;

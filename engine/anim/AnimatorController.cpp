@@ -265,19 +265,34 @@ AnimatorTrackView TrackView(const AnimationTrack& t, uint32_t channel) {
     if (a.y != b.y) view.varyingAxes |= 2;
     if (a.z != b.z) view.varyingAxes |= 4;
   }
-  view.constant = view.varyingAxes == 0;
+  view.constant = view.varyingAxes == 0 && view.keyCount > 0;
   if (t.property != AnimatedProperty::LocalRotation) {
     view.varyingAxes = 0;
     return view;
   }
   const Vector3 first = view.keyCount > 0 ? view.values[0] : Vector3{};
-  const float degrees[3] = {first.x, first.y, first.z};
-  for (int k = 0; k < 3; ++k) {
-    const float h = degrees[k] * Mathf::Deg2Rad * 0.5f;
-    view.halfSin[k] = std::sin(h);
-    view.halfCos[k] = std::cos(h);
+  HalfAngleSinCos(first.x, view.halfSin[0], view.halfCos[0]);
+  HalfAngleSinCos(first.y, view.halfSin[1], view.halfCos[1]);
+  HalfAngleSinCos(first.z, view.halfSin[2], view.halfCos[2]);
+  for (int8_t k = 0; k < 3; ++k)
+    if (view.varyingAxes == (1u << k)) view.loneAxis = k;
+  if (view.loneAxis >= 0) {
+    float s[3] = {view.halfSin[0], view.halfSin[1], view.halfSin[2]};
+    float c[3] = {view.halfCos[0], view.halfCos[1], view.halfCos[2]};
+    s[view.loneAxis] = 0, c[view.loneAxis] = 1;
+    view.alongCos = AnimatorTrackView::EulerFromHalfAngles(s, c);
+    s[view.loneAxis] = 1, c[view.loneAxis] = 0;
+    view.alongSin = AnimatorTrackView::EulerFromHalfAngles(s, c);
   }
-  view.constantRotation = Quaternion::Euler(first).normalized();
+  // As a part stores it: normalised until normalising changes it no more, so a part already
+  // holding it compares equal bit for bit.
+  Quaternion q = view.Rotation(first).normalized();
+  for (int i = 0; i < 4; ++i) {
+    const Quaternion again = q.normalized();
+    if (again.x == q.x && again.y == q.y && again.z == q.z && again.w == q.w) break;
+    q = again;
+  }
+  view.constantRotation = q;
   return view;
 }
 
@@ -318,6 +333,25 @@ void Finish(RuntimeAnimatorController& rc) {
       rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(rc.trackChannels[i][k])));
     }
   }
+  rc.keyTimes.clear();
+  rc.clipKeyTimes.assign(rc.clips.size(), {0, 0});
+  rc.maxKeyTimesPerClip = 0;
+  for (size_t i = 0; i < rc.clips.size(); ++i) {
+    const uint32_t first = static_cast<uint32_t>(rc.keyTimes.size());
+    const auto [firstTrack, count] = rc.clipTracks[i];
+    for (uint32_t k = firstTrack; k < firstTrack + count; ++k) {
+      AnimatorTrackView& track = rc.tracks[k];
+      uint32_t found = static_cast<uint32_t>(rc.keyTimes.size());
+      for (uint32_t j = first; j < rc.keyTimes.size(); ++j)
+        if (rc.keyTimes[j].keyCount == track.keyCount &&
+            std::equal(track.times, track.times + track.keyCount, rc.keyTimes[j].times))
+          found = j;
+      if (found == rc.keyTimes.size()) rc.keyTimes.push_back({track.times, track.keyCount});
+      track.keyTimes = found - first;
+    }
+    rc.clipKeyTimes[i] = {first, static_cast<uint32_t>(rc.keyTimes.size()) - first};
+    rc.maxKeyTimesPerClip = std::max<size_t>(rc.maxKeyTimesPerClip, rc.clipKeyTimes[i].second);
+  }
   rc.states.assign(c.layers.size(), {});
   rc.leavingTransitions.assign(c.layers.size(), {});
   for (size_t l = 0; l < c.layers.size(); ++l) {
@@ -326,6 +360,7 @@ void Finish(RuntimeAnimatorController& rc) {
     for (size_t si = 0; si < layer.states.size(); ++si) {
       const AnimatorState& s = layer.states[si];
       AnimatorStateView view;
+      view.speed = s.speed;
       if (s.clip >= 0) {
         view.length = rc.clips[s.clip]->length;
         view.events = !rc.clips[s.clip]->events.empty();

@@ -124,49 +124,88 @@ struct AnimatorChannel {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
 };
 
-// A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
-struct AnimatorTrackView {
-  const float* times = nullptr;     // [Units: s] keyCount ascending times
-  const Vector3* values = nullptr;  // keyCount values
-  uint32_t keyCount = 0;
-  uint32_t channel = 0;
-  AnimatedProperty property = AnimatedProperty::LocalPosition;
-  // Every key holds the same value: the part needs writing only when it is not there yet.
-  bool constant = false;
-  // Rotation tracks: bit k set when Euler axis k changes between keys. A rig's swing mostly
-  // turns one axis, so the sine and cosine of the others are worked out once, here.
-  uint8_t varyingAxes = 0;
-  float halfSin[3] = {0, 0, 0}, halfCos[3] = {1, 1, 1};  // of the fixed axes' half angles
-  Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
+// Sine and cosine of half of `degrees`: a short series, to float precision, over the turns
+// clips author (up to half a turn either way); the library's beyond that.
+inline void HalfAngleSinCos(float degrees, float& s, float& c) {
+  const float h = degrees * (Mathf::Deg2Rad * 0.5f);
+  if (!(std::fabs(h) <= 1.5708f)) {
+    s = std::sin(h);
+    c = std::cos(h);
+    return;
+  }
+  const float h2 = h * h;
+  s = h * (1 + h2 * (-1 / 6.0f + h2 * (1 / 120.0f + h2 * (-1 / 5040.0f + h2 * (1 / 362880.0f + h2 * (-1 / 39916800.0f))))));
+  c = 1 + h2 * (-0.5f + h2 * (1 / 24.0f + h2 * (-1 / 720.0f + h2 * (1 / 40320.0f + h2 * (-1 / 3628800.0f +
+                                                                                   h2 * (1 / 479001600.0f))))));
+}
+
+// Where a time falls among a track's keys: value = values[lo] + (values[hi] - values[lo]) * t.
+// Tracks of one clip keyed at the same times share one.
+struct AnimatorKeySpan {
+  uint32_t lo = 0, hi = 0;
+  float t = 0;
 
   // Linear between keys, held before the first and after the last (as AnimationTrack::Sample).
-  Vector3 Sample(float time) const {
-    if (keyCount == 0) return {};
-    if (time <= times[0]) return values[0];
+  static AnimatorKeySpan Locate(const float* times, uint32_t keyCount, float time) {
+    if (keyCount == 0 || time <= times[0]) return {};
     const uint32_t last = keyCount - 1;
-    if (time >= times[last]) return values[last];
+    if (time >= times[last]) return {last, last, 0};
     uint32_t hi = 1;
     while (times[hi] <= time) ++hi;  // a clip has a handful of keys: a scan beats a search
     const uint32_t lo = hi - 1;
     const float span = times[hi] - times[lo];
-    const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
-    return Vector3::LerpUnclamped(values[lo], values[hi], t);
+    return {lo, hi, span > 0 ? (time - times[lo]) / span : 1.0f};
   }
+};
 
-  // Quaternion::Euler(Sample(time)), with the trigonometry of the fixed axes taken from the
-  // table: the same value, at a third of the cost for a one-axis swing.
-  Quaternion SampleRotation(float time) const {
-    const Vector3 v = Sample(time);
+// A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
+struct AnimatorTrackView {
+  const float* times = nullptr;     // [Units: s] keyCount ascending times (at least one key)
+  const Vector3* values = nullptr;  // keyCount values
+  uint32_t keyCount = 0;
+  uint32_t channel = 0;
+  uint32_t keyTimes = 0;  // which of its clip's distinct key-time lists this track uses
+  AnimatedProperty property = AnimatedProperty::LocalPosition;
+  // Every key holds the same value: the part needs writing only when it is not there yet.
+  bool constant = false;
+  // Rotation tracks: bit k set when Euler axis k changes between keys. A rig's swing mostly
+  // turns one axis, so the others' sines and cosines are worked out once, at load.
+  uint8_t varyingAxes = 0;
+  int8_t loneAxis = -1;  // the axis when exactly one varies
+  float halfSin[3] = {0, 0, 0}, halfCos[3] = {1, 1, 1};  // of the fixed axes' half angles
+  // With one axis turning by half angle h: rotation = cos h * alongCos + sin h * alongSin (the
+  // Euler product is linear in each axis' sine and cosine).
+  Quaternion alongCos, alongSin;
+  Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
+
+  Vector3 At(const AnimatorKeySpan& span) const {
+    return Vector3::LerpUnclamped(values[span.lo], values[span.hi], span.t);
+  }
+  Vector3 Sample(float time) const { return At(AnimatorKeySpan::Locate(times, keyCount, time)); }
+
+  // Quaternion::Euler of Euler degrees sampled from this track.
+  Quaternion Rotation(Vector3 degrees) const {
+    if (loneAxis >= 0) return LoneAxisRotation(loneAxis == 0 ? degrees.x : loneAxis == 1 ? degrees.y : degrees.z);
     float s[3] = {halfSin[0], halfSin[1], halfSin[2]};
     float c[3] = {halfCos[0], halfCos[1], halfCos[2]};
-    const float degrees[3] = {v.x, v.y, v.z};
-    for (int k = 0; k < 3; ++k) {
-      if (!(varyingAxes & (1u << k))) continue;
-      const float h = degrees[k] * Mathf::Deg2Rad * 0.5f;
-      s[k] = std::sin(h);
-      c[k] = std::cos(h);
-    }
+    if (varyingAxes & 1) HalfAngleSinCos(degrees.x, s[0], c[0]);
+    if (varyingAxes & 2) HalfAngleSinCos(degrees.y, s[1], c[1]);
+    if (varyingAxes & 4) HalfAngleSinCos(degrees.z, s[2], c[2]);
     return EulerFromHalfAngles(s, c);
+  }
+
+  // The rotation of a one-axis track at a time: only that axis' angle is interpolated.
+  Quaternion LoneRotationAt(const AnimatorKeySpan& span) const {
+    const Vector3 lo = values[span.lo], hi = values[span.hi];
+    const float a = loneAxis == 0 ? lo.x : loneAxis == 1 ? lo.y : lo.z;
+    const float b = loneAxis == 0 ? hi.x : loneAxis == 1 ? hi.y : hi.z;
+    return LoneAxisRotation(a + (b - a) * span.t);
+  }
+  Quaternion LoneAxisRotation(float degrees) const {
+    float s, c;
+    HalfAngleSinCos(degrees, s, c);
+    return {c * alongCos.x + s * alongSin.x, c * alongCos.y + s * alongSin.y, c * alongCos.z + s * alongSin.z,
+            c * alongCos.w + s * alongSin.w};
   }
 
   // The expanded product yaw * pitch * roll of Quaternion::Euler, from the half angles' sines
@@ -181,6 +220,7 @@ struct AnimatorTrackView {
 // What a step needs of a state without walking its clips or its layer's transitions.
 struct AnimatorStateView {
   float length = -1;    // [Units: s] the clip's length for a single-clip state; -1 for a blend
+  float speed = 1;      // the state's
   bool events = false;  // some clip of the state has events
   // Some transition that may leave this state waits for an exit time, so the layer must look
   // again as the state's time runs on; without one, only a parameter change can move it.
@@ -205,6 +245,15 @@ struct RuntimeAnimatorController {
   // Every clip's tracks side by side, clip after clip, so posing a clip is one linear walk.
   std::vector<AnimatorTrackView> tracks;
   std::vector<std::pair<uint32_t, uint32_t>> clipTracks;  // [clip index] -> first track, count
+  // Each clip's distinct key-time lists (most tracks of a clip share one), so a frame finds
+  // where it stands among the keys once per list rather than once per track.
+  struct KeyTimes {
+    const float* times = nullptr;
+    uint32_t keyCount = 0;
+  };
+  std::vector<KeyTimes> keyTimes;
+  std::vector<std::pair<uint32_t, uint32_t>> clipKeyTimes;  // [clip index] -> first list, count
+  size_t maxKeyTimesPerClip = 0;
   std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
   std::vector<std::vector<uint32_t>> leavingTransitions;  // [layer] -> transition indices, state by state
 };

@@ -30,4 +30,23 @@ CameraCulling CameraCulling::Of(const Camera* camera) {
   return v;
 }
 
+CameraCulling CameraCulling::InLocalSpace(Vector3 position, Quaternion rotation, float scale) const {
+  CameraCulling v = *this;
+  if (!camera_) return v;
+  const Quaternion inverse = Quaternion::Inverse(rotation);
+  const float inv = 1 / scale;
+  // Distances shrink by the scale; the axes only turn, so a view's slopes stay as they are.
+  v.position_ = inverse * (position_ - position) * inv;
+  v.right_ = inverse * right_;
+  v.up_ = inverse * up_;
+  v.forward_ = inverse * forward_;
+  v.near_ = near_ * inv;
+  v.far_ = far_ * inv;
+  if (orthographic_) {
+    v.halfX_ = halfX_ * inv;
+    v.halfY_ = halfY_ * inv;
+  }
+  return v;
+}
+
 }  // namespace evac

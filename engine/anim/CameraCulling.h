@@ -20,6 +20,11 @@ class CameraCulling {
   static CameraCulling OfMain();
 
   bool hasCamera() const noexcept { return camera_; }
+  // The same view in the local space of a transform whose world pose is `position`, `rotation`
+  // and a uniform `scale` (> 0): a point given in that space, with its radius divided by
+  // `scale`, is seen exactly when the world point is. A crowd under one parent is tested
+  // against this without working out each member's world position.
+  CameraCulling InLocalSpace(Vector3 position, Quaternion rotation, float scale) const;
   // Whether any of the sphere may be in view; false only when all of it is surely outside.
   // Inline: a crowd asks it once per member per frame.
   bool Sees(Vector3 center, float radius) const {

@@ -50,10 +50,13 @@ uint8_t PhysicsSystem::Impl::HasListeners(const ColliderRecord& r) const {
 PhysicsSystem::Impl::Event PhysicsSystem::Impl::MakeEvent(uint64_t key, uint32_t contact) const {
   const ColliderRecord& lo = record(ContactTable::KeyLo(key));
   const ColliderRecord& hi = record(ContactTable::KeyHi(key));
-  // Creation order decides which collider is "lo" so events come out in a stable order.
-  if (lo.order <= hi.order)
-    return {key, lo.order, hi.order, lo.collider, hi.collider, lo.id, hi.id, lo.bodyObject, hi.bodyObject, contact};
-  return {key, hi.order, lo.order, hi.collider, lo.collider, hi.id, lo.id, hi.bodyObject, lo.bodyObject, contact};
+  // Creation order decides which collider is "lo" so events come out in a stable order. The
+  // colliders are live here (an event is made while its contact is), so they are asked.
+  const uint64_t loOrder = lo.collider->creationOrder(), hiOrder = hi.collider->creationOrder();
+  const ObjectId loId = lo.collider->id(), hiId = hi.collider->id();
+  if (loOrder <= hiOrder)
+    return {key, loOrder, hiOrder, lo.collider, hi.collider, loId, hiId, lo.bodyObject, hi.bodyObject, contact};
+  return {key, hiOrder, loOrder, hi.collider, lo.collider, hiId, loId, hi.bodyObject, lo.bodyObject, contact};
 }
 
 bool PhysicsSystem::Impl::StillValid(EventKind kind, const Event& ev) const {

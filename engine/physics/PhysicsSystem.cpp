@@ -121,8 +121,6 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
-  contacts.ReserveSlot(slot);
-  candidates.ReserveSlot(slot);
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
@@ -132,9 +130,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   const Transform::WorldPose pose = r.poseFrom->worldPose();
   r.poseVersion = pose.version;
   r.local = LocalOf(c, r.volume);
-  r.id = c.id();
-  r.order = c.creationOrder();
-  ranks.Insert(slot, r.order);
+  ranks.Insert(slot, c.creationOrder());
   r.listenOwnEpoch = 0;
   r.listenStep = 0;
   r.listenGeneration = 0;

@@ -89,6 +89,16 @@ struct Codec<std::string> {
 };
 
 template <>
+struct Codec<Name> {
+  static constexpr const char* name = "string";
+  static void Read(Name& v, const Json& in, ValueContext&) {
+    if (!in.is_string()) codec::Expected("a string", in);
+    v = in.get_ref<const std::string&>();
+  }
+  static Json Write(const Name& v) { return v.str(); }
+};
+
+template <>
 struct Codec<Vector2> {
   static constexpr const char* name = "Vector2";
   static void Read(Vector2& v, const Json& in, ValueContext&) {

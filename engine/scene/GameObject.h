@@ -10,6 +10,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentList.h"
+#include "engine/scene/NameTable.h"
 #include "engine/scene/Transform.h"
 
 namespace evac {
@@ -21,7 +22,8 @@ class GameObject final : public Object {
  public:
   ~GameObject() override;
 
-  std::string name;
+  // Shared with every object of the same name (NameTable.h).
+  Name name;
   const std::string& tag() const noexcept { return *tag_; }
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const noexcept { return *tag_ == tag; }

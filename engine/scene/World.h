@@ -96,6 +96,8 @@ class World {
     return {time_.time(), time_.unscaledTime(), time_.frameCount()};
   }
   AssetDatabase& assets() noexcept { return *assets_; }
+  // The one copy of each object name.
+  NameTable& names() noexcept { return names_; }
   const ProjectSettings& project() const;
   EngineSystem* system(SystemSlot slot) const noexcept { return systems_[static_cast<int>(slot)].get(); }
   void SetSystem(SystemSlot slot, std::unique_ptr<EngineSystem> system);
@@ -191,6 +193,7 @@ class World {
   World* previous_ = nullptr;                // the live World made before this one
   // First member: every object (the asset database's templates too) is gone before it.
   ObjectTable objects_;
+  NameTable names_;
 
   std::filesystem::path projectRoot_;
   std::unique_ptr<AssetDatabase> assets_;

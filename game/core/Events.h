@@ -22,11 +22,6 @@ class Events {
  public:
   Events() = delete;
 
-  // Makes the current World's list of every slot now. A World makes a slot's list the first time
-  // it is asked for it, so a level calls this at load: a first hit, blow or death in play then
-  // finds its list made.
-  static void Prepare();
-
   // --- level flow ---
   static inline const WorldEvent<> LevelCompletedEvent;
   static inline const WorldEvent<> StopConfettiesEvent;

@@ -48,7 +48,6 @@ void PlayerStateMachine::OnDisable() {
 }
 
 void PlayerStateMachine::Start() {
-  Events::Prepare();
   // A blow may strike every zombie of the level in a clump; its list is sized for that at load.
   if (const EnemyDetector* detector = GetComponent<EnemyDetector>())
     MeleeState->_enemyStateMachines.reserve(detector->expectedZombies());

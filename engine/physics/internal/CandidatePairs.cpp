@@ -3,36 +3,29 @@
 namespace evac {
 
 void CandidatePairs::Reserve(size_t count) {
-  if (lists_.size() >= count) return;
-  lists_.resize(count);
+  if (margins_.size() >= count) return;
   margins_.resize(count);
-}
-
-void CandidatePairs::ReserveSlot(int32_t slot) {
-  std::vector<Entry>& list = lists_[static_cast<size_t>(slot)];
-  if (list.capacity() < kListRoom) list.reserve(kListRoom);
+  lists_.Reserve(count, kPoolPerSlot);
 }
 
 void CandidatePairs::Link(int32_t a, int32_t b) {
-  std::vector<Entry>& la = lists_[static_cast<size_t>(a)];
-  std::vector<Entry>& lb = lists_[static_cast<size_t>(b)];
-  la.push_back({b, static_cast<uint32_t>(lb.size())});
-  lb.push_back({a, static_cast<uint32_t>(la.size() - 1)});
+  const uint32_t inA = lists_.size(a), inB = lists_.size(b);
+  lists_.Push(a, {b, inB});
+  lists_.Push(b, {a, inA});
 }
 
 void CandidatePairs::Drop(int32_t slot) {
-  std::vector<Entry>& own = lists_[static_cast<size_t>(slot)];
+  const ListPool<Entry>::View own = lists_.of(slot);
   for (const Entry& e : own) {
     // The other side's last entry fills the gap; its own partner learns where it went. That
     // entry is never one of this slot's (a pair is listed once), unless it is the one leaving.
-    std::vector<Entry>& theirs = lists_[static_cast<size_t>(e.other)];
-    const Entry last = theirs.back();
-    theirs.pop_back();
-    if (e.back == theirs.size()) continue;
-    theirs[e.back] = last;
-    lists_[static_cast<size_t>(last.other)][last.back].back = e.back;
+    const ListPool<Entry>::View theirs = lists_.of(e.other);
+    const Entry last = theirs[theirs.size() - 1];
+    lists_.SwapOut(e.other, e.back);
+    if (e.back == theirs.size() - 1) continue;
+    lists_.of(last.other)[last.back].back = e.back;
   }
-  own.clear();
+  lists_.Clear(slot);
   margins_[static_cast<size_t>(slot)].valid = false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/Vector3.h"
+#include "engine/physics/internal/ListPool.h"
 
 namespace evac {
 
@@ -26,26 +27,26 @@ class CandidatePairs {
     bool valid = false;  // false: it looks again at its next move (new, changed, or just in)
   };
 
-  // Room for slots below `count`; a slot taken again keeps its list's room.
+  // Room for slots below `count`, and for their lists in the shared pool.
   void Reserve(size_t count);
-  void ReserveSlot(int32_t slot);
 
   // Lists the pair on both sides (the caller knows it is not listed yet).
   void Link(int32_t a, int32_t b);
   // Takes every pair of the slot out of both sides' lists, and forgets its margin box.
   void Drop(int32_t slot);
 
-  const std::vector<Entry>& of(int32_t slot) const { return lists_[static_cast<size_t>(slot)]; }
+  // The slot's candidates, valid until the next Link.
+  ListPool<Entry>::View of(int32_t slot) const { return lists_.of(slot); }
   Margin& margin(int32_t slot) { return margins_[static_cast<size_t>(slot)]; }
   const Margin& margin(int32_t slot) const { return margins_[static_cast<size_t>(slot)]; }
   // Forgets every margin box (the layer matrix changed: everyone looks again).
   void InvalidateAll();
 
  private:
-  static constexpr size_t kListRoom = 4;  // candidates a volume has room for when first used
+  static constexpr size_t kPoolPerSlot = 8;  // list entries per slot: lists at least half full
 
-  std::vector<std::vector<Entry>> lists_;  // by slot
-  std::vector<Margin> margins_;            // by slot
+  ListPool<Entry> lists_;        // by slot
+  std::vector<Margin> margins_;  // by slot
 };
 
 }  // namespace evac

@@ -72,8 +72,6 @@ struct ColliderRecord {
   overlap::Probe Probed() const { return overlap::Probe::Of(world); }
 
   // --- read when events are built and delivered ---
-  ObjectId id;
-  uint64_t order = 0;   // the collider's creation order: events and query hits follow it
   ObjectId bodyObject;  // the object whose Rigidbody / controller makes this a body
   uint32_t listenOwnEpoch = 0, listenBodyEpoch = 0;  // the objects' epochs listens was worked out at
 };

@@ -3,18 +3,11 @@
 namespace evac {
 
 void ContactTable::Reserve(size_t count) {
-  if (partners_.size() >= count) return;
-  partners_.resize(count);
+  partners_.Reserve(count, kPartnersPerSlot);
   // A contact or so per collider (a crowd inside its level's area), reserved with the table so
   // play does not grow them.
   records_.reserve(count);
   free_.reserve(count);
-}
-
-void ContactTable::ReserveSlot(int32_t slot) {
-  // A volume in a crowd touches a few dozen others; the room stays with the slot.
-  std::vector<Link>& list = partners_[static_cast<size_t>(slot)];
-  if (list.capacity() < kPartnerRoom) list.reserve(kPartnerRoom);
 }
 
 uint32_t ContactTable::Insert(int32_t a, int32_t b) {
@@ -27,8 +20,8 @@ uint32_t ContactTable::Insert(int32_t a, int32_t b) {
     free_.pop_back();
   }
   ++live_;
-  partners_[static_cast<size_t>(a)].push_back({b, index});
-  partners_[static_cast<size_t>(b)].push_back({a, index});
+  partners_.Push(a, {b, index});
+  partners_.Push(b, {a, index});
   Contact& c = records_[index];
   c = {};
   c.key = Key(a, b);
@@ -37,19 +30,19 @@ uint32_t ContactTable::Insert(int32_t a, int32_t b) {
 }
 
 void ContactTable::Erase(uint64_t key) {
-  auto drop = [](std::vector<Link>& list, int32_t slot) -> int64_t {
-    for (size_t i = 0; i < list.size(); ++i)
+  auto drop = [&](int32_t from, int32_t slot) -> int64_t {
+    const ListPool<Link>::View list = partners_.of(from);
+    for (uint32_t i = 0; i < list.size(); ++i)
       if (list[i].other == slot) {
         const uint32_t contact = list[i].contact;
-        list[i] = list.back();
-        list.pop_back();
+        partners_.SwapOut(from, i);
         return contact;
       }
     return -1;
   };
   const int32_t lo = KeyLo(key), hi = KeyHi(key);
-  const int64_t contact = drop(partners_[static_cast<size_t>(lo)], hi);
-  drop(partners_[static_cast<size_t>(hi)], lo);
+  const int64_t contact = drop(lo, hi);
+  drop(hi, lo);
   if (contact < 0) return;
   records_[static_cast<size_t>(contact)].live = false;
   free_.push_back(static_cast<uint32_t>(contact));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/internal/ListPool.h"
+
 namespace evac {
 
 class ContactTable {
@@ -32,9 +34,8 @@ class ContactTable {
   static int32_t KeyLo(uint64_t k) { return static_cast<int32_t>(k >> 32); }
   static int32_t KeyHi(uint64_t k) { return static_cast<int32_t>(k & 0xffffffffu); }
 
-  // Room for slots below `count`; a slot taken again keeps its partner list's room.
+  // Room for slots below `count`, their partner lists included.
   void Reserve(size_t count);
-  void ReserveSlot(int32_t slot);
 
   // A new live record for the pair (which has none), listed on both sides.
   uint32_t Insert(int32_t a, int32_t b);
@@ -46,14 +47,15 @@ class ContactTable {
   // Records, live or waiting for reuse; indexes stay valid while nothing is inserted.
   size_t recordCount() const noexcept { return records_.size(); }
   size_t liveCount() const noexcept { return live_; }
-  const std::vector<Link>& partners(int32_t slot) const { return partners_[static_cast<size_t>(slot)]; }
+  // Valid until the next Insert.
+  ListPool<Link>::View partners(int32_t slot) const { return partners_.of(slot); }
 
   // The index of the pair's live record, or kNone. Reads the near side's list (the one the
   // caller keeps warm) unless it is much the longer, so a crowded trigger (a zone full of
   // zombies) costs its visitors little.
   uint32_t IndexOf(int32_t nearSide, int32_t farSide) const {
-    const std::vector<Link>& ln = partners_[static_cast<size_t>(nearSide)];
-    const std::vector<Link>& lf = partners_[static_cast<size_t>(farSide)];
+    const ListPool<Link>::View ln = partners_.of(nearSide);
+    const ListPool<Link>::View lf = partners_.of(farSide);
     const bool useNear = ln.size() <= lf.size() + kCrowd;
     const int32_t other = useNear ? farSide : nearSide;
     for (const Link& l : useNear ? ln : lf)
@@ -61,16 +63,16 @@ class ContactTable {
     return kNone;
   }
   // Starts fetching the slot's partner list (a block of its own) ahead of IndexOf.
-  void Prefetch(int32_t slot) const { __builtin_prefetch(partners_[static_cast<size_t>(slot)].data()); }
+  void Prefetch(int32_t slot) const { __builtin_prefetch(partners_.of(slot).begin()); }
 
  private:
-  static constexpr size_t kPartnerRoom = 32;  // contacts a volume has room for when first used
+  static constexpr size_t kPartnersPerSlot = 6;  // list entries per slot: lists at least half full
   static constexpr size_t kCrowd = 16;        // links more than the far side's that make a list a crowd
 
   std::vector<Contact> records_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
-  std::vector<std::vector<Link>> partners_;  // by slot: both sides list each contact
+  ListPool<Link> partners_;  // by slot: both sides list each contact
 };
 
 }  // namespace evac

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -258,6 +259,126 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
   body->SetLocalPosition({0, -9, 0});
   Frames(1);
   EXPECT_NE(body->localPosition().y, -9);
+}
+
+TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
+  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  GameObject* camera = world->CreateGameObject("Cam");
+  camera->SetTag("MainCamera");
+  auto* lens = camera->AddComponent<Camera>();
+  camera->transform().SetPosition({0, 0, -10});  // looking along +z at the origin
+  const float side = 10 * std::tan(lens->fieldOfView * 0.5f * Mathf::Deg2Rad) * lens->aspect() + 1;
+  GameObject* crowd = world->CreateGameObject("Crowd");
+  GameObject* root = world->CreateGameObject("Root", &crowd->transform());
+  hero->transform().SetParent(&root->transform(), false);  // the model at its root's origin
+  struct Case { Vector3 crowdAt; float crowdYaw; Vector3 crowdScale, rootLocal; bool seen; };
+  // The root's world point is what counts; the radius (2 m) stays in metres under a scaled parent.
+  for (Case c : {Case{{}, 0, {1, 1, 1}, {}, true}, Case{{100, 0, 0}, 0, {1, 1, 1}, {-100, 0, 0}, true},
+                 Case{{}, 180, {1, 1, 1}, {0, 0, -30}, true}, Case{{}, 180, {1, 1, 1}, {0, 0, 30}, false},
+                 Case{{}, 0, {0.5f, 0.5f, 0.5f}, {side * 2, 0, 0}, true},
+                 Case{{}, 0, {0.5f, 0.5f, 0.5f}, {(side + 3) * 2, 0, 0}, false},
+                 Case{{}, 0, {2, 1, 1}, {side / 2, 0, 0}, true}, Case{{}, 0, {2, 1, 1}, {(side + 3) / 2, 0, 0}, false}}) {
+    crowd->transform().SetPosition(c.crowdAt);
+    crowd->transform().SetEulerAngles({0, c.crowdYaw, 0});
+    crowd->transform().SetLocalScale(c.crowdScale);
+    root->transform().SetLocalPosition(c.rootLocal);
+    animator->Play("Run", 0, 0.25f);
+    body->SetLocalPosition({0, -9, 0});
+    Frames(1);
+    EXPECT_EQ(body->localPosition().y != -9, c.seen)
+        << "crowd at " << c.crowdAt << " yaw " << c.crowdYaw << " scale " << c.crowdScale << " root " << c.rootLocal;
+  }
+}
+
+TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
+  // The zombie's own controller (one layer, no events): culled, it only runs its clock. No
+  // camera, so the fixture's animator is never seen; its twin always animates.
+  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  GameObject* other = world->CreateGameObject("Twin");
+  auto* twin = other->AddComponent<Animator>();
+  twin->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  const std::function<void(Animator&)> steps[] = {
+      [](Animator&) {},
+      [](Animator& a) { a.SetBool("Run", true); },
+      [](Animator& a) { a.speed = 2.5f; },
+      [](Animator& a) { a.SetBool("Run", false); },
+      [](Animator& a) { a.Play("Run", 0, 0.75f); },  // "Run" is false: back to walking
+      [](Animator& a) { a.SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie_limp.json")); },
+      [](Animator& a) { a.SetBool("Run", true); },
+  };
+  int frame = 0;
+  for (const auto& change : steps) {
+    change(*animator);
+    change(*twin);
+    for (int i = 0; i < 50; ++i, ++frame) {
+      world->RunFrame(frame % 3 == 0 ? 1.0 / 30 : 1.0 / 61);
+      const AnimatorStateInfo culled = animator->GetCurrentStateInfo(0), seen = twin->GetCurrentStateInfo(0);
+      ASSERT_EQ(culled.nameHash, seen.nameHash) << "frame " << frame;
+      ASSERT_EQ(culled.normalizedTime, seen.normalizedTime) << "frame " << frame;
+      ASSERT_EQ(animator->IsInTransition(0), twin->IsInTransition(0)) << "frame " << frame;
+    }
+  }
+  EXPECT_TRUE(twin->GetCurrentStateInfo(0).IsName("Run"));
+}
+
+TEST_F(AnimatorTest, TransitionsAreLookedAtAgainWhenTheStateChangesUnderUnchangedParameters) {
+  animator->SetBool("Run", true);
+  Frames(17);
+  ASSERT_TRUE(animator->GetCurrentStateInfo(0).IsName("Run"));
+  animator->Play("Idle");  // "Run" still holds: back to running on the next step
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Run"));
+  animator->SetBool("Run", true);  // the value it has
+  animator->Play("Swing");
+  Frames(34);  // the swing's exit time takes it to idle after 32 steps, and "Run" from there
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Run"));
+  animator->SetBool("Run", false);
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(AnimatorTest, APartHeldStillByItsTrackIsWrittenOnlyWhenSomethingMovedIt) {
+  Frames(1);  // Idle holds Body at the origin
+  const uint64_t still = body->poseVersion();
+  Frames(4);
+  EXPECT_EQ(body->poseVersion(), still);
+  body->SetLocalPosition({0, 5, 0});
+  Frames(1);
+  EXPECT_EQ(body->localPosition(), Vector3{});
+}
+
+TEST_F(AnimatorTest, TurnsMatchEulerAnglesForEveryMixOfTurningAxes) {
+  struct Track { const char* path; Vector3 from, mid, to; };  // mid: the key at 0.5 s, or the halfway value
+  const Track tracks[] = {{"X", {0, 10, 20}, {45, 10, 20}, {90, 10, 20}},      {"Y", {5, -170, 0}, {5, 0, 0}, {5, 170, 0}},
+                          {"Z", {0, 0, 0}, {0, 0, -60}, {0, 0, -120}},         {"XY", {10, 20, 30}, {-15, 50, 30}, {-40, 80, 30}},
+                          {"All", {1, 2, 3}, {85.5f, -86.5f, 81.5f}, {170, -175, 160}}, {"Spin", {0, 0, 0}, {360, 0, 0}, {720, 0, 0}},
+                          {"Still", {30, 40, 50}, {30, 40, 50}, {30, 40, 50}}};
+  std::vector<Transform*> parts;
+  for (const Track& t : tracks) parts.push_back(&world->CreateGameObject(t.path, &hero->transform())->transform());
+  animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load("tests/assets/anim/turns.json"));
+  for (float at : {0.0f, 0.3f, 0.5f, 0.85f, 0.99f}) {  // the clip loops: 1 is 0 again
+    animator->Play("Turn", 0, at);
+    animator->Advance(0);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Track& t = tracks[i];
+      // Piecewise linear through the middle key (the one-segment tracks' middle is their halfway).
+      const Vector3 euler = at <= 0.5f ? Vector3::LerpUnclamped(t.from, t.mid, at * 2) : Vector3::LerpUnclamped(t.mid, t.to, at * 2 - 1);
+      const Quaternion want = Quaternion::Euler(euler).normalized(), got = parts[i]->localRotation();
+      EXPECT_NEAR(got.x, want.x, 2e-6f) << t.path << " at " << at;
+      EXPECT_NEAR(got.y, want.y, 2e-6f) << t.path << " at " << at;
+      EXPECT_NEAR(got.z, want.z, 2e-6f) << t.path << " at " << at;
+      EXPECT_NEAR(got.w, want.w, 2e-6f) << t.path << " at " << at;
+    }
+  }
+  // The still part is written once, and again only after something else turned it.
+  Transform* still = parts.back();
+  const uint64_t version = still->poseVersion();
+  animator->Advance(0.1f);
+  EXPECT_EQ(still->poseVersion(), version);
+  still->SetLocalRotation(Quaternion::identity());
+  animator->Advance(0.1f);
+  EXPECT_TRUE(Quaternion::Dot(still->localRotation(), Quaternion::Euler(30, 40, 50)) > 1 - 1e-6f);
 }
 
 TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {
