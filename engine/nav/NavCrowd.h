@@ -67,9 +67,6 @@ class NavCrowd {
   // Path length left along the corners to the target (as of the last step).
   float remaining(int index) const { return hot_[static_cast<std::size_t>(index)].remaining; }
   dtPolyRef firstPoly(int index) const { return paths_[static_cast<std::size_t>(index)].polys[0]; }
-  NavMeshAgent* owner(int index) const { return owners_[static_cast<std::size_t>(index)]; }
-  // Polygons the agent's corridor has room for (memory report).
-  std::size_t corridorCapacity(int index) const { return paths_[static_cast<std::size_t>(index)].polys.size(); }
 
  private:
   enum Flags : uint8_t {
