@@ -203,7 +203,8 @@ json Account(World& world, int zombies) {
     for (const auto& c : list) {
       auto& slot = byType[c->type().name];
       ++slot.first;
-      slot.second += block(c.get());
+      // A transform is a slot of its World's TransformPool, not a block of the allocator.
+      slot.second += c.get() == &go.transform() ? sizeof(Transform) : block(c.get());
     }
     for (Transform* child : children) self(self, child->gameObject());
   };

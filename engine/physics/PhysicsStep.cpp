@@ -108,6 +108,8 @@ void PhysicsSystem::Impl::Step() {
       else if (r.moved) role = kTestsCandidates;
     }
     scans[static_cast<size_t>(slot)] = role;
+    // A body grown to the coarse size leaves the candidate lists: its own look finds its pairs.
+    if (role == kScansAsBody && candidates.margin(slot).valid) candidates.Drop(slot);
     // All looks come before any test: a candidate found by a later slot's look is then
     // tested by whichever side the tests give it to.
     if (role == kTestsCandidates && !MarginHolds(slot)) FindCandidates(slot);

@@ -373,9 +373,9 @@ namespace evac::physics_test {
 namespace {
 
 // Volumes creeping a few centimetres a step (well inside the margin the pair scan keeps its
-// candidates by), growing and shrinking, jumping, or a static zone sliding over a resting
-// body: at every step the contact is there exactly when the boxes overlap, and the events
-// follow each change.
+// candidates by), growing and shrinking (to a room's size, where bodies look for pairs on
+// their own), jumping, or a static zone sliding over a resting body: at every step the contact
+// is there exactly when the boxes overlap, with one enter, one stay a step, one exit.
 TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
   struct Case {
     const char* name;
@@ -403,6 +403,10 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
          s = i < 10 ? 1.0f : (i < 20 ? 0.2f : std::min(1.5f, 0.2f + 0.13f * static_cast<float>(i - 20)));
          z = {i < 20 ? 9.0f : (i < 31 ? 1.95f : 1.7f), 0, 0}, m = {};
        }},
+      {"a body grows to a room's size over the zone and back", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) {
+         z = {}, m = {1.2f, 0, 0}, s = 1.0f + 0.1f * static_cast<float>(i < 60 ? i : 120 - i);
+       }},
       {"a body jumps in and out", false, true,
        [](int i, Vector3& z, Vector3& m, float& s) { z = {}, m = {(i / 10) % 2 ? 0.5f : 9.0f, 0, 0}, s = 1; }},
   };
@@ -426,10 +430,11 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
       mover->transform().SetLocalScale({s, s, s});
       w.Step();
       const bool in = zoneBox->bounds().Intersects(moverBox->bounds());
-      Log log = w.TakeLog();
-      std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
-      const Log expected = in == wasIn ? Log{} : Log{in ? "zone enter mover" : "zone exit mover"};
-      ASSERT_EQ(log, expected) << "step " << i;
+      const Log expected = in && wasIn ? Log{"zone stay mover"}
+                           : in          ? Log{"zone enter mover"}
+                           : wasIn       ? Log{"zone exit mover"}
+                                         : Log{};
+      ASSERT_EQ(w.TakeLog(), expected) << "step " << i;
       ASSERT_EQ(w.physics().triggerContactCount(), in ? 1u : 0u) << "step " << i;
       wasIn = in;
     }
