@@ -177,7 +177,8 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                                                                             {"prefab", {{"template", "templates/bullet.json"}}},
                                                                             {"size", kBulletPool}}})}}})}});
 
-  const auto dir = std::filesystem::temp_directory_path() / "evac_horde_arena";
+  // One folder per run: arenas run side by side must not read each other's half-written scene.
+  const auto dir = std::filesystem::temp_directory_path() / ("evac_horde_arena_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string name = (options.firing ? "firing_" : "horde_") + std::to_string(options.zombies);
   const auto scene = dir / (name + ".json");
@@ -354,6 +355,8 @@ int Run(int argc, char** argv) {
               {"trigger_contacts", physics ? static_cast<long>(physics->triggerContactCount()) : 0L}};
   std::cout << out.dump() << std::endl;
   if (options.account) std::cerr << Account(*world, options.zombies).dump() << std::endl;
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(build).parent_path(), ignored);
   return 0;
 }
 
