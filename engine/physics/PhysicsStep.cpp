@@ -308,6 +308,9 @@ bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
 bool PhysicsSystem::Impl::ShapesOverlap(ColliderRecord& a, ColliderRecord& b) {
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
+  // A character's capsule among upright boxes (a crowd round the player): no GJK.
+  if (a.uprightBox && overlap::StandsUp(b.world)) return overlap::UprightBoxStandingCapsuleOverlap(a.world, a.yaw, b.world);
+  if (b.uprightBox && overlap::StandsUp(a.world)) return overlap::UprightBoxStandingCapsuleOverlap(b.world, b.yaw, a.world);
   a.Ready();
   b.Ready();
   btVoronoiSimplexSolver simplex;
