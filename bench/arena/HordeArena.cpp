@@ -14,7 +14,7 @@
 // to stderr (addresses: feed them to addr2line -fCe evac_horde_arena).
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
 // (over the F frames timed from the first frame of the live level), the thread's CPU time per frame,
-// chasers at the end, path plans, shots, kills and the trigger contacts standing at the end.
+// chasers at the end, path plans (and the A* searches they took), shots, kills and the trigger contacts standing at the end.
 //
 // One process per measurement: peak RSS is the process's, so a matrix of runs is made by the
 // script scripts/bench-horde, which also takes medians.
@@ -177,7 +177,8 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
                                                                             {"prefab", {{"template", "templates/bullet.json"}}},
                                                                             {"size", kBulletPool}}})}}})}});
 
-  const auto dir = std::filesystem::temp_directory_path() / "evac_horde_arena";
+  // One folder per run: arenas run side by side must not read each other's half-written scene.
+  const auto dir = std::filesystem::temp_directory_path() / ("evac_horde_arena_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string name = (options.firing ? "firing_" : "horde_") + std::to_string(options.zombies);
   const auto scene = dir / (name + ".json");
@@ -203,7 +204,8 @@ json Account(World& world, int zombies) {
     for (const auto& c : list) {
       auto& slot = byType[c->type().name];
       ++slot.first;
-      slot.second += block(c.get());
+      // A transform is a slot of its World's TransformPool, not a block of the allocator.
+      slot.second += c.get() == &go.transform() ? sizeof(Transform) : block(c.get());
     }
     for (Transform* child : children) self(self, child->gameObject());
   };
@@ -300,7 +302,7 @@ int Run(int argc, char** argv) {
     machine->ChangeObject(world->assets().LoadTemplate("templates/uzi.json"));
     world->RunFrame(kFrame);
   }
-  long plans = 0;
+  long plans = 0, searches = 0;
   double seconds = 0, cpuSeconds = 0;
   const uint64_t allocationsBefore = bench::AllocationCount();
   bench::TraceAllocations(std::getenv("EVAC_TRACE_ALLOCATIONS") != nullptr);
@@ -321,7 +323,10 @@ int Run(int argc, char** argv) {
     world->RunFrame(kFrame);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpuSeconds += ThreadCpuSeconds() - cpuStart;
-    if (nav) plans += nav->pathsPlannedLastStep();
+    if (nav) {
+      plans += nav->pathsPlannedLastStep();
+      searches += nav->pathSearchesLastStep();
+    }
   }
   const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
   bench::TraceAllocations(false);
@@ -348,11 +353,14 @@ int Run(int argc, char** argv) {
               {"allocs_per_frame", static_cast<double>(allocations) / options.frames},
               {"chasers", chasers},
               {"path_plans", plans},
+              {"path_searches", searches},
               {"shots", shots},
               {"kills", kills},
               {"trigger_contacts", physics ? static_cast<long>(physics->triggerContactCount()) : 0L}};
   std::cout << out.dump() << std::endl;
   if (options.account) std::cerr << Account(*world, options.zombies).dump() << std::endl;
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(build).parent_path(), ignored);
   return 0;
 }
 

@@ -53,6 +53,12 @@ void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, i
   shapes_.clear();
   const dtMeshTile* tile = mesh_ && mesh_->getMaxTiles() == 1 ? mesh_->getTile(0) : nullptr;
   if (!tile || !tile->header) return;
+  meshMin_[0] = tile->header->bmin[0];
+  meshMin_[1] = tile->header->bmin[2];
+  meshMax_[0] = tile->header->bmax[0];
+  meshMax_[1] = tile->header->bmax[2];
+  cellSize_ = 0.5f * kQueryRadii * 0.5f;  // agents of the usual half-metre radius
+  cellStart_.reserve(CellsOverMesh() + 1);
   shapes_.resize(static_cast<size_t>(tile->header->polyCount));
   for (int p = 0; p < tile->header->polyCount; ++p) {
     const dtPoly& poly = tile->polys[p];
@@ -194,6 +200,9 @@ void NavCrowd::BuildGrid() {
   cellsX_ = static_cast<int>(spanX / cellSize_) + 1;
   cellsZ_ = static_cast<int>(spanZ / cellSize_) + 1;
   const size_t cells = static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsZ_);
+  // Room for a grid over the whole mesh at this cell size: the crowd spreading out later does
+  // not make it grow in play.
+  if (cells + 1 > cellStart_.capacity()) cellStart_.reserve(std::max(cells, CellsOverMesh()) + 1);
   cellStart_.assign(cells + 1, 0);
   cellOf_.resize(n);
   spots_.resize(n);
@@ -215,6 +224,11 @@ void NavCrowd::BuildGrid() {
   // cellStart_[c + 1] now holds each cell's start; shift back to [start, end) pairs.
   for (size_t c = 0; c < cells; ++c) cellStart_[c] = cellStart_[c + 1];
   cellStart_[cells] = static_cast<int>(n);
+}
+
+size_t NavCrowd::CellsOverMesh() const {
+  const float x = (meshMax_[0] - meshMin_[0]) / cellSize_ + 1, z = (meshMax_[1] - meshMin_[1]) / cellSize_ + 1;
+  return x > 0 && z > 0 ? static_cast<size_t>(std::min(x * z, static_cast<float>(kMaxCells))) : 0;
 }
 
 void NavCrowd::FindNeighbours(int i) {

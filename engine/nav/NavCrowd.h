@@ -67,9 +67,6 @@ class NavCrowd {
   // Path length left along the corners to the target (as of the last step).
   float remaining(int index) const { return hot_[static_cast<std::size_t>(index)].remaining; }
   dtPolyRef firstPoly(int index) const { return paths_[static_cast<std::size_t>(index)].polys[0]; }
-  NavMeshAgent* owner(int index) const { return owners_[static_cast<std::size_t>(index)]; }
-  // Polygons the agent's corridor has room for (memory report).
-  std::size_t corridorCapacity(int index) const { return paths_[static_cast<std::size_t>(index)].polys.size(); }
 
  private:
   enum Flags : uint8_t {
@@ -147,6 +144,8 @@ class NavCrowd {
     int index;
   };
   float cellSize_ = 1, originX_ = 0, originZ_ = 0;
+  float meshMin_[2] = {}, meshMax_[2] = {};  // [x, z] the mesh's bounds
+  std::size_t CellsOverMesh() const;
   int cellsX_ = 0, cellsZ_ = 0;
   std::vector<int> cellStart_;
   std::vector<Spot> spots_;

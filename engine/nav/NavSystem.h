@@ -2,11 +2,13 @@
 // when a scene loads (Recast), and moves every enabled NavMeshAgent as one crowd (NavCrowd) in
 // the Navigation phase of the frame. Also answers mesh queries and hands the mesh to the debug view.
 //
-// Path planning: an agent's path is planned here with a full A* over the mesh (Detour). At most `pathBudget` paths are planned per
-// frame, round-robin, so a whole crowd re-targeted at once spreads over a few frames. A chaser
-// that sets its destination every frame is only re-planned when the target has moved by more
-// than a tenth of the distance between them (at least 0.1 m, at most 2 m): far chasers re-plan
-// rarely, near ones often, and the rest of the time the crowd steers along the existing path.
+// Path planning: an agent's path is planned here with a full A* over the mesh (Detour). At
+// most `pathBudget` paths are planned per frame, round-robin, so a whole crowd re-targeted at
+// once spreads over a few frames. A chaser that sets its destination every frame is only
+// re-planned when the target has moved by more than a tenth of the distance between them (at
+// least 0.1 m, at most 2 m): far chasers re-plan rarely, near ones often, and the rest of the
+// time the crowd steers along the existing path. Chasers of one target share: a path planned
+// toward the current end hands its remainder to any later agent standing on one of its polygons.
 //
 // The crowd itself steps at most `crowdStepInterval` apart (30 times a second): steering a
 // walker 60 times a second changes nothing a player can see, and costs as much again. In the

@@ -1,8 +1,7 @@
-// Where a World's transforms live: aligned blocks of room for a few hundred each, filled in
-// order. The parts of one instantiated template (a zombie's thirty-odd transforms) sit next to
-// each other instead of between their names and components, so a frame that reads a horde's
-// poses touches a few pages per hundred members instead of the whole heap, and a transform
-// pays no allocator header.
+// Where a World's transforms live: aligned blocks of room for about fourteen thousand each,
+// filled in order. The parts of one instantiated template (a zombie's thirty-odd transforms)
+// sit next to each other instead of between their names and components, and a transform pays
+// no allocator header.
 //
 // A block finds its way back to its pool from any slot's address (blocks are aligned to their
 // size), so a transform can go after the pool that made it: the asset database's templates
@@ -16,7 +15,10 @@ namespace evac {
 
 class TransformPool {
  public:
-  static constexpr size_t kBlockBytes = size_t{64} * 1024;
+  // Large enough that the same part of many members does not fall on the same cache sets (as
+  // it would with small blocks of one layout, all aligned alike); a block's untouched pages
+  // cost nothing.
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
 
   TransformPool() = default;
   ~TransformPool();

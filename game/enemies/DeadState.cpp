@@ -24,8 +24,8 @@ void DeadState::EnterState(EnemyStateMachine& stateMachine) {
   stateMachine.StartCoroutine(BeDead(&stateMachine));
   stateMachine.physicsCollider->SetEnabled(false);
   // The zombie greys itself first-hand; the event is for the rest (the detector, the sounds).
-  if (auto* looks = ExactComponent<EnemyMaterialActions>(stateMachine.gameObject()); looks && looks->isActiveAndEnabled())
-    looks->CharacterIsDead(&stateMachine);
+  auto* looks = ExactComponent<EnemyMaterialActions>(stateMachine.gameObject());
+  if (looks && looks->isActiveAndEnabled()) looks->CharacterIsDead(&stateMachine);
   if (Events::onEnemyIsDead.HasSubscribers()) Events::onEnemyIsDead.Raise(&stateMachine);
   stateMachine._moneyController->JumpRandomly();
 }

@@ -1,5 +1,7 @@
 #include "game/player/ConiInteractions.h"
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -29,11 +31,10 @@ void ConiInteractions::Update() { CheckConicArea(); }
 
 void ConiInteractions::CheckConicArea() {
   Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers, hits_);
-  int count = 0;
-  for (const Collider* hit : hits_)
-    if (hit->CompareTag(Tags::kZombie)) ++count;
+  // One zombie in reach is enough; the rest of a clump need not have their tags read.
+  stillCollidingWithEnemies =
+      std::any_of(hits_.begin(), hits_.end(), [](const Collider* hit) { return hit->CompareTag(Tags::kZombie); });
   hits_.clear();
-  stillCollidingWithEnemies = count > 0;
 }
 
 void ConiInteractions::GetNearbyEnemiesToHit(std::vector<Ref<EnemyStateMachine>>& enemies) {

@@ -31,9 +31,10 @@ void PlayerShootingState::UpdateState(PlayerStateMachine& stateMachine) {
   EnemyStateMachine* best = nullptr;
   float bestDistance = 0;
   for (const Ref<EnemyStateMachine>& chaser : chasers) {
-    const float distance = Vector3::Distance(chaser->transform().position(), position);
+    EnemyStateMachine& candidate = *chaser;
+    const float distance = Vector3::Distance(candidate.transform().position(), position);
     if (!best || distance < bestDistance) {
-      best = chaser.Get();
+      best = &candidate;
       bestDistance = distance;
     }
   }

@@ -51,6 +51,10 @@ void PlayerStateMachine::Start() {
   // A blow may strike every zombie of the level in a clump; its list is sized for that at load.
   if (const EnemyDetector* detector = GetComponent<EnemyDetector>())
     MeleeState->_enemyStateMachines.reserve(detector->expectedZombies());
+  // The swing's handler list is made now (subscribed and let go at once): the first swing in
+  // play then finds room for the melee state's handler.
+  Events::onSwordSwang.Subscribe(MeleeState.get(), &PlayerMeleeState::MakeAttack, *this);
+  Events::onSwordSwang.Unsubscribe(MeleeState.get(), &PlayerMeleeState::MakeAttack, *this);
   // A level weapon equipped while the scene was created has already cleared isSwordActive.
   if (isSwordActive) SwitchState(*RunWithSwordState);
   else SwitchState(*RunWithGunState);
