@@ -38,6 +38,15 @@ std::filesystem::path AssetDatabase::Resolve(std::string_view assetPath) const {
 const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
   auto it = json_.find(assetPath);
   if (it != json_.end()) return *it->second;
+  if (auto packed = packed_.find(assetPath); packed != packed_.end()) {
+    // It parsed cleanly before, so the binary form reads back as the same tree.
+    auto tree = std::make_unique<nlohmann::json>(nlohmann::json::from_msgpack(packed->second));
+    const std::string path = packed->first;
+    packed_.erase(packed);
+    auto& stored = json_[path];
+    stored = std::move(tree);
+    return *stored;
+  }
   std::filesystem::path file = Resolve(assetPath);
   std::ifstream in(file);
   if (!in) throw LoadError(std::string(assetPath) + ": cannot be read");
@@ -49,11 +58,22 @@ const nlohmann::json& AssetDatabase::LoadJson(std::string_view assetPath) {
   return *stored;
 }
 
+void AssetDatabase::Pack(std::string_view assetPath) {
+  if (templates_.find(assetPath) != templates_.end()) return;
+  auto it = json_.find(assetPath);
+  if (it == json_.end()) return;
+  std::vector<std::uint8_t> packed = nlohmann::json::to_msgpack(*it->second);
+  packed.shrink_to_fit();
+  packed_[it->first] = std::move(packed);
+  json_.erase(it);
+}
+
 void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view text) {
   const std::string path(assetPath);
   ++textReplacements_;
   templates_.erase(path);
   json_.erase(path);
+  packed_.erase(path);
   json_[path] = std::make_unique<nlohmann::json>(JsonText::Parse(text, path));
 }
 

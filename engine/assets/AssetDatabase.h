@@ -43,6 +43,10 @@ class AssetDatabase {
   // How many times ReplaceText has run: a file staged cleanly stages the same way again until
   // this moves.
   uint64_t textReplacements() const noexcept { return textReplacements_; }
+  // Keeps a file that nothing points into (a scene once staged) in a compact binary form until
+  // it is loaded again, so a level's parsed tree is not held beside the objects built from it.
+  // Template files stay parsed (their copies are built from the tree at every spawn).
+  void Pack(std::string_view assetPath);
   // Parsed and checked by staging one copy (so a broken template fails at load, not at spawn).
   TemplateRef LoadTemplate(std::string_view assetPath);
   const ProjectSettings& project();
@@ -53,6 +57,7 @@ class AssetDatabase {
   std::filesystem::path root_;
   uint64_t textReplacements_ = 0;
   std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json_;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> packed_;  // by Pack, not in json_
   std::map<std::string, std::shared_ptr<TemplateAsset>, std::less<>> templates_;
   std::unique_ptr<ProjectSettings> project_;
   std::vector<std::string> loading_;  // templates being checked, outermost first

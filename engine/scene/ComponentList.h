@@ -1,7 +1,8 @@
 // The ordered components of one GameObject, which owns them. The first is always the
 // object's transform and has a place of its own (reaching it is one load); most objects carry
 // one more component, which sits inside the list too, so only a longer list takes a block of
-// its own: a horde's body parts cost no allocation per part.
+// its own: a horde's body parts cost no allocation per part. The counts come last and are
+// small, so the owner can pack its own small fields into the list's tail.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 
 namespace evac {
 
@@ -77,6 +79,7 @@ class ComponentList {
   friend class GameObject;
   friend class World;
   static constexpr uint32_t kInline = 1;  // entries after the first that fit inside the list
+  static constexpr size_t kMaxEntries = 0xFFFF;
 
   Entry* rest() noexcept { return capacity_ > kInline ? heap_ : inline_; }
   const Entry* rest() const noexcept { return capacity_ > kInline ? heap_ : inline_; }
@@ -85,12 +88,16 @@ class ComponentList {
   // Room for `count` entries in all; a list never shrinks its block.
   void Reserve(size_t count) {
     if (count <= size_t{capacity_} + 1) return;
+    if (count > kMaxEntries) {
+      if (size_ == kMaxEntries) throw std::length_error("an object holds at most 65535 components");
+      count = kMaxEntries;
+    }
     const size_t rests = count - 1;
     auto* grown = static_cast<Entry*>(::operator new(rests * sizeof(Entry)));
     if (size_ > 1) std::memcpy(static_cast<void*>(grown), rest(), (size_ - 1) * sizeof(Entry));
     if (capacity_ > kInline) ::operator delete(heap_);
     heap_ = grown;
-    capacity_ = static_cast<uint32_t>(rests);
+    capacity_ = static_cast<uint16_t>(rests);
   }
   void PushBack(Component* component) {
     if (size_ == size_t{capacity_} + 1) Reserve(size_t{capacity_} * 2 + 1);
@@ -110,12 +117,12 @@ class ComponentList {
   }
 
   Entry first_;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;  // entries after the first
   union {
     Entry inline_[kInline];
     Entry* heap_;
   };
+  uint16_t size_ = 0;
+  uint16_t capacity_ = kInline;  // entries after the first
 };
 
 }  // namespace evac

@@ -80,16 +80,17 @@ class GameObject final : public Object {
   static const std::string& Untagged();
   template <class F> void ForEachInHierarchy(bool includeInactive, F&& visit) const;
 
-  // The small fields sit together after `layer`: a horde holds tens of thousands of objects.
+  // A horde holds tens of thousands of objects, so the fields are packed: 72 bytes in all,
+  // the flags sitting in the component list's tail.
   uint32_t behaviourEpoch_ = 1;
+  // Tags come from a short list, so each object points at the World's one copy of its tag.
+  const std::string* tag_;
+  Scene* scene_ = nullptr;
+  [[no_unique_address]] ComponentList components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once the object is live in a scene
   bool persistent_ = false;
   bool destroyQueued_ = false;
-  // Tags come from a short list, so each object points at the World's one copy of its tag.
-  const std::string* tag_;
-  Scene* scene_ = nullptr;
-  ComponentList components_;
 };
 
 template <class T>

@@ -403,6 +403,7 @@ void World::ProcessSceneLoad() {
   activeStagedAt_.reset();
   if (reload) UnloadScene(active_);
   std::vector<GameObject*> staged = SceneLoader::StageScene(*this, path);
+  assets().Pack(path);
   activeStagedAt_ = assets().textReplacements();
   if (!reload) UnloadScene(active_);
   active_.name = std::filesystem::path(path).stem().string();
