@@ -3,6 +3,8 @@
 // the trigger events go out in creation order.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -181,16 +183,27 @@ void PhysicsSystem::Impl::ScanBody(const int32_t* slots, int32_t count) {
 bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
   // Inside its margin box, and the box no wider than twice the margin past it on any side (a
   // volume that shrank looks again): the grid's boxes then find every margin box that meets
-  // one, searched twice the margin wide. The largest overhang decides, in a few max steps (a
-  // NaN box, which meets nothing, may keep its old list either way).
+  // one, searched twice the margin wide. Each side's corner in one four-wide subtract and two
+  // compares, the fourth lane left out (a NaN box, which meets nothing, may keep its old list
+  // either way).
   const CandidatePairs::Margin& m = candidates.margin(slot);
   if (!m.valid) return false;
   const GridBox& e = grid.box(slot);
-  auto most = [](float a, float b) { return a > b ? a : b; };
-  const Vector3 under = m.min - e.min, over = e.max - m.max;  // how far the volume sticks out
-  const float out = most(most(most(under.x, under.y), most(under.z, over.x)), most(over.y, over.z));
-  const float slack = most(most(most(-under.x, -under.y), most(-under.z, -over.x)), most(-over.y, -over.z));
-  return (out <= 0) & (slack <= 2 * kMargin);
+  // Four floats from each corner: the fourth is the next field (the max's x, the slot, the
+  // margin's flag and padding) and is left out. The compiler's vectors work on any target.
+  static_assert(offsetof(GridBox, max) + 16 <= sizeof(GridBox) &&
+                offsetof(CandidatePairs::Margin, max) + 16 <= sizeof(CandidatePairs::Margin));
+  using Four = float __attribute__((vector_size(16)));
+  auto load = [](const Vector3& v) {
+    Four out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+  };
+  constexpr float kSlack = 2 * kMargin;
+  const Four under = load(e.min) - load(m.min);  // how far in the volume keeps, below
+  const Four over = load(e.max) - load(m.max);   // how far it sticks out, above
+  const auto in = (under >= 0.0f) & (under <= kSlack) & (over <= 0.0f) & (over >= -kSlack);
+  return (in[0] & in[1] & in[2]) != 0;
 }
 
 void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
@@ -295,6 +308,9 @@ bool PhysicsSystem::Impl::Overlapping(int32_t first, int32_t second) {
 bool PhysicsSystem::Impl::ShapesOverlap(ColliderRecord& a, ColliderRecord& b) {
   if (a.uprightBox & b.uprightBox) return overlap::UprightBoxBoxOverlap(a.world, a.yaw, b.world, b.yaw);
   if (overlap::HasClosedForm(a.world, b.world)) return overlap::ClosedFormOverlap(a.world, b.world);
+  // A character's capsule among upright boxes (a crowd round the player): no GJK.
+  if (a.uprightBox && overlap::StandsUp(b.world)) return overlap::UprightBoxStandingCapsuleOverlap(a.world, a.yaw, b.world);
+  if (b.uprightBox && overlap::StandsUp(a.world)) return overlap::UprightBoxStandingCapsuleOverlap(b.world, b.yaw, a.world);
   a.Ready();
   b.Ready();
   btVoronoiSimplexSolver simplex;

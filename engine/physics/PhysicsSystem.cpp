@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -59,11 +60,14 @@ const Transform& PoseSource(const Transform& t) {
   const Transform* at = &t;
   for (const Transform* up = at->parent(); up; up = at->parent()) {
     // By bits, a few integer operations: a negative zero just takes the longer way.
-    const Vector3 p = at->localPosition(), s = at->localScale();
-    const Quaternion q = at->localRotation();
+    const Vector3 p = at->localPosition();
     auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // Most walks end at a root placed off its parent's origin: the position alone says so.
+    if ((bits(p.x) | bits(p.y) | bits(p.z)) != 0) break;
+    const Vector3 s = at->localScale();
+    const Quaternion q = at->localRotation();
     constexpr uint32_t kOne = 0x3f800000u;
-    const uint32_t zeros = bits(p.x) | bits(p.y) | bits(p.z) | bits(q.x) | bits(q.y) | bits(q.z);
+    const uint32_t zeros = bits(q.x) | bits(q.y) | bits(q.z);
     const uint32_t ones = (bits(q.w) ^ kOne) | (bits(s.x) ^ kOne) | (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne);
     if ((zeros | ones) != 0) break;
     at = up;
@@ -225,6 +229,7 @@ void PhysicsSystem::Impl::Reshaped(int32_t slot, bool filedAsIs) {
   ColliderRecord& r = record(slot);
   const ColliderShape& s = r.world;
   r.narrowStale = true;
+  r.turnKept = false;  // written from elsewhere
   r.uprightBox = s.kind == ColliderShape::Kind::Box && overlap::IsUpright(s.rotation);
   if (r.uprightBox) {
     r.yaw = overlap::UprightYaw(s.rotation);
@@ -239,22 +244,38 @@ void PhysicsSystem::Impl::Reshaped(int32_t slot, bool filedAsIs) {
 void PhysicsSystem::Impl::SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs) {
   // BoxCollider::ShapeAt, then Reshaped's upright branch, written straight into the record:
   // the same operations in the same order, so the same numbers.
-  const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
-  const Vector3 scale = pose.scale;
   ColliderShape& w = r.world;
-  w.kind = ColliderShape::Kind::Box;
-  w.rotation = pose.rotation;
-  // ColliderShape::Rotate's branch for a turn about the vertical.
   const Quaternion& q = pose.rotation;
-  const Vector3 v = Vector3::Scale(box.center, scale);
-  const float tx = (q.y * v.z) * 2.0f, tz = -((q.y * v.x) * 2.0f);
-  w.center = pose.position + Vector3{(v.x + tx * q.w) + q.y * tz, v.y, (v.z + tz * q.w) - q.y * tx};
-  w.halfExtents =
-      Vector3{std::fabs(box.size.x * scale.x), std::fabs(box.size.y * scale.y), std::fabs(box.size.z * scale.z)} * 0.5f;
+  const Vector3 scale = pose.scale;
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  const uint32_t turnDiffers = (bits(q.y) ^ bits(r.turnSeen.y)) | (bits(q.w) ^ bits(r.turnSeen.w)) |
+                               (bits(scale.x) ^ bits(r.scaleSeen.x)) | (bits(scale.y) ^ bits(r.scaleSeen.y)) |
+                               (bits(scale.z) ^ bits(r.scaleSeen.z));
+  if (r.turnKept && turnDiffers == 0) {
+    // Upright both times (x and z zero), so the same turn: the offset, sizes, yaw and extents
+    // are what the same operations made last time. A zero's sign is kept by the rotation copy.
+    w.rotation = q;
+    w.center = pose.position + r.offset;
+    r.bounds.center = w.center;
+  } else {
+    const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
+    w.kind = ColliderShape::Kind::Box;
+    w.rotation = q;
+    // ColliderShape::Rotate's branch for a turn about the vertical.
+    const Vector3 v = Vector3::Scale(box.center, scale);
+    const float tx = (q.y * v.z) * 2.0f, tz = -((q.y * v.x) * 2.0f);
+    r.offset = Vector3{(v.x + tx * q.w) + q.y * tz, v.y, (v.z + tz * q.w) - q.y * tx};
+    w.center = pose.position + r.offset;
+    w.halfExtents =
+        Vector3{std::fabs(box.size.x * scale.x), std::fabs(box.size.y * scale.y), std::fabs(box.size.z * scale.z)} * 0.5f;
+    r.uprightBox = true;
+    r.yaw = overlap::UprightYaw(q);
+    r.bounds = overlap::UprightBoxBounds(w, r.yaw);
+    r.turnSeen = q;
+    r.scaleSeen = scale;
+    r.turnKept = true;
+  }
   r.narrowStale = true;
-  r.uprightBox = true;
-  r.yaw = overlap::UprightYaw(pose.rotation);
-  r.bounds = overlap::UprightBoxBounds(w, r.yaw);
   r.moved = true;
   if (!filedAsIs || !grid.Move(r.slot, r.bounds)) FileBox(r.slot);
 }
@@ -275,17 +296,21 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   // Versions count per transform: a pose read from another one (a part moved off its
   // parent's origin, or given a new parent) is a new pose whatever its number.
   const Transform& from = PoseSource(*r.transform);
-  Transform::WorldPose pose;
-  if (memo && memo->from == &from) {
-    pose = memo->pose;
+  // Read in place from the memo: a body's volumes share one copy of the pose.
+  Transform::WorldPose own;
+  const Transform::WorldPose* read = &own;
+  if (!memo) {
+    own = from.worldPose();
   } else {
-    pose = from.worldPose();
-    if (memo) *memo = {&from, pose};
+    if (memo->from != &from) *memo = {&from, from.worldPose()};
+    read = &memo->pose;
   }
+  const Transform::WorldPose& pose = *read;
   const Collider::LocalVolume local = LocalOf(*r.collider, r.volume);
   if (pose.version != r.poseVersion || &from != r.poseFrom || !local.SameAs(r.local)) {
     r.poseVersion = pose.version;
     r.poseFrom = &from;
+    if (std::memcmp(&local, &r.local, sizeof local) != 0) r.turnKept = false;  // to the bit
     r.local = local;
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
     // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds

@@ -50,6 +50,13 @@ struct ColliderRecord {
   bool controller = false;      // a CharacterController's capsule: always solid
   bool trigger = false;
   bool body = false;  // on (or under) a Rigidbody, or a controller's own capsule
+  // An upright box made by the sync keeps what its turn and scale gave it: while both stay the
+  // same to the bit (and its fields, which clear this), a move of its pose only shifts the
+  // centre by the same offset, and the sizes, the yaw and the bounds' extents stand.
+  bool turnKept = false;
+  Quaternion turnSeen;
+  Vector3 scaleSeen;
+  Vector3 offset;  // the centre less the pose's position
 
   // --- read by Bullet's narrowphase, through Ready() ---
   // The Bullet object's pose and its shape follow the volume only when asked for: most volumes

@@ -1,6 +1,7 @@
 #include "engine/physics/internal/Overlap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/Quaternion.h"
 
@@ -145,6 +146,18 @@ bool BoxBoxOverlap(const ColliderShape& a, const ColliderShape& b) {
     }
   }
   return true;
+}
+
+bool UprightBoxStandingCapsuleOverlap(const ColliderShape& box, const Yaw& yaw, const ColliderShape& capsule) {
+  const float margin = BoxMargin(box.halfExtents);
+  const Vector3 core = box.halfExtents - Vector3{margin, margin, margin};
+  // The segment's foot in the box's plan, and the gap between their height ranges.
+  const Vector3 d = capsule.center - box.center;
+  const float x = std::fabs(d.x * yaw.xx + d.z * yaw.xz), z = std::fabs(d.x * yaw.zx + d.z * yaw.zz);
+  const float gapX = std::max(x - core.x, 0.0f), gapZ = std::max(z - core.z, 0.0f);
+  const float gapY = std::max(std::fabs(d.y) - capsule.halfHeight - core.y, 0.0f);
+  const float reach = capsule.radius + margin + 1e-4f;
+  return gapX * gapX + gapY * gapY + gapZ * gapZ <= reach * reach;
 }
 
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b) {

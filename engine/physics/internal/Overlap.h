@@ -2,6 +2,8 @@
 // as overlapping, as Bounds does. Box against capsule goes to Bullet's GJK instead.
 #pragma once
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/math/Bounds.h"
@@ -73,6 +75,21 @@ inline Bounds UprightBoxBounds(const ColliderShape& box, const Yaw& yaw) {
 }
 // BoxBoxOverlap for two upright boxes, with their yaws.
 bool UprightBoxBoxOverlap(const ColliderShape& a, const Yaw& ya, const ColliderShape& b, const Yaw& yb);
+// The box-capsule pair the way Bullet's GJK settles it, for an upright box (its yaw given) and
+// a capsule standing straight up (a character's): the distance from the capsule's segment to
+// the box's core (the box less the margin Bullet rounds its edges by) against the radius plus
+// that margin, touching within 1e-4 m as the GJK test counts it.
+bool UprightBoxStandingCapsuleOverlap(const ColliderShape& box, const Yaw& yaw, const ColliderShape& capsule);
+// Whether the capsule's segment stands straight up.
+inline bool StandsUp(const ColliderShape& capsule) {
+  return capsule.kind == ColliderShape::Kind::Capsule && capsule.axis == 1 && IsUpright(capsule.rotation);
+}
+// The margin Bullet's box shape is made with (ColliderRecord's shape): inside the box, rounding
+// its edges.
+inline float BoxMargin(const Vector3& halfExtents) {
+  const float smallest = std::min(halfExtents.x, std::min(halfExtents.y, halfExtents.z));
+  return std::min(1e-3f, smallest * 0.25f);
+}
 // True when the pair has a closed form here (everything but box-capsule).
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b);
 // Only for pairs with HasClosedForm.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -76,6 +77,55 @@ TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
   EXPECT_GT(compared, 3000);
   EXPECT_GT(overlapping, 500);
   EXPECT_LT(overlapping, compared - 500);
+}
+TEST(BoxCapsuleOverlap, UprightBoxAndStandingCapsuleAgreeWithTheGjkTest) {
+  // The pair scan's GJK test on the shapes the records make (the box's margin inside it, the
+  // capsule a segment swept by its radius), touching within 1e-4 m. Capsules are dropped in
+  // all round the box, many about touching: beside faces, over edges and corners, above the
+  // top and under the bottom. Only pairs GJK's own tolerance could decide either way are left
+  // out.
+  RandomSource random(5);
+  int compared = 0, overlapping = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const ColliderShape box = Box({random.Range(-5.0f, 5.0f), random.Range(0.0f, 2.0f), random.Range(-5.0f, 5.0f)},
+                                  {0, random.Range(0.0f, 360.0f), 0},
+                                  {random.Range(0.002f, 1.5f), random.Range(0.002f, 1.5f), random.Range(0.002f, 1.5f)});
+    ColliderShape capsule;
+    capsule.kind = ColliderShape::Kind::Capsule;
+    capsule.axis = 1;
+    capsule.rotation = Quaternion::Euler(0, random.Range(0.0f, 360.0f), 0);
+    capsule.radius = random.Range(0.1f, 0.6f);
+    capsule.halfHeight = random.Range(0.0f, 0.8f);
+    // A direction from the box's centre, pushed out to about the touching distance or beyond.
+    const Vector3 dir = Vector3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)}.normalized();
+    const float reach = box.halfExtents.magnitude() + capsule.radius + capsule.halfHeight;
+    capsule.center = box.center + dir * (reach * random.Range(0.2f, 1.1f));
+    ASSERT_TRUE(overlap::StandsUp(capsule));
+
+    btBoxShape shapeA(btVector3(box.halfExtents.x, box.halfExtents.y, box.halfExtents.z));
+    shapeA.setMargin(overlap::BoxMargin(box.halfExtents));
+    btCapsuleShape shapeB(capsule.radius, capsule.halfHeight * 2);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    auto pose = [](const ColliderShape& s) {
+      return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
+                         btVector3(s.center.x, s.center.y, s.center.z));
+    };
+    input.m_transformA = pose(box);
+    input.m_transformB = pose(capsule);
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    if (result.m_hasResult && std::fabs(result.m_distance - 1e-4f) < 1e-5f) continue;
+    const bool expected = result.m_hasResult && result.m_distance <= 1e-4f;
+    ++compared;
+    overlapping += expected;
+    ASSERT_EQ(overlap::UprightBoxStandingCapsuleOverlap(box, overlap::UprightYaw(box.rotation), capsule), expected)
+        << "pair " << i << ", GJK distance " << result.m_distance;
+  }
+  EXPECT_GT(overlapping, 1000);
+  EXPECT_LT(overlapping, compared - 1000);
 }
 
 TEST(BoxBoxOverlap, UprightShortcutsGiveTheGeneralAnswersExactly) {

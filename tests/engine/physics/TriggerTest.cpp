@@ -383,6 +383,8 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
     bool moverIsBody;  // the other box on one
     // Where the zone and the mover stand, and the mover's scale, at step i of 120.
     void (*at)(int i, Vector3& zone, Vector3& mover, float& scale);
+    // The mover's turn about the vertical (degrees) and its box's fields at step i, when set.
+    void (*box)(int i, float& yaw, Vector3& center, Vector3& size) = nullptr;
   };
   const Case cases[] = {
       {"a body creeps through a static zone", false, true,
@@ -409,6 +411,16 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
        }},
       {"a body jumps in and out", false, true,
        [](int i, Vector3& z, Vector3& m, float& s) { z = {}, m = {(i / 10) % 2 ? 0.5f : 9.0f, 0, 0}, s = 1; }},
+      // Quarter turns keep the box square to the zone, so its bounds say exactly when they meet;
+      // its centre off the pivot swings with each turn, and the fields change while it walks on
+      // unturned.
+      {"a body walks through turning its off-centre box, which changes on the way", false, true,
+       [](int i, Vector3& z, Vector3& m, float& s) { z = {}, m = {-3.0f + 0.05f * i, 0, 0}, s = 1; },
+       [](int i, float& yaw, Vector3& c, Vector3& size) {
+         yaw = 90.0f * static_cast<float>((i / 20) % 4);
+         c = {0, 0, i < 70 ? 0.8f : 0.3f};
+         size = i < 90 ? Vector3{1, 1, 1} : Vector3{0.6f, 1, 1.4f};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,6 +440,11 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
       zone->transform().SetPosition(z);
       mover->transform().SetPosition(m);
       mover->transform().SetLocalScale({s, s, s});
+      if (c.box) {
+        float yaw = 0;
+        c.box(i, yaw, moverBox->center, moverBox->size);
+        mover->transform().SetRotation(Quaternion::Euler({0, yaw, 0}));
+      }
       w.Step();
       const bool in = zoneBox->bounds().Intersects(moverBox->bounds());
       const Log expected = in && wasIn ? Log{"zone stay mover"}
