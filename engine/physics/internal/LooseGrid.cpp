@@ -6,7 +6,7 @@ namespace evac {
 
 LooseGrid::LooseGrid() : coarseBodies_(size_t{1} << kBucketBits) {
   for (std::vector<Bucket>& level : levels_) level.resize(size_t{1} << kBucketBits);
-  order_.reserve((kLevels + 1) * (size_t{1} << kBucketBits) + 1);
+  cells_.Reserve(0, (kLevels + 1) * (size_t{1} << kBucketBits) + 1);
 }
 
 void LooseGrid::Reserve(size_t count) {
@@ -16,8 +16,7 @@ void LooseGrid::Reserve(size_t count) {
   indexIn_.resize(count, 0);
   windows_.resize(count);
   // Room for the runs of a table this size, so filing allocates nothing during play.
-  const size_t room = kPoolPerSlot * count + 64 * kBucketRoom;
-  if (pool_.size() < room) pool_.resize(room);
+  cells_.Reserve(kPoolPerSlot * count + 64 * kBucketRoom, 0);
 }
 
 LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, const GridBox& box) const {
@@ -127,38 +126,14 @@ void LooseGrid::Lift(int32_t slot) {
 }
 
 void LooseGrid::Grow(Bucket& bucket) {
-  const uint32_t room = std::max(kBucketRoom, bucket.room * 2);
-  if (poolUsed_ + room > pool_.size()) {
-    Compact();
-    // Past the room the table was sized for (a world of lone boxes in cells of their own): the
-    // pool grows, once, to twice what it holds.
-    if (poolUsed_ + room > pool_.size()) pool_.resize(2 * (poolUsed_ + room));
-  }
-  std::copy_n(pool_.data() + bucket.start, bucket.count, pool_.data() + poolUsed_);
-  bucket.start = static_cast<uint32_t>(poolUsed_);
-  bucket.room = room;
-  poolUsed_ += room;
-}
-
-void LooseGrid::Compact() {
-  order_.clear();
-  auto take = [&](Bucket& b) {
-    if (b.count == 0) b.room = 0;  // an empty cell gets a new run when next used
-    if (b.room != 0) order_.push_back(&b);
-  };
-  for (std::vector<Bucket>& level : levels_)
-    for (Bucket& b : level) take(b);
-  for (Bucket& b : coarseBodies_) take(b);
-  take(oversize_);
-  // In pool order, each run moves down to where the previous one ends.
-  std::sort(order_.begin(), order_.end(), [](const Bucket* a, const Bucket* b) { return a->start < b->start; });
-  size_t at = 0;
-  for (Bucket* b : order_) {
-    std::copy_n(pool_.data() + b->start, b->count, pool_.data() + at);
-    b->start = static_cast<uint32_t>(at);
-    at += b->room;
-  }
-  poolUsed_ = at;
+  // Past the room the table was sized for (a world of lone boxes in cells of their own) the
+  // array grows once.
+  cells_.Grow(bucket, kBucketRoom, [&](auto&& visit) {
+    for (std::vector<Bucket>& level : levels_)
+      for (Bucket& b : level) visit(b);
+    for (Bucket& b : coarseBodies_) visit(b);
+    visit(oversize_);
+  });
 }
 
 void LooseGrid::Remove(int32_t slot) {

@@ -30,6 +30,7 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/internal/RunArray.h"
 
 namespace evac {
 
@@ -81,7 +82,7 @@ class LooseGrid {
     GridBox& filed = boxes_[i];
     filed.min = lo;
     filed.max = hi;
-    GridBox& copy = pool_[w.bucket->start + indexIn_[i]];
+    GridBox& copy = cells_.at(*w.bucket)[indexIn_[i]];
     copy.min = lo;
     copy.max = hi;
     w.bucket->reach = std::max(w.bucket->reach, half);
@@ -108,12 +109,10 @@ class LooseGrid {
     uint8_t group = 0;
     bool operator==(const Place&) const = default;
   };
-  // A cell's members sit in a run of the shared pool (start, with room for `room`), so a cell
-  // growing takes a longer run at the pool's end instead of a heap block of its own; the pool
-  // is sized with the collider table and closes its gaps when the end is reached.
-  struct Bucket {
-    // Grouped: group g's members run from ends[g - 1] (0 for the first) to ends[g].
-    uint32_t start = 0, count = 0, room = 0;
+  // A cell's members sit in a run of one array shared by the cells (RunArray), sized with the
+  // collider table, so a growing cell takes no heap block of its own. Grouped: group g's
+  // members run from ends[g - 1] (0 for the first) to ends[g].
+  struct Bucket : ArrayRun {
     float reach = 0;  // [Units: m] the widest member's half width; reset when the cell empties
     std::array<uint32_t, kGroups> ends{};
     uint8_t present = 0;  // a bit per group with members here: a crowd of others is passed at once
@@ -155,11 +154,9 @@ class LooseGrid {
   // Closes the gap at `at` in group g's run the same way.
   void Erase(Bucket& bucket, uint32_t at, int g);
   void Lift(int32_t slot);
-  // Gives the full cell a run twice its room at the pool's end.
+  // Gives the full cell a run twice its room.
   void Grow(Bucket& bucket);
-  // Moves every cell's run down over the gaps (cells left empty give their room back).
-  void Compact();
-  GridBox* ItemsOf(Bucket& bucket) { return pool_.data() + bucket.start; }
+  GridBox* ItemsOf(Bucket& bucket) { return cells_.at(bucket); }
   void File(int32_t slot, const Bounds& bounds);
   template <class F>
   void VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const;
@@ -176,9 +173,7 @@ class LooseGrid {
     Bucket* bucket = nullptr;             // the cells never move: they are made with the grid
   };
   std::vector<Window> windows_;
-  std::vector<GridBox> pool_;  // the cells' runs; its size is its room
-  size_t poolUsed_ = 0;        // the runs end before here
-  std::vector<Bucket*> order_;  // Compact's scratch, one per cell, made with the grid
+  RunArray<GridBox> cells_;  // the cells' members
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
   Bucket oversize_;  // its reach is not used
@@ -239,7 +234,7 @@ void LooseGrid::Visit(Vector3 lo, Vector3 hi, F&& visit, bool withCoarseBodies, 
 
 template <class F>
 void LooseGrid::VisitGroups(const Bucket& bucket, uint32_t groups, F&& visit) const {
-  const GridBox* items = pool_.data() + bucket.start;
+  const GridBox* items = cells_.at(bucket);
   if (groups == kAllGroups) {
     for (size_t i = 0, n = bucket.count; i < n; ++i) visit(items[i]);
     return;
