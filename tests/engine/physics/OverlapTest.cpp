@@ -24,6 +24,25 @@ ColliderShape Box(Vector3 center, Vector3 euler, Vector3 half) {
   return s;
 }
 
+// Bullet's own closest points of two shapes placed as the colliders' shapes are: the reference
+// the closed-form tests are held against.
+btPointCollector GjkClosest(const btConvexShape& shapeA, const ColliderShape& a, const btConvexShape& shapeB,
+                            const ColliderShape& b) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, &epa);
+  btGjkPairDetector::ClosestPointInput input;
+  auto pose = [](const ColliderShape& s) {
+    return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
+                       btVector3(s.center.x, s.center.y, s.center.z));
+  };
+  input.m_transformA = pose(a);
+  input.m_transformB = pose(b);
+  btPointCollector result;
+  gjk.getClosestPoints(input, result, nullptr);
+  return result;
+}
+
 TEST(BoxBoxOverlap, TouchingCountsAndAHairApartDoesNot) {
   struct Case {
     Vector3 at, euler;
@@ -56,18 +75,7 @@ TEST(BoxBoxOverlap, AgreesWithGjkOnRandomPairs) {
     btBoxShape shapeB(btVector3(b.halfExtents.x, b.halfExtents.y, b.halfExtents.z));
     shapeA.setMargin(0);
     shapeB.setMargin(0);
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver epa;
-    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, &epa);
-    btGjkPairDetector::ClosestPointInput input;
-    auto pose = [](const ColliderShape& s) {
-      return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
-                         btVector3(s.center.x, s.center.y, s.center.z));
-    };
-    input.m_transformA = pose(a);
-    input.m_transformB = pose(b);
-    btPointCollector result;
-    gjk.getClosestPoints(input, result, nullptr);
+    const btPointCollector result = GjkClosest(shapeA, a, shapeB, b);
     if (!result.m_hasResult || std::fabs(result.m_distance) < 0.02f) continue;
     const bool expected = result.m_distance < 0;
     ++compared;
@@ -105,18 +113,7 @@ TEST(BoxCapsuleOverlap, UprightBoxAndStandingCapsuleAgreeWithTheGjkTest) {
     btBoxShape shapeA(btVector3(box.halfExtents.x, box.halfExtents.y, box.halfExtents.z));
     shapeA.setMargin(overlap::BoxMargin(box.halfExtents));
     btCapsuleShape shapeB(capsule.radius, capsule.halfHeight * 2);
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver epa;
-    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, &epa);
-    btGjkPairDetector::ClosestPointInput input;
-    auto pose = [](const ColliderShape& s) {
-      return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
-                         btVector3(s.center.x, s.center.y, s.center.z));
-    };
-    input.m_transformA = pose(box);
-    input.m_transformB = pose(capsule);
-    btPointCollector result;
-    gjk.getClosestPoints(input, result, nullptr);
+    const btPointCollector result = GjkClosest(shapeA, box, shapeB, capsule);
     if (result.m_hasResult && std::fabs(result.m_distance - 1e-4f) < 1e-5f) continue;
     const bool expected = result.m_hasResult && result.m_distance <= 1e-4f;
     ++compared;
