@@ -56,7 +56,7 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
 // and unscaled, has exactly its parent's world pose (adding zero, multiplying by one and by the
 // identity rotation change no value), so the walk goes up past such parts. A zombie's boxes
 // sit on parts like that under its root: reading the root once spares each part a recompute.
-const Transform& PoseSource(const Transform& t) {
+[[gnu::always_inline]] inline const Transform& PoseSource(const Transform& t) {
   const Transform* at = &t;
   for (const Transform* up = at->parent(); up; up = at->parent()) {
     // By bits, a few integer operations: a negative zero just takes the longer way.
@@ -120,11 +120,14 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
+    live.reserve(slots);
+    active.reserve(slots);
     candidates.Reserve(slots);
     // The events of a step are a small share of the colliders (most contacts stand quietly).
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
+  liveStale = true;
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
@@ -172,6 +175,7 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   }
   r.collider = nullptr;
   r.body = false;
+  liveStale = true;
   records.Remove(records.IdAt(static_cast<uint32_t>(slot)));
   c.system_ = nullptr;
   c.slot_ = -1;
@@ -369,29 +373,41 @@ bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
   return true;
 }
 
-void PhysicsSystem::Impl::SyncAll() {
+const std::vector<int32_t>& PhysicsSystem::Impl::LiveSlots() {
+  if (liveStale) {
+    live.clear();
+    for (int32_t slot = 0, count = slotCount(); slot < count; ++slot)
+      if (record(slot).collider) live.push_back(slot);
+    liveStale = false;
+  }
+  return live;
+}
+
+void PhysicsSystem::Impl::SyncAll(std::vector<int32_t>* activeOut) {
   // The records are walked in slot order; what each one reads (its collider, object and
-  // transform) sits elsewhere on the heap, so those of a record a few slots on are fetched
-  // while this one is worked on.
-  constexpr int32_t kAhead = 8;
-  const int32_t count = slotCount();
+  // transform) sits elsewhere on the heap, so those of a record a few on are fetched while
+  // this one is worked on.
+  constexpr size_t kAhead = 8;
+  const std::vector<int32_t>& slots = LiveSlots();
+  const size_t count = slots.size();
+  if (activeOut) activeOut->clear();
   PoseMemo memo;
-  for (int32_t slot = 0; slot < count; ++slot) {
-    if (slot + kAhead < count) {
-      const ColliderRecord& ahead = record(slot + kAhead);
-      if (ahead.collider) {
-        __builtin_prefetch(ahead.collider);
-        __builtin_prefetch(&ahead.collider->isTrigger);
-        __builtin_prefetch(&ahead.gameObject->layer);
-        // A transform spans a few lines; its world pose and version sit past the local one.
-        const char* t = reinterpret_cast<const char*>(ahead.transform);
-        __builtin_prefetch(t);
-        __builtin_prefetch(t + 64);
-        __builtin_prefetch(t + 128);
-      }
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const ColliderRecord& ahead = record(slots[i + kAhead]);
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(&ahead.collider->isTrigger);
+      __builtin_prefetch(&ahead.gameObject->layer);
+      // A transform spans a few lines; its world pose and version sit past the local one.
+      const char* t = reinterpret_cast<const char*>(ahead.transform);
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+      __builtin_prefetch(t + 128);
     }
+    const int32_t slot = slots[i];
     ColliderRecord& r = record(slot);
-    if (r.collider && !SyncBox(r, memo)) Sync(slot, &memo);
+    if (!SyncBox(r, memo)) Sync(slot, &memo);
+    if (activeOut && (r.moved || (r.body && grid.box(slot).coarseBody))) activeOut->push_back(slot);
   }
 }
 
