@@ -332,6 +332,43 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   if (flagsChanged) FileBox(slot);
 }
 
+bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
+  // Sync for a box Bullet holds no shape of, whose flags, fields and pose source stayed as they
+  // were (nearly every collider of a walking crowd): the same checks, in line, and the same
+  // writes as Sync would make. Anything else is left to Sync, with nothing written yet.
+  if (r.volume != Collider::Volume::Box || r.shape) return false;
+  const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
+  if (box.isTrigger != r.trigger || LayerBit(*r.gameObject) != r.layerBit) return false;
+  const Transform& from = PoseSource(*r.transform);
+  if (&from != r.poseFrom) return false;
+  const Collider::LocalVolume local = box.local();
+  if (std::memcmp(&local, &r.local, sizeof local) != 0) return false;
+  if (memo.from != &from) memo = {&from, from.worldPose()};
+  const Transform::WorldPose& pose = memo.pose;
+  if (pose.version == r.poseVersion) return true;
+  const Quaternion& q = pose.rotation;
+  if (!overlap::IsUpright(q)) return false;
+  r.poseVersion = pose.version;
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  const Vector3& scale = pose.scale;
+  const uint32_t turnDiffers = (bits(q.y) ^ bits(r.turnSeen.y)) | (bits(q.w) ^ bits(r.turnSeen.w)) |
+                               (bits(scale.x) ^ bits(r.scaleSeen.x)) | (bits(scale.y) ^ bits(r.scaleSeen.y)) |
+                               (bits(scale.z) ^ bits(r.scaleSeen.z));
+  if (!r.turnKept || turnDiffers != 0) {
+    SyncUprightBox(r, pose, true);
+    return true;
+  }
+  // SyncUprightBox's kept turn.
+  ColliderShape& w = r.world;
+  w.rotation = q;
+  w.center = pose.position + r.offset;
+  r.bounds.center = w.center;
+  r.narrowStale = true;
+  r.moved = true;
+  if (!grid.Move(r.slot, r.bounds)) FileBox(r.slot);
+  return true;
+}
+
 void PhysicsSystem::Impl::SyncAll() {
   // The records are walked in slot order; what each one reads (its collider, object and
   // transform) sits elsewhere on the heap, so those of a record a few slots on are fetched
@@ -353,7 +390,8 @@ void PhysicsSystem::Impl::SyncAll() {
         __builtin_prefetch(t + 128);
       }
     }
-    if (record(slot).collider) Sync(slot, &memo);
+    ColliderRecord& r = record(slot);
+    if (r.collider && !SyncBox(r, memo)) Sync(slot, &memo);
   }
 }
 

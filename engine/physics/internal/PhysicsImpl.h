@@ -74,6 +74,8 @@ struct PhysicsSystem::Impl {
   // Sync's common case, a box turned about the vertical only with no Bullet shape to keep up:
   // the volume, its yaw and its bounds in one pass.
   void SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs);
+  // Sync's most common case done in line (true), or nothing done (false: Sync it).
+  [[gnu::always_inline]] inline bool SyncBox(ColliderRecord& r, PoseMemo& memo);
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();
