@@ -244,6 +244,8 @@ void NavCrowd::FindNeighbours(int i) {
   const int cell = cellOf_[static_cast<size_t>(i)];
   const int cx = cell % cellsX_, cz = cell / cellsX_;
   // Cells of a row lie one after another in the sorted lists: a block of cells is read row by row.
+  // Farther than `worst` nobody gets in: the range, and once the list is full its last.
+  float worst = limit;
   auto scan = [&](int reach) {
     const int x0 = std::max(0, cx - reach), x1 = std::min(cellsX_ - 1, cx + reach);
     const int z0 = std::max(0, cz - reach), z1 = std::min(cellsZ_ - 1, cz + reach);
@@ -253,9 +255,7 @@ void NavCrowd::FindNeighbours(int i) {
         const Spot& o = spots_[static_cast<size_t>(k)];
         const float dx = o.x - x, dz = o.z - z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 >= limit || (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) || o.index == i ||
-            std::abs(o.y - y) > kLevelGap)
-          continue;
+        if (d2 >= worst || o.index == i || std::abs(o.y - y) > kLevelGap) continue;
         int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
         while (at > 0 && best[at - 1] > d2) {
           best[at] = best[at - 1];
@@ -264,6 +264,7 @@ void NavCrowd::FindNeighbours(int i) {
         }
         best[at] = d2;
         found[at] = o.index;
+        if (count == kMaxNeighbours) worst = best[kMaxNeighbours - 1];
       }
     }
   };
@@ -273,6 +274,7 @@ void NavCrowd::FindNeighbours(int i) {
   // outside the block may be a little nearer than its last, which changes nothing a walker does).
   if (count < kMaxNeighbours && range > cellSize_) {
     count = 0;
+    worst = limit;
     scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
