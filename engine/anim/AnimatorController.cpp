@@ -296,6 +296,42 @@ AnimatorTrackView TrackView(const AnimationTrack& t, uint32_t channel) {
   return view;
 }
 
+// A one-axis rotation track's turns (worked out in double, so each key's rotation is as close as
+// float holds it) and the series reach its frames need; the other rotations' reach from their
+// turning axes' half angles.
+void AddTurns(AnimatorTrackView& view, std::vector<AnimatorTurnKey>& turns, std::vector<uint32_t>& firstTurn) {
+  firstTurn.push_back(static_cast<uint32_t>(turns.size()));
+  if (view.property != AnimatedProperty::LocalRotation || view.constant) return;
+  constexpr double kHalfRadians = 3.14159265358979323846 / 360;
+  auto axis = [&](uint32_t key, int k) {
+    const Vector3 v = view.values[key];
+    return (k == 0 ? v.x : k == 1 ? v.y : v.z) * kHalfRadians;
+  };
+  double widest = 0;
+  if (view.loneAxis < 0) {
+    for (uint32_t key = 0; key < view.keyCount; ++key)
+      for (int k = 0; k < 3; ++k)
+        if (view.varyingAxes & (1u << k)) widest = std::max(widest, std::fabs(axis(key, k)));
+    view.seriesReach = SinCosReachFor(static_cast<float>(widest));
+    return;
+  }
+  const Quaternion c = view.alongCos, s = view.alongSin;
+  for (uint32_t key = 0; key < view.keyCount; ++key) {
+    const double h = axis(key, view.loneAxis);
+    const double reach = key + 1 < view.keyCount ? axis(key + 1, view.loneAxis) - h : 0.0;
+    const double ch = std::cos(h), sh = std::sin(h);
+    AnimatorTurnKey turn;
+    turn.at = {static_cast<float>(ch * c.x + sh * s.x), static_cast<float>(ch * c.y + sh * s.y),
+               static_cast<float>(ch * c.z + sh * s.z), static_cast<float>(ch * c.w + sh * s.w)};
+    turn.toward = {static_cast<float>(ch * s.x - sh * c.x), static_cast<float>(ch * s.y - sh * c.y),
+                   static_cast<float>(ch * s.z - sh * c.z), static_cast<float>(ch * s.w - sh * c.w)};
+    turn.reach = static_cast<float>(reach);
+    turns.push_back(turn);
+    widest = std::max(widest, std::fabs(reach));
+  }
+  view.seriesReach = SinCosReachFor(static_cast<float>(widest));
+}
+
 // Channels, track-to-channel tables and layer masks for the clip table as it stands.
 void Finish(RuntimeAnimatorController& rc) {
   const AnimatorController& c = *rc.controller;
@@ -324,15 +360,24 @@ void Finish(RuntimeAnimatorController& rc) {
   for (const AnimatorLayer& layer : c.layers)
     for (const AnimatorState& s : layer.states) rc.maxBlendPoints = std::max(rc.maxBlendPoints, s.blend.size());
   rc.tracks.clear();
+  rc.turnKeys.clear();
   rc.clipTracks.assign(rc.clips.size(), {0, 0});
+  rc.clipOpenOnFirstLayer.assign(rc.clips.size(), 1);
+  std::vector<uint32_t> firstTurn;
   for (size_t i = 0; i < rc.clips.size(); ++i) {
     const auto& tracks = rc.clips[i]->tracks;
     rc.clipTracks[i] = {static_cast<uint32_t>(rc.tracks.size()), static_cast<uint32_t>(tracks.size())};
     for (size_t k = 0; k < tracks.size(); ++k) {
       const AnimationTrack& t = tracks[k];
-      rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(rc.trackChannels[i][k])));
+      const int channel = rc.trackChannels[i][k];
+      rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(channel)));
+      AddTurns(rc.tracks.back(), rc.turnKeys, firstTurn);
+      if (!c.layers.empty() && !rc.layerChannels[0][channel]) rc.clipOpenOnFirstLayer[i] = 0;
     }
   }
+  // The turn table is complete: now its keys stay where they are.
+  for (size_t k = 0; k < rc.tracks.size(); ++k)
+    if (rc.tracks[k].loneAxis >= 0 && !rc.tracks[k].constant) rc.tracks[k].turns = rc.turnKeys.data() + firstTurn[k];
   rc.keyTimes.clear();
   rc.clipKeyTimes.assign(rc.clips.size(), {0, 0});
   rc.maxKeyTimesPerClip = 0;

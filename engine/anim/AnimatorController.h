@@ -124,19 +124,43 @@ struct AnimatorChannel {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
 };
 
-// Sine and cosine of half of `degrees`: a short series, to float precision, over the turns
-// clips author (up to half a turn either way); the library's beyond that.
-inline void HalfAngleSinCos(float degrees, float& s, float& c) {
-  const float h = degrees * (Mathf::Deg2Rad * 0.5f);
-  if (!(std::fabs(h) <= 1.5708f)) {
-    s = std::sin(h);
-    c = std::cos(h);
+// How many terms of the sine and cosine series an angle needs: a clip's turns are mostly small,
+// and the series for a small angle reaches float precision in a few terms.
+enum class SinCosReach : uint8_t {
+  Small,  // |x| <= 0.125 rad
+  Half,   // |x| <= 0.5 rad
+  Wide,   // any angle (a long series up to a quarter turn, the library's beyond)
+};
+inline SinCosReach SinCosReachFor(float maxAbsRadians) {
+  return maxAbsRadians <= 0.125f ? SinCosReach::Small : maxAbsRadians <= 0.5f ? SinCosReach::Half : SinCosReach::Wide;
+}
+
+// Sine and cosine of `x` radians, to float precision for any |x| within `reach`.
+inline void SinCos(float x, SinCosReach reach, float& s, float& c) {
+  const float x2 = x * x;
+  if (reach == SinCosReach::Small) {
+    s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f)));
+    c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f)));
     return;
   }
-  const float h2 = h * h;
-  s = h * (1 + h2 * (-1 / 6.0f + h2 * (1 / 120.0f + h2 * (-1 / 5040.0f + h2 * (1 / 362880.0f + h2 * (-1 / 39916800.0f))))));
-  c = 1 + h2 * (-0.5f + h2 * (1 / 24.0f + h2 * (-1 / 720.0f + h2 * (1 / 40320.0f + h2 * (-1 / 3628800.0f +
-                                                                                   h2 * (1 / 479001600.0f))))));
+  if (reach == SinCosReach::Half) {
+    s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f))));
+    c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f + x2 * (1 / 40320.0f))));
+    return;
+  }
+  if (!(std::fabs(x) <= 1.5708f)) {
+    s = std::sin(x);
+    c = std::cos(x);
+    return;
+  }
+  s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 * (1 / 362880.0f + x2 * (-1 / 39916800.0f))))));
+  c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f + x2 * (1 / 40320.0f + x2 * (-1 / 3628800.0f +
+                                                                                   x2 * (1 / 479001600.0f))))));
+}
+
+// Sine and cosine of half of `degrees`.
+inline void HalfAngleSinCos(float degrees, float& s, float& c, SinCosReach reach = SinCosReach::Wide) {
+  SinCos(degrees * (Mathf::Deg2Rad * 0.5f), reach, s, c);
 }
 
 // Where a time falls among a track's keys: value = values[lo] + (values[hi] - values[lo]) * t.
@@ -156,6 +180,24 @@ struct AnimatorKeySpan {
     const float span = times[hi] - times[lo];
     return {lo, hi, span > 0 ? (time - times[lo]) / span : 1.0f};
   }
+  // The same, starting from where the last frame stood: a clip's time moves on by a fraction
+  // of a key gap per frame, so it mostly stands between the same two keys as before.
+  static AnimatorKeySpan LocateFrom(const AnimatorKeySpan& last, const float* times, uint32_t keyCount, float time) {
+    const uint32_t lo = last.lo, hi = lo + 1;
+    if (hi < keyCount && times[lo] <= time && time < times[hi] && time > times[0])
+      return {lo, hi, (time - times[lo]) / (times[hi] - times[lo])};
+    return Locate(times, keyCount, time);
+  }
+};
+
+// One key of a one-axis turn, set up at load to turn on toward the next key: between the two,
+// at a fraction f of the way, the rotation is cos x * at + sin x * toward with x = reach * f
+// (the Euler product is linear in the turning axis' sine and cosine, and the half angle grows
+// linearly between keys).
+struct AnimatorTurnKey {
+  Quaternion at;          // the rotation at this key
+  Quaternion toward;      // its derivative by the half angle
+  float reach = 0;        // [Units: rad] the half angle from this key to the next (0 at the last)
 };
 
 // A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
@@ -177,6 +219,10 @@ struct AnimatorTrackView {
   // Euler product is linear in each axis' sine and cosine).
   Quaternion alongCos, alongSin;
   Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
+  // One-axis rotation tracks: a turn per key (keyCount of them). The series reach covers every
+  // turn's reach for these, and every half angle of the turning axes for the other rotations.
+  const AnimatorTurnKey* turns = nullptr;
+  SinCosReach seriesReach = SinCosReach::Wide;
 
   Vector3 At(const AnimatorKeySpan& span) const {
     return Vector3::LerpUnclamped(values[span.lo], values[span.hi], span.t);
@@ -188,18 +234,24 @@ struct AnimatorTrackView {
     if (loneAxis >= 0) return LoneAxisRotation(loneAxis == 0 ? degrees.x : loneAxis == 1 ? degrees.y : degrees.z);
     float s[3] = {halfSin[0], halfSin[1], halfSin[2]};
     float c[3] = {halfCos[0], halfCos[1], halfCos[2]};
-    if (varyingAxes & 1) HalfAngleSinCos(degrees.x, s[0], c[0]);
-    if (varyingAxes & 2) HalfAngleSinCos(degrees.y, s[1], c[1]);
-    if (varyingAxes & 4) HalfAngleSinCos(degrees.z, s[2], c[2]);
+    if (varyingAxes & 1) HalfAngleSinCos(degrees.x, s[0], c[0], seriesReach);
+    if (varyingAxes & 2) HalfAngleSinCos(degrees.y, s[1], c[1], seriesReach);
+    if (varyingAxes & 4) HalfAngleSinCos(degrees.z, s[2], c[2], seriesReach);
     return EulerFromHalfAngles(s, c);
   }
 
-  // The rotation of a one-axis track at a time: only that axis' angle is interpolated.
-  Quaternion LoneRotationAt(const AnimatorKeySpan& span) const {
-    const Vector3 lo = values[span.lo], hi = values[span.hi];
-    const float a = loneAxis == 0 ? lo.x : loneAxis == 1 ? lo.y : lo.z;
-    const float b = loneAxis == 0 ? hi.x : loneAxis == 1 ? hi.y : hi.z;
-    return LoneAxisRotation(a + (b - a) * span.t);
+  // The rotation where a time falls among the keys (not normalised).
+  Quaternion RotationAt(const AnimatorKeySpan& span) const {
+    if (turns) return TurnAt(span);
+    return Rotation(At(span));
+  }
+  // A one-axis track's rotation: only that axis' angle is interpolated.
+  Quaternion TurnAt(const AnimatorKeySpan& span) const {
+    const AnimatorTurnKey& k = turns[span.lo];
+    float s, c;
+    SinCos(k.reach * span.t, seriesReach, s, c);
+    return {c * k.at.x + s * k.toward.x, c * k.at.y + s * k.toward.y, c * k.at.z + s * k.toward.z,
+            c * k.at.w + s * k.toward.w};
   }
   Quaternion LoneAxisRotation(float degrees) const {
     float s, c;
@@ -254,6 +306,9 @@ struct RuntimeAnimatorController {
   std::vector<KeyTimes> keyTimes;
   std::vector<std::pair<uint32_t, uint32_t>> clipKeyTimes;  // [clip index] -> first list, count
   size_t maxKeyTimesPerClip = 0;
+  std::vector<AnimatorTurnKey> turnKeys;  // the one-axis rotation tracks' turns, track after track
+  // [clip index] -> 1 when the first layer's mask lets every track of the clip through
+  std::vector<uint8_t> clipOpenOnFirstLayer;
   std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
   std::vector<std::vector<uint32_t>> leavingTransitions;  // [layer] -> transition indices, state by state
 };
