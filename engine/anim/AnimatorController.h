@@ -253,7 +253,7 @@ struct AnimatorTrackView {
     return Rotation(At(span));
   }
   // A track with turns: only the turning axes' angles are interpolated.
-  Quaternion TurnAt(const AnimatorKeySpan& span) const {
+  [[gnu::always_inline]] Quaternion TurnAt(const AnimatorKeySpan& span) const {
     const AnimatorTurnKey& k = turns[span.lo];
     float s0, c0;
     SinCos(k.reach[0] * span.t - k.halfReach[0], seriesReach, s0, c0);
