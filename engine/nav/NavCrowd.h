@@ -5,10 +5,11 @@
 //
 // Laid out for the step: the per-agent state read every step sits in dense arrays walked in
 // order (an agent's index is its place in them, and removing one moves the last into its
-// place). Neighbours come from a uniform grid rebuilt by counting sort every step. An agent's
-// corners are only looked up again when its corridor changed, when it reaches the corner
-// ahead, or now and then (a few times a second) in case it was pushed off its line; in between
-// it steers by the corners it has.
+// place). Neighbours come from a uniform grid rebuilt by counting sort every step, and each
+// agent looks round for them every other step. An agent's corners are only looked up again
+// when its corridor changed, when it reaches the corner ahead, or now and then (a few times a
+// second) in case it was pushed off its line; in between it steers by the corners it has. On
+// its corridor's last polygon its one corner is the end itself.
 #pragma once
 
 #include <cstddef>
@@ -73,6 +74,7 @@ class NavCrowd {
     kMoving = 1,         // has a target to walk to
     kAvoid = 2,          // steers round neighbours
     kCornersStale = 4,   // the corridor changed since the corners were found
+    kNeighboursStale = 8,  // joined since the neighbours were last found
   };
   // What the step reads and writes for every agent, in order.
   struct Hot {
@@ -103,16 +105,20 @@ class NavCrowd {
   };
 
   // A polygon of the mesh's one tile seen from above, and its height when it is flat (NaN
-  // where not).
+  // where not); its corners' heights, and across each edge k (from corner k to k + 1) the
+  // polygon of the tile there, or -1.
   struct Shape {
     float height;
     int count;
-    float x[6], z[6];
+    float x[6], z[6], y[6];
+    int next[6];
   };
 
   void BuildGrid();
   void FindNeighbours(int i);
   void FindCorners(int i);
+  int Funnel(const float* start, const float* end, const Path& path, Corners& out) const;
+  int ShapeIndex(dtPolyRef ref) const;
   void Shortcut(int i);
   void Steer(int i, float dt);
   void Resolve();

@@ -28,7 +28,7 @@ enum : uint8_t {
 // The most volumes of one body that share a visit of the grid.
 constexpr int32_t kBodyRun = 8;
 // How many slots ahead of the scan the partner lists are fetched.
-constexpr int32_t kAhead = 8;
+constexpr size_t kAhead = 8;
 // [Units: m] How far a volume's margin box reaches past it when it looks for candidates: a
 // zombie walks out of it every several steps.
 constexpr float kMargin = 0.25f;
@@ -86,8 +86,11 @@ void PhysicsSystem::Impl::ApplyLayerCollisions() {
 
 void PhysicsSystem::Impl::Step() {
   if (!bodyChanges.empty()) RefreshBodies();
-  SyncAll();
-  if (layersChanged) ApplyLayerCollisions();
+  SyncAll(&active);
+  if (layersChanged) {
+    ApplyLayerCollisions();
+    active = LiveSlots();  // all moved now
+  }
   ++stepIndex;
   enters.clear();
   stays.clear();
@@ -100,15 +103,10 @@ void PhysicsSystem::Impl::Step() {
   // test theirs, from their candidate lists; a moved volume that left its margin box (or whose
   // flags or body changed) first looks in the grid for its candidates again. Coarse bodies
   // look in the grid at every step: small volumes leave the coarse grid out of their looks.
-  const int32_t count = slotCount();
-  for (int32_t slot = 0; slot < count; ++slot) {
+  // Every other slot is quiet: its scans entry was put back at the end of the step it worked in.
+  for (const int32_t slot : active) {
     const ColliderRecord& r = record(slot);
-    const GridBox& box = grid.box(slot);
-    uint8_t role = kQuiet;
-    if (r.collider != nullptr) {
-      if (r.body && box.coarseBody) role = kScansAsBody;
-      else if (r.moved) role = kTestsCandidates;
-    }
+    const uint8_t role = r.body && grid.box(slot).coarseBody ? kScansAsBody : kTestsCandidates;
     scans[static_cast<size_t>(slot)] = role;
     // A body grown to the coarse size leaves the candidate lists: its own look finds its pairs.
     if (role == kScansAsBody && candidates.margin(slot).valid) candidates.Drop(slot);
@@ -116,18 +114,28 @@ void PhysicsSystem::Impl::Step() {
     // tested by whichever side the tests give it to.
     if (role == kTestsCandidates && !MarginHolds(slot)) FindCandidates(slot);
   }
-  for (int32_t slot = 0; slot < count; ++slot) {
+  const size_t count = active.size();
+  for (size_t i = 0; i < count; ++i) {
     // A scanner's partner list is read for every pair it meets; it is fetched while the
     // scanners before it work.
-    if (slot + kAhead < count && scans[static_cast<size_t>(slot + kAhead)] != kQuiet) contacts.Prefetch(slot + kAhead);
+    if (i + kAhead < count) contacts.Prefetch(active[i + kAhead]);
+    int32_t slot = active[i];
     const uint8_t role = scans[static_cast<size_t>(slot)];
-    if (role == kTestsCandidates) TestCandidates(slot);
-    else if (role == kScansAsBody) ScanBody(&slot, 1);
+    // Most moved volumes have nobody near that they meet (a zombie's boxes away from the
+    // character): no call for an empty list.
+    if (role == kTestsCandidates) {
+      if (candidates.count(slot) != 0) TestCandidates(slot);
+    } else {
+      ScanBody(&slot, 1);
+    }
   }
   SweepContacts();
   // Whatever changes from here on (a callback enabling or moving a collider) is looked at by
-  // the next step.
-  for (int32_t slot = 0; slot < count; ++slot) record(slot).moved = false;
+  // the next step. Only active slots were moved (or a freed slot, whose flag nobody reads).
+  for (const int32_t slot : active) {
+    record(slot).moved = false;
+    scans[static_cast<size_t>(slot)] = kQuiet;
+  }
   hearsFrozen = false;
 
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
@@ -202,8 +210,14 @@ bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
   constexpr float kSlack = 2 * kMargin;
   const Four under = load(e.min) - load(m.min);  // how far in the volume keeps, below
   const Four over = load(e.max) - load(m.max);   // how far it sticks out, above
-  const auto in = (under >= 0.0f) & (under <= kSlack) & (over <= 0.0f) & (over >= -kSlack);
-  return (in[0] & in[1] & in[2]) != 0;
+  using Lanes = int32_t __attribute__((vector_size(16)));
+  // Each lane all ones where it holds; the fourth made to hold, then all four read at once as
+  // two halves of 64 bits.
+  const Lanes in = (under >= 0.0f) & (under <= kSlack) & (over <= 0.0f) & (over >= -kSlack);
+  const Lanes all = in | Lanes{0, 0, 0, -1};
+  uint64_t half[2];
+  std::memcpy(half, &all, sizeof half);
+  return (half[0] & half[1]) == ~uint64_t{0};
 }
 
 void PhysicsSystem::Impl::FindCandidates(int32_t slot) {

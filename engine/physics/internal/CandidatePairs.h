@@ -37,6 +37,7 @@ class CandidatePairs {
 
   // The slot's candidates, valid until the next Link.
   ListPool<Entry>::View of(int32_t slot) const { return lists_.of(slot); }
+  uint32_t count(int32_t slot) const { return lists_.size(slot); }
   Margin& margin(int32_t slot) { return margins_[static_cast<size_t>(slot)]; }
   const Margin& margin(int32_t slot) const { return margins_[static_cast<size_t>(slot)]; }
   // Forgets every margin box (the layer matrix changed: everyone looks again).
