@@ -137,11 +137,10 @@ Quaternion EnemyPatrolState::YawTurn::Toward(Quaternion from, Quaternion to, flo
   // target is a product with a fixed turn of maxDegrees, instead of RotateTowards' arc cosines
   // and sines. The same rule: nearly equal rotations, or a target within the step, snap to it.
   if (from.x != 0 || from.z != 0 || to.x != 0 || to.z != 0) return Quaternion::RotateTowards(from, to, maxDegrees);
+  // The shorter way round: towards the target's sign that lies nearer (a snap gives it as is).
   float dot = from.y * to.y + from.w * to.w;
-  if (dot < 0) {  // the shorter way round
-    to = {0, -to.y, 0, -to.w};
-    dot = -dot;
-  }
+  const float sign = dot < 0 ? -1.0f : 1.0f;
+  dot *= sign;
   if (std::min(dot, 1.0f) > 0.99999899f) return to;
   if (maxDegrees != degrees_) {
     degrees_ = maxDegrees;
@@ -151,7 +150,7 @@ Quaternion EnemyPatrolState::YawTurn::Toward(Quaternion from, Quaternion to, flo
   }
   // The angle between them (twice the half angle whose cosine is dot) is within the step.
   if (dot >= cosHalf_) return to;
-  const float s = to.y * from.w - to.w * from.y > 0 ? sinHalf_ : -sinHalf_;
+  const float s = sign * (to.y * from.w - to.w * from.y) > 0 ? sinHalf_ : -sinHalf_;
   const float y = cosHalf_ * from.y + s * from.w, w = cosHalf_ * from.w - s * from.y;
   const float inv = 1.0f / std::sqrt(y * y + w * w);
   return {0, y * inv, 0, w * inv};

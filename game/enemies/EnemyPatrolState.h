@@ -30,6 +30,17 @@ class EnemyPatrolState : public EnemyBaseState {
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
 
+  // Quaternion::RotateTowards for turns about the vertical, with the step's half-angle terms kept while the
+  // step stays the same; other rotations go to RotateTowards.
+  class YawTurn {
+   public:
+    Quaternion Toward(Quaternion from, Quaternion to, float maxDegrees);
+
+   private:
+    float degrees_ = -1;
+    float cosHalf_ = 1, sinHalf_ = 0;
+  };
+
   // Handler of onEnemyHitObstacle: mirrors this zombie's target through the world origin.
   void NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine);
 
@@ -47,17 +58,6 @@ class EnemyPatrolState : public EnemyBaseState {
 
   // The facing that looks along the way to a target.
   static Quaternion Facing(Vector3 way);
-
-  // RotateTowards for turns about the vertical, with the step's half-angle terms kept while the
-  // step stays the same; other rotations go to RotateTowards.
-  class YawTurn {
-   public:
-    Quaternion Toward(Quaternion from, Quaternion to, float maxDegrees);
-
-   private:
-    float degrees_ = -1;
-    float cosHalf_ = 1, sinHalf_ = 0;
-  };
 
   bool subscribed_ = false;
   bool settledLocal_ = false;    // the settled facing below was read in local values
