@@ -111,6 +111,7 @@ void NavCrowd::Reserve(Path& path, int count) {
 int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Params& params) {
   const int index = size();
   Hot h{};
+  h.flags = kNeighboursStale;
   dtVcopy(h.pos, pos);
   dtVcopy(h.next, pos);
   hot_.push_back(h);
@@ -130,6 +131,17 @@ int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Pa
 NavMeshAgent* NavCrowd::Remove(int index) {
   const size_t i = static_cast<size_t>(index), last = hot_.size() - 1;
   NavMeshAgent* moved = nullptr;
+  // The others' lists forget the leaver and follow the last agent to its new index, so they
+  // stay good until their next look round.
+  const int from = static_cast<int>(last);
+  for (size_t a = 0; a <= last; ++a) {
+    Hot& h = hot_[a];
+    int* nb = neighbours_[a].index;
+    int kept = 0;
+    for (int k = 0; k < h.neighbourCount; ++k)
+      if (nb[k] != index) nb[kept++] = nb[k] == from ? index : nb[k];
+    h.neighbourCount = static_cast<uint8_t>(kept);
+  }
   if (i != last) {
     hot_[i] = hot_[last];
     corners_[i] = corners_[last];
@@ -278,6 +290,7 @@ void NavCrowd::FindNeighbours(int i) {
     scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
+  h.flags = static_cast<uint8_t>(h.flags & ~kNeighboursStale);
 }
 
 void NavCrowd::FindCorners(int i) {
@@ -685,8 +698,10 @@ void NavCrowd::Step(float dt) {
   ++steps_;
   BuildGrid();
   for (int i = 0; i < n; ++i) {
-    FindNeighbours(i);
     Hot& h = hot_[static_cast<size_t>(i)];
+    // Every other step: in a step an agent moves a tenth of a metre at most, and a list a step
+    // old still holds those nearest.
+    if (((steps_ + static_cast<unsigned>(i)) & 1u) == 0 || (h.flags & kNeighboursStale)) FindNeighbours(i);
     if (h.flags & kMoving) {
       const unsigned phase = steps_ + static_cast<unsigned>(i);
       if (phase % kShortcutEvery == 0) Shortcut(i);
