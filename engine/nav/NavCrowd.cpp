@@ -383,13 +383,17 @@ int NavCrowd::Funnel(const float* start, const float* end, const Path& path, Cor
     ++n;
   };
   // Portal k lies between polygons k and k + 1; the last one is the end itself.
+  int farAt = 0, far = first;
   auto portal = [&](int k, Point& l, Point& r) {
     if (k + 1 >= path.count) {
       l = r = goal;
       return true;
     }
-    const int a = ShapeIndex(path.polys[static_cast<size_t>(k)]);
+    // Portals are mostly taken in order: the polygon beyond one is the near side of the next.
+    const int a = k == farAt ? far : ShapeIndex(path.polys[static_cast<size_t>(k)]);
     const int b = ShapeIndex(path.polys[static_cast<size_t>(k + 1)]);
+    farAt = k + 1;
+    far = b;
     if (a < 0 || b < 0) return false;
     const Shape& s = shapes_[static_cast<size_t>(a)];
     for (int e = 0; e < s.count; ++e) {

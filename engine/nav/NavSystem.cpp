@@ -414,10 +414,13 @@ static NavCrowd::Params CrowdParams(const NavMeshAgent& a, bool approach) {
   return p;
 }
 
+bool NavSystem::ParametersApplied(const NavMeshAgent& a) {
+  return a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration && a.appliedRadius_ == a.radius &&
+         a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_;
+}
+
 void NavSystem::SyncParameters(NavMeshAgent& a, bool force) {
-  if (!force && a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration &&
-      a.appliedRadius_ == a.radius && a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_)
-    return;
+  if (!force && ParametersApplied(a)) return;
   // Halts on the spot rather than coasting to a stop.
   if (a.isStopped_ && !a.appliedStopped_) detail_->crowd.Halt(a.crowdIndex_);
   a.appliedSpeed_ = a.speed;
@@ -561,7 +564,7 @@ void NavSystem::Step(float deltaTime) {
         Place(*a, standing);
     }
     if (a->crowdIndex_ < 0) continue;
-    SyncParameters(*a, false);
+    if (!ParametersApplied(*a)) SyncParameters(*a, true);
     if (a->requestDirty_) {
       a->requestDirty_ = false;
       if (!a->needsPath_) {

@@ -97,6 +97,7 @@ class NavSystem final : public EngineSystem {
   void Place(NavMeshAgent& agent, Vector3 position);
   void RemoveFromCrowd(NavMeshAgent& agent);
   void PlanPath(NavMeshAgent& agent);
+  static bool ParametersApplied(const NavMeshAgent& agent);
   void SyncParameters(NavMeshAgent& agent, bool force);
   void Stop(NavMeshAgent& agent);
   void WriteBack(NavMeshAgent& agent, Vector3 pos, float deltaTime);
