@@ -30,6 +30,17 @@ class EnemyPatrolState : public EnemyBaseState {
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
 
+  // Quaternion::RotateTowards for turns about the vertical, with the step's half-angle terms kept while the
+  // step stays the same; other rotations go to RotateTowards.
+  class YawTurn {
+   public:
+    Quaternion Toward(Quaternion from, Quaternion to, float maxDegrees);
+
+   private:
+    float degrees_ = -1;
+    float cosHalf_ = 1, sinHalf_ = 0;
+  };
+
   // Handler of onEnemyHitObstacle: mirrors this zombie's target through the world origin.
   void NewPatrolPositionGetter(EnemyStateMachine* enemyStateMachine);
 
@@ -45,6 +56,9 @@ class EnemyPatrolState : public EnemyBaseState {
   template <class Values>
   void Walk(EnemyStateMachine& stateMachine, Values self);
 
+  // The facing that looks along the way to a target.
+  static Quaternion Facing(Vector3 way);
+
   bool subscribed_ = false;
   bool settledLocal_ = false;    // the settled facing below was read in local values
 
@@ -56,6 +70,12 @@ class EnemyPatrolState : public EnemyBaseState {
   Vector3 facingTarget_;          // the target the facing settled on
   Quaternion settledRotation_;    // the rotation the transform gave back once settled
   Vector3 steppedTo_;             // [Units: m] where the last step put the zombie
+
+  bool lookValid_ = false;        // look_ faces lookTarget_
+  bool lookLocal_ = false;        // look_ is in local values
+  Vector3 lookTarget_;
+  Quaternion look_;
+  YawTurn turn_;
 };
 
 }  // namespace evac

@@ -131,6 +131,33 @@ TEST(EnemyPatrolState, FacesTheTargetExactlyOnceTheTurnLeftIsWithinTheStep) {
   EXPECT_EQ(z.root->transform().rotation(), Quaternion::LookRotation(Vector3::right()));
 }
 
+// The turn about the vertical follows RotateTowards step for step, either way round and across
+// the half turn, and ends on the target as given; a tilted rotation takes RotateTowards itself.
+TEST(EnemyPatrolState, TurnsAboutTheVerticalAsRotateTowardsDoes) {
+  struct Case {
+    float fromYaw, toYaw, step;
+    Quaternion tilt;
+  };
+  const Quaternion upright = Quaternion::identity();
+  for (const Case c : {Case{0, 90, 1.67f, upright}, Case{90, 0, 1.67f, upright}, Case{170, -170, 3, upright},
+                       Case{-30, 150, 5, upright}, Case{10, 10.5f, 1, upright}, Case{0, 179, 100, upright},
+                       Case{0, 60, 2, Quaternion::Euler(10, 0, 0)}}) {
+    SCOPED_TRACE(::testing::Message() << c.fromYaw << " -> " << c.toYaw << " by " << c.step);
+    const Quaternion target = Quaternion::Euler(0, c.toYaw, 0);
+    Quaternion mine = c.tilt * Quaternion::Euler(0, c.fromYaw, 0), theirs = mine;
+    EnemyPatrolState::YawTurn turn;
+    for (int i = 0; i < 200; ++i) {
+      mine = turn.Toward(mine, target, c.step);
+      theirs = Quaternion::RotateTowards(theirs, target, c.step);
+      ASSERT_LT(Quaternion::Angle(mine, theirs), 1e-3f) << i;
+    }
+    EXPECT_EQ(mine.x, target.x);
+    EXPECT_EQ(mine.y, target.y);
+    EXPECT_EQ(mine.z, target.z);
+    EXPECT_EQ(mine.w, target.w);
+  }
+}
+
 // A patrol area that misses the phase's ground can never yield a point: the zombie keeps still
 // (the draws are bounded per frame) instead of hanging the frame or wandering off.
 TEST(EnemyPatrolState, AnAreaOutsideThePhaseKeepsTheZombieWhereItStands) {
