@@ -123,27 +123,30 @@ void EnemyStateMachine::Update() {
   if (CurrentState) CurrentState->UpdateState(*this);
 }
 
-void EnemyStateMachine::Report() noexcept {
-  EnemyDetector::Beacon* beacon = beacon_.get();
-  if (!beacon) return;
+void EnemyStateMachine::ReportUnseen(EnemyDetector::Beacon& beacon) noexcept {
   // A state that did not say where the step found the zombie leaves that unknown.
   if (stepFresh_) {
     stepPoseKnown_ = false;
     stepFresh_ = false;
   }
   if (silent_) {
-    --beacon->silent;
+    --beacon.silent;
     silent_ = false;
   }
-  const Vector3 at = seen_ ? seenAt_ : transform().position();
+  const bool seen = seen_;
   seen_ = false;
-  const Vector3 d = at - beacon->center;
-  if (d.x * d.x + d.y * d.y + d.z * d.z > beacon->nearSq) return;
-  if (isChasingPlayer && chaserMark.pass == beacon->pass && chaserMark.detector == beacon->detector) return;
+  // A chaser the detector lists is told apart before the transform is read.
+  if (isChasingPlayer && chaserMark.pass == beacon.pass && chaserMark.detector == beacon.detector) return;
+  const Vector3 d = (seen ? seenAt_ : transform().position()) - beacon.center;
+  if (d.x * d.x + d.y * d.y + d.z * d.z <= beacon.nearSq) ReportNear(beacon);
+}
+
+void EnemyStateMachine::ReportNear(EnemyDetector::Beacon& beacon) noexcept {
+  if (isChasingPlayer && chaserMark.pass == beacon.pass && chaserMark.detector == beacon.detector) return;
   // A dead zombie's bodies have left the collision world: nothing of it can be met.
   if (CurrentState == DeadState.get() && !AnyBodyLive()) return;
-  if (beacon->near.size() < beacon->near.capacity()) beacon->near.emplace_back(this);
-  else beacon->overflow = true;
+  if (beacon.near.size() < beacon.near.capacity()) beacon.near.emplace_back(this);
+  else beacon.overflow = true;
 }
 
 bool EnemyStateMachine::AnyBodyLive() const noexcept {

@@ -109,8 +109,20 @@ class EnemyStateMachine final : public Behaviour {
 
  private:
   // The frame's report to the character's detector: near enough to be met at its next pass,
-  // and not a chaser it already lists.
-  void Report() noexcept;
+  // and not a chaser it already lists. Inline for the patrol's frame, which says where it stood.
+  void Report() noexcept {
+    EnemyDetector::Beacon* beacon = beacon_.get();
+    if (!beacon) return;
+    if (!seen_ || stepFresh_ || silent_) {
+      ReportUnseen(*beacon);
+      return;
+    }
+    seen_ = false;
+    const Vector3 d = seenAt_ - beacon->center;
+    if (d.x * d.x + d.y * d.y + d.z * d.z <= beacon->nearSq) ReportNear(*beacon);
+  }
+  void ReportUnseen(EnemyDetector::Beacon& beacon) noexcept;
+  void ReportNear(EnemyDetector::Beacon& beacon) noexcept;
   bool AnyBodyLive() const noexcept;
 
   // A box on the detector's layers, fixed to the zombie: its centre and turn in the zombie's own
