@@ -23,10 +23,19 @@ int Run(int argc, char** argv) {
     const auto options = evac::ParseAutoplayArgs(std::vector<std::string>(argv + 2, argv + argc));
     return evac::RunAutoplayHeadless(options, std::cout, std::cerr);
   }
-  if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stderr);
-    return argc == 2 ? 0 : 2;
+    return 0;
   }
+  // A mistaken command line is named, not only answered with the usage text.
+  if (argc < 2) throw evac::UsageError("no scenario file given");
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--autoplay") throw evac::UsageError("--autoplay must come first");
+    if (arg == "--levels" || arg == "--seed") throw evac::UsageError(arg + " cannot be used without --autoplay");
+    if (arg.rfind("--", 0) == 0) throw evac::UsageError("unknown option " + arg);
+  }
+  if (argc > 2) throw evac::UsageError("expects one scenario file, got " + std::to_string(argc - 1));
   evac::Scenario scenario = evac::Scenario::Load(argv[1]);
   evac::ScenarioRunOptions options;
   options.registerTypes = evac::RegisterGameTypes;

@@ -8,8 +8,8 @@
 // Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F] [--account]
 // With --account, a second JSON line on stderr tells where the scene's objects keep their
 // bytes at the end (heap blocks as the allocator sized them, per zombie): the objects, their
-// names and component lists, the children lists and every component type, beside the whole
-// heap in use.
+// names and component lists, the children lists (each with its parent's world values) and every
+// component type, beside the whole heap in use.
 // With EVAC_TRACE_ALLOCATIONS set, every allocation in the timed frames prints its call stack
 // to stderr (addresses: feed them to addr2line -fCe evac_horde_arena).
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -199,8 +198,8 @@ json Account(World& world, int zombies) {
     const ComponentList& list = go.components();
     if (list.size() > 2) listBytes += (list.size() - 1) * sizeof(void*) + sizeof(void*);
     const auto children = go.transform().children();
-    // The children's array has room for the next power of two.
-    if (!children.empty()) childBytes += std::bit_ceil(children.size()) * sizeof(void*) + sizeof(void*);
+    // A parent's children and kept world values, one heap block beside the pool's slot.
+    if (const size_t held = go.transform().heldBytes()) childBytes += held + sizeof(void*);
     for (const auto& c : list) {
       auto& slot = byType[c->type().name];
       ++slot.first;

@@ -106,7 +106,7 @@ void AnimationSystem::Step(float deltaTime) {
   animators_.ForEach([&](Animator& a) {
     const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
                       (view.hasCamera() && views.Sees(a.transform(), a.cullingRadius));
-    if (!pose && a.coasting_) a.Coast(deltaTime);
+    if (a.coasting_) a.Coast(deltaTime, pose);
     else if (a.Advance(deltaTime, pose)) views.Forget();
   });
 }

@@ -304,16 +304,16 @@ void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
   const float t = (loop ? Frac(normalizedTime) : std::min(normalizedTime, 1.0f)) * rc.clips[clipIndex]->length;
   const auto [firstTimes, timesCount] = rc.clipKeyTimes[clipIndex];
   AnimatorKeySpan* spans = keySpans_.data();
-  for (uint32_t k = 0; k < timesCount; ++k) {
-    const RuntimeAnimatorController::KeyTimes& kt = rc.keyTimes[firstTimes + k];
-    spans[k] = AnimatorKeySpan::Locate(kt.times, kt.keyCount, t);
-  }
-  const uint8_t* allowed = rc.layerChannels[0].data();
+  // The spans hold where this animator's last pose stood (of whichever clip): a hint only.
+  const RuntimeAnimatorController::KeyTimes* kt = rc.keyTimes.data() + firstTimes;
+  for (uint32_t k = 0; k < timesCount; ++k) spans[k] = AnimatorKeySpan::LocateFrom(spans[k], kt[k].times, kt[k].keyCount, t);
+  const uint8_t* allowed = rc.clipOpenOnFirstLayer[clipIndex] ? nullptr : rc.layerChannels[0].data();
   const auto [first, count] = rc.clipTracks[clipIndex];
   const AnimatorTrackView* track = rc.tracks.data() + first;
+  const Ref<Transform>* targets = targets_.data();
   for (const AnimatorTrackView* end = track + count; track != end; ++track) {
-    if (!allowed[track->channel]) continue;
-    Transform* target = targets_[track->channel].Get();
+    if (allowed && !allowed[track->channel]) continue;
+    Transform* target = targets[track->channel].Get();
     if (!target) continue;
     // A part held still by its track is written when it is not there yet (the first step, or
     // after something else moved it), so a resting limb leaves its transform clean.
@@ -323,7 +323,7 @@ void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
         else if (target->localPosition() != track->values[0]) target->SetLocalPosition(track->values[0]);
         break;
       case AnimatedProperty::LocalRotation:
-        if (track->loneAxis >= 0) target->SetLocalRotation(track->LoneRotationAt(spans[track->keyTimes]));
+        if (track->turns) target->SetLocalRotation(track->TurnAt(spans[track->keyTimes]));
         else if (!track->constant) target->SetLocalRotation(track->Rotation(track->At(spans[track->keyTimes])));
         else if (!SameBits(target->localRotation(), track->constantRotation)) target->SetLocalRotation(track->constantRotation);
         break;
@@ -346,7 +346,7 @@ void Animator::SampleClip(int clipIndex, float normalizedTime, bool loop, float 
     const uint32_t ch = track.channel;
     float* sum = &layerSum_[ch * 4];
     if (track.property == AnimatedProperty::LocalRotation) {
-      Quaternion q = track.Rotation(track.Sample(t));
+      Quaternion q = track.RotationAt(AnimatorKeySpan::Locate(track.times, track.keyCount, t));
       // Keep every contribution in one hemisphere so the weighted sum does not cancel out.
       if (layerWeight_[ch] > 0 && sum[0] * q.x + sum[1] * q.y + sum[2] * q.z + sum[3] * q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
       sum[0] += q.x * weight;
@@ -481,6 +481,11 @@ bool Animator::Advance(float deltaTime, bool pose) {
       coasting_ = l.settled && l.previous < 0 && view.length >= 0;
       coastSpeed_ = view.speed;
       coastLength_ = view.length;
+      if (coasting_) {
+        const AnimatorState& s = rc.controller->layers[0].states[l.state];
+        coastClip_ = s.clip;
+        coastLoop_ = s.loop;
+      }
     }
     return false;
   }

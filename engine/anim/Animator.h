@@ -136,7 +136,12 @@ class Animator final : public Behaviour {
     for (Layer& l : layers_) l.settled = false;
     coasting_ = false;
   }
-  // A culled step of an animator left coasting: the same arithmetic as Advance, nothing else.
+  // A step of an animator left coasting: the same arithmetic as Advance, nothing else; seen,
+  // its one clip poses the parts as ApplyPose would.
+  void Coast(float deltaTime, bool pose) {
+    Coast(deltaTime);
+    if (pose) PoseClip(coastClip_, layers_[0].time, coastLoop_);
+  }
   void Coast(float deltaTime) {
     Layer& l = layers_[0];
     const float step = std::max(0.0f, deltaTime * speed);
@@ -171,10 +176,13 @@ class Animator final : public Behaviour {
   std::vector<float> blendWeights_;
   std::vector<AnimatorKeySpan> keySpans_;  // per key-time list of the clip being posed
   bool bindDirty_ = true;
-  // Set by a step that left nothing to do while culled but run the clock: one layer, settled,
-  // no fade, one clip without events. Anything that could change that clears it.
+  // Set by a step that left nothing to do but run the clock (and, when seen, pose its clip):
+  // one layer, settled, no fade, one clip without events. Anything that could change that
+  // clears it.
   bool coasting_ = false;
   float coastSpeed_ = 1, coastLength_ = 1;
+  int coastClip_ = 0;  // the coasting state's clip
+  bool coastLoop_ = true;
   AnimationSystem* system_ = nullptr;
   friend class AnimationSystem;
   uint32_t systemSlot_ = 0;

@@ -296,6 +296,59 @@ AnimatorTrackView TrackView(const AnimationTrack& t, uint32_t channel) {
   return view;
 }
 
+// The rotation of Euler half angles h (x, y, z), in double: Quaternion::Euler's yaw * pitch * roll.
+Quaternion EulerOfHalfAngles(const double h[3]) {
+  const double sx = std::sin(h[0]), cx = std::cos(h[0]), sy = std::sin(h[1]), cy = std::cos(h[1]);
+  const double sz = std::sin(h[2]), cz = std::cos(h[2]);
+  return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+          static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+// A rotation track's turns when it turns one or two axes (each key's rotations worked out in
+// double, so they are as close as float holds them), and the series reach its frames need; the
+// other rotations' reach from their turning axes' half angles.
+void AddTurns(AnimatorTrackView& view, std::vector<AnimatorTurnKey>& turns, std::vector<uint32_t>& firstTurn) {
+  firstTurn.push_back(static_cast<uint32_t>(turns.size()));
+  if (view.property != AnimatedProperty::LocalRotation || view.constant) return;
+  constexpr double kHalfRadians = 3.14159265358979323846 / 360, kQuarter = 3.14159265358979323846 / 2;
+  auto half = [&](uint32_t key, int k) {
+    const Vector3 v = view.values[key];
+    return (k == 0 ? v.x : k == 1 ? v.y : v.z) * kHalfRadians;
+  };
+  int axes[3], count = 0;
+  for (int k = 0; k < 3; ++k)
+    if (view.varyingAxes & (1u << k)) axes[count++] = k;
+  double widest = 0;
+  if (count > 2) {
+    for (uint32_t key = 0; key < view.keyCount; ++key)
+      for (int i = 0; i < count; ++i) widest = std::max(widest, std::fabs(half(key, axes[i])));
+    view.seriesReach = SinCosReachFor(static_cast<float>(widest));
+    return;
+  }
+  view.turnAxes = static_cast<uint8_t>(count);
+  for (uint32_t key = 0; key < view.keyCount; ++key) {
+    AnimatorTurnKey turn;
+    double h[3] = {half(key, 0), half(key, 1), half(key, 2)};
+    for (int i = 0; i < count; ++i) {
+      const double reach = key + 1 < view.keyCount ? half(key + 1, axes[i]) - h[axes[i]] : 0.0;
+      turn.reach[i] = static_cast<float>(reach);
+      turn.halfReach[i] = turn.reach[i] / 2;
+      h[axes[i]] += static_cast<double>(turn.halfReach[i]);
+      widest = std::max(widest, std::fabs(reach) / 2);
+    }
+    for (int j = 0; j < (1 << count); ++j) {
+      // Bit 0 of j: the last turning axis a quarter on; bit 1: the first (as TurnAt mixes them).
+      double on[3] = {h[0], h[1], h[2]};
+      if (count == 1 && (j & 1)) on[axes[0]] += kQuarter;
+      if (count == 2 && (j & 1)) on[axes[1]] += kQuarter;
+      if (count == 2 && (j & 2)) on[axes[0]] += kQuarter;
+      turn.q[j] = EulerOfHalfAngles(on);
+    }
+    turns.push_back(turn);
+  }
+  view.seriesReach = SinCosReachFor(static_cast<float>(widest));
+}
+
 // Channels, track-to-channel tables and layer masks for the clip table as it stands.
 void Finish(RuntimeAnimatorController& rc) {
   const AnimatorController& c = *rc.controller;
@@ -324,15 +377,24 @@ void Finish(RuntimeAnimatorController& rc) {
   for (const AnimatorLayer& layer : c.layers)
     for (const AnimatorState& s : layer.states) rc.maxBlendPoints = std::max(rc.maxBlendPoints, s.blend.size());
   rc.tracks.clear();
+  rc.turnKeys.clear();
   rc.clipTracks.assign(rc.clips.size(), {0, 0});
+  rc.clipOpenOnFirstLayer.assign(rc.clips.size(), 1);
+  std::vector<uint32_t> firstTurn;
   for (size_t i = 0; i < rc.clips.size(); ++i) {
     const auto& tracks = rc.clips[i]->tracks;
     rc.clipTracks[i] = {static_cast<uint32_t>(rc.tracks.size()), static_cast<uint32_t>(tracks.size())};
     for (size_t k = 0; k < tracks.size(); ++k) {
       const AnimationTrack& t = tracks[k];
-      rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(rc.trackChannels[i][k])));
+      const int channel = rc.trackChannels[i][k];
+      rc.tracks.push_back(TrackView(t, static_cast<uint32_t>(channel)));
+      AddTurns(rc.tracks.back(), rc.turnKeys, firstTurn);
+      if (!c.layers.empty() && !rc.layerChannels[0][channel]) rc.clipOpenOnFirstLayer[i] = 0;
     }
   }
+  // The turn table is complete: now its keys stay where they are.
+  for (size_t k = 0; k < rc.tracks.size(); ++k)
+    if (rc.tracks[k].turnAxes > 0) rc.tracks[k].turns = rc.turnKeys.data() + firstTurn[k];
   rc.keyTimes.clear();
   rc.clipKeyTimes.assign(rc.clips.size(), {0, 0});
   rc.maxKeyTimesPerClip = 0;

@@ -124,19 +124,44 @@ struct AnimatorChannel {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
 };
 
-// Sine and cosine of half of `degrees`: a short series, to float precision, over the turns
-// clips author (up to half a turn either way); the library's beyond that.
-inline void HalfAngleSinCos(float degrees, float& s, float& c) {
-  const float h = degrees * (Mathf::Deg2Rad * 0.5f);
-  if (!(std::fabs(h) <= 1.5708f)) {
-    s = std::sin(h);
-    c = std::cos(h);
+// How many terms of the sine and cosine series an angle needs: a clip's turns are mostly small,
+// and the series for a small angle reaches float precision in a few terms.
+// (The first term left out is below 3e-8 within each reach.)
+enum class SinCosReach : uint8_t {
+  Small,  // |x| <= 0.28 rad
+  Half,   // |x| <= 0.6 rad
+  Wide,   // any angle (a long series up to a quarter turn, the library's beyond)
+};
+inline SinCosReach SinCosReachFor(float maxAbsRadians) {
+  return maxAbsRadians <= 0.28f ? SinCosReach::Small : maxAbsRadians <= 0.6f ? SinCosReach::Half : SinCosReach::Wide;
+}
+
+// Sine and cosine of `x` radians, to float precision for any |x| within `reach`.
+inline void SinCos(float x, SinCosReach reach, float& s, float& c) {
+  const float x2 = x * x;
+  if (reach == SinCosReach::Small) {
+    s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f)));
+    c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f)));
     return;
   }
-  const float h2 = h * h;
-  s = h * (1 + h2 * (-1 / 6.0f + h2 * (1 / 120.0f + h2 * (-1 / 5040.0f + h2 * (1 / 362880.0f + h2 * (-1 / 39916800.0f))))));
-  c = 1 + h2 * (-0.5f + h2 * (1 / 24.0f + h2 * (-1 / 720.0f + h2 * (1 / 40320.0f + h2 * (-1 / 3628800.0f +
-                                                                                   h2 * (1 / 479001600.0f))))));
+  if (reach == SinCosReach::Half) {
+    s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f))));
+    c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f + x2 * (1 / 40320.0f))));
+    return;
+  }
+  if (!(std::fabs(x) <= 1.5708f)) {
+    s = std::sin(x);
+    c = std::cos(x);
+    return;
+  }
+  s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 * (1 / 362880.0f + x2 * (-1 / 39916800.0f))))));
+  c = 1 + x2 * (-0.5f + x2 * (1 / 24.0f + x2 * (-1 / 720.0f + x2 * (1 / 40320.0f + x2 * (-1 / 3628800.0f +
+                                                                                   x2 * (1 / 479001600.0f))))));
+}
+
+// Sine and cosine of half of `degrees`.
+inline void HalfAngleSinCos(float degrees, float& s, float& c, SinCosReach reach = SinCosReach::Wide) {
+  SinCos(degrees * (Mathf::Deg2Rad * 0.5f), reach, s, c);
 }
 
 // Where a time falls among a track's keys: value = values[lo] + (values[hi] - values[lo]) * t.
@@ -156,6 +181,29 @@ struct AnimatorKeySpan {
     const float span = times[hi] - times[lo];
     return {lo, hi, span > 0 ? (time - times[lo]) / span : 1.0f};
   }
+  // The same, starting from where the last frame stood: a clip's time moves on by a fraction
+  // of a key gap per frame, so it mostly stands between the same two keys as before.
+  static AnimatorKeySpan LocateFrom(const AnimatorKeySpan& last, const float* times, uint32_t keyCount, float time) {
+    const uint32_t lo = last.lo, hi = lo + 1;
+    if (hi < keyCount && times[lo] <= time && time < times[hi] && time > times[0])
+      return {lo, hi, (time - times[lo]) / (times[hi] - times[lo])};
+    return Locate(times, keyCount, time);
+  }
+};
+
+// One key of a rotation track that turns one or two Euler axes, set up at load to turn on
+// toward the next key. The Euler product is linear in each axis' half-angle sine and cosine,
+// and a half angle grows linearly between keys: at a fraction f of the way to the next key,
+// axis i stands x_i = reach[i] * f - reach[i] / 2 from its angle halfway between the keys, and
+// the rotation is
+//   one axis:  cos x0 * q[0] + sin x0 * q[1]
+//   two axes:  cos x0 cos x1 * q[0] + cos x0 sin x1 * q[1] + sin x0 cos x1 * q[2] + sin x0 sin x1 * q[3]
+// where each q is the halfway rotation with the turned axes a quarter turn (in half angle) on or
+// not. From halfway, the series reach half the angle between keys.
+struct AnimatorTurnKey {
+  Quaternion q[4];
+  float reach[2] = {0, 0};  // [Units: rad] the half angles from this key to the next (0 at the last)
+  float halfReach[2] = {0, 0};
 };
 
 // A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
@@ -177,6 +225,11 @@ struct AnimatorTrackView {
   // Euler product is linear in each axis' sine and cosine).
   Quaternion alongCos, alongSin;
   Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
+  // Rotation tracks turning one or two axes: a turn per key (keyCount of them). The series reach
+  // covers every turn's reach for these, and every half angle of the turning axes for the others.
+  const AnimatorTurnKey* turns = nullptr;
+  uint8_t turnAxes = 0;  // 1 or 2 with turns
+  SinCosReach seriesReach = SinCosReach::Wide;
 
   Vector3 At(const AnimatorKeySpan& span) const {
     return Vector3::LerpUnclamped(values[span.lo], values[span.hi], span.t);
@@ -188,18 +241,30 @@ struct AnimatorTrackView {
     if (loneAxis >= 0) return LoneAxisRotation(loneAxis == 0 ? degrees.x : loneAxis == 1 ? degrees.y : degrees.z);
     float s[3] = {halfSin[0], halfSin[1], halfSin[2]};
     float c[3] = {halfCos[0], halfCos[1], halfCos[2]};
-    if (varyingAxes & 1) HalfAngleSinCos(degrees.x, s[0], c[0]);
-    if (varyingAxes & 2) HalfAngleSinCos(degrees.y, s[1], c[1]);
-    if (varyingAxes & 4) HalfAngleSinCos(degrees.z, s[2], c[2]);
+    if (varyingAxes & 1) HalfAngleSinCos(degrees.x, s[0], c[0], seriesReach);
+    if (varyingAxes & 2) HalfAngleSinCos(degrees.y, s[1], c[1], seriesReach);
+    if (varyingAxes & 4) HalfAngleSinCos(degrees.z, s[2], c[2], seriesReach);
     return EulerFromHalfAngles(s, c);
   }
 
-  // The rotation of a one-axis track at a time: only that axis' angle is interpolated.
-  Quaternion LoneRotationAt(const AnimatorKeySpan& span) const {
-    const Vector3 lo = values[span.lo], hi = values[span.hi];
-    const float a = loneAxis == 0 ? lo.x : loneAxis == 1 ? lo.y : lo.z;
-    const float b = loneAxis == 0 ? hi.x : loneAxis == 1 ? hi.y : hi.z;
-    return LoneAxisRotation(a + (b - a) * span.t);
+  // The rotation where a time falls among the keys (not normalised).
+  Quaternion RotationAt(const AnimatorKeySpan& span) const {
+    if (turns) return TurnAt(span);
+    return Rotation(At(span));
+  }
+  // A track with turns: only the turning axes' angles are interpolated.
+  [[gnu::always_inline]] Quaternion TurnAt(const AnimatorKeySpan& span) const {
+    const AnimatorTurnKey& k = turns[span.lo];
+    float s0, c0;
+    SinCos(k.reach[0] * span.t - k.halfReach[0], seriesReach, s0, c0);
+    if (turnAxes == 1) return Mix(c0, k.q[0], s0, k.q[1]);
+    float s1, c1;
+    SinCos(k.reach[1] * span.t - k.halfReach[1], seriesReach, s1, c1);
+    const Quaternion a = Mix(c1, k.q[0], s1, k.q[1]), b = Mix(c1, k.q[2], s1, k.q[3]);
+    return Mix(c0, a, s0, b);
+  }
+  static Quaternion Mix(float a, Quaternion p, float b, Quaternion q) {
+    return {a * p.x + b * q.x, a * p.y + b * q.y, a * p.z + b * q.z, a * p.w + b * q.w};
   }
   Quaternion LoneAxisRotation(float degrees) const {
     float s, c;
@@ -254,6 +319,9 @@ struct RuntimeAnimatorController {
   std::vector<KeyTimes> keyTimes;
   std::vector<std::pair<uint32_t, uint32_t>> clipKeyTimes;  // [clip index] -> first list, count
   size_t maxKeyTimesPerClip = 0;
+  std::vector<AnimatorTurnKey> turnKeys;  // the one-axis rotation tracks' turns, track after track
+  // [clip index] -> 1 when the first layer's mask lets every track of the clip through
+  std::vector<uint8_t> clipOpenOnFirstLayer;
   std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
   std::vector<std::vector<uint32_t>> leavingTransitions;  // [layer] -> transition indices, state by state
 };

@@ -69,7 +69,10 @@ void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, i
     for (int k = 0; k < shape.count; ++k) {
       const float* v = &tile->verts[poly.verts[k] * 3];
       shape.x[k] = v[0];
+      shape.y[k] = v[1];
       shape.z[k] = v[2];
+      const unsigned short nei = poly.neis[k];
+      shape.next[k] = nei != 0 && !(nei & DT_EXT_LINK) ? nei - 1 : -1;
       lo = std::min(lo, v[1]);
       hi = std::max(hi, v[1]);
     }
@@ -241,6 +244,8 @@ void NavCrowd::FindNeighbours(int i) {
   const int cell = cellOf_[static_cast<size_t>(i)];
   const int cx = cell % cellsX_, cz = cell / cellsX_;
   // Cells of a row lie one after another in the sorted lists: a block of cells is read row by row.
+  // Farther than `worst` nobody gets in: the range, and once the list is full its last.
+  float worst = limit;
   auto scan = [&](int reach) {
     const int x0 = std::max(0, cx - reach), x1 = std::min(cellsX_ - 1, cx + reach);
     const int z0 = std::max(0, cz - reach), z1 = std::min(cellsZ_ - 1, cz + reach);
@@ -250,9 +255,7 @@ void NavCrowd::FindNeighbours(int i) {
         const Spot& o = spots_[static_cast<size_t>(k)];
         const float dx = o.x - x, dz = o.z - z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 >= limit || (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) || o.index == i ||
-            std::abs(o.y - y) > kLevelGap)
-          continue;
+        if (d2 >= worst || o.index == i || std::abs(o.y - y) > kLevelGap) continue;
         int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
         while (at > 0 && best[at - 1] > d2) {
           best[at] = best[at - 1];
@@ -261,6 +264,7 @@ void NavCrowd::FindNeighbours(int i) {
         }
         best[at] = d2;
         found[at] = o.index;
+        if (count == kMaxNeighbours) worst = best[kMaxNeighbours - 1];
       }
     }
   };
@@ -270,6 +274,7 @@ void NavCrowd::FindNeighbours(int i) {
   // outside the block may be a little nearer than its last, which changes nothing a walker does).
   if (count < kMaxNeighbours && range > cellSize_) {
     count = 0;
+    worst = limit;
     scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
@@ -281,6 +286,11 @@ void NavCrowd::FindCorners(int i) {
   Corners& c = corners_[s];
   const Path& path = paths_[s];
   h.flags = static_cast<uint8_t>(h.flags & ~kCornersStale);
+  const int found = Funnel(h.pos, c.target, path, c);
+  if (found >= 0) {
+    h.cornerCount = static_cast<uint8_t>(found);
+    return;
+  }
   // The first point of a straight path is the start itself.
   float verts[(kMaxCorners + 1) * 3];
   unsigned char flags[kMaxCorners + 1];
@@ -296,6 +306,135 @@ void NavCrowd::FindCorners(int i) {
     ++out;
   }
   h.cornerCount = static_cast<uint8_t>(out);
+}
+
+int NavCrowd::ShapeIndex(dtPolyRef ref) const {
+  if (!mesh_ || mesh_->decodePolyIdTile(ref) != 0) return -1;
+  const unsigned poly = mesh_->decodePolyIdPoly(ref);
+  return poly < shapes_.size() ? static_cast<int>(poly) : -1;
+}
+
+namespace {
+
+// Twice the signed area of a, b, c seen from above: > 0 when c lies to the left of a -> b
+// (x to the right, z up).
+inline float Area(float ax, float az, float bx, float bz, float cx, float cz) {
+  return (bx - ax) * (cz - az) - (bz - az) * (cx - ax);
+}
+
+struct Point {
+  float x, y, z;
+};
+
+inline bool Same(const Point& a, const Point& b) {
+  constexpr float kSame = 1.0f / 16384;  // [Units: m] points this near are one
+  return Dist2(a.x, a.z, b.x, b.z) < kSame * kSame && std::abs(a.y - b.y) < kSame;
+}
+
+}  // namespace
+
+// The corners of the straightest way along the corridor (the funnel over its portals, the
+// edges its polygons share), from the polygons' own corners: the start is left out, the end
+// flagged. -1 when the corridor is not one the shapes describe (the caller asks the mesh).
+int NavCrowd::Funnel(const float* start, const float* end, const Path& path, Corners& out) const {
+  if (shapes_.empty() || path.count < 1) return -1;
+  const int first = ShapeIndex(path.polys[0]);
+  const int last = path.count == 1 ? first : ShapeIndex(path.polys[static_cast<size_t>(path.count - 1)]);
+  if (first < 0 || last < 0 || !Inside(shapes_[static_cast<size_t>(first)], start[0], start[2]) ||
+      !Inside(shapes_[static_cast<size_t>(last)], end[0], end[2]))
+    return -1;
+  const Point goal{end[0], end[1], end[2]};
+  Point apex{start[0], start[1], start[2]}, left = apex, right = apex;
+  int apexAt = 0, leftAt = 0, rightAt = 0;
+  // Points the funnel gives, counted as a straight path of kMaxCorners + 1 counts them (the
+  // start first, corners too near the start left out) and a point on the one before taken
+  // as that one.
+  int points = 1, n = 0;
+  Point before = apex;
+  bool beforeKept = false;
+  auto add = [&](const Point& p, uint8_t flags) {
+    if (Same(p, goal)) flags = DT_STRAIGHTPATH_END;  // the funnel closing on the end itself
+    if (Same(p, before)) {
+      if (beforeKept) out.flags[n - 1] = flags;
+      if (beforeKept || !(flags & DT_STRAIGHTPATH_END)) return;
+    } else {
+      ++points;
+    }
+    before = p;
+    beforeKept = (flags & DT_STRAIGHTPATH_END) || Dist2(p.x, p.z, start[0], start[2]) >= 1e-4f;
+    if (!beforeKept) return;
+    out.verts[n][0] = p.x;
+    out.verts[n][1] = p.y;
+    out.verts[n][2] = p.z;
+    out.flags[n] = flags;
+    ++n;
+  };
+  // Portal k lies between polygons k and k + 1; the last one is the end itself.
+  auto portal = [&](int k, Point& l, Point& r) {
+    if (k + 1 >= path.count) {
+      l = r = goal;
+      return true;
+    }
+    const int a = ShapeIndex(path.polys[static_cast<size_t>(k)]);
+    const int b = ShapeIndex(path.polys[static_cast<size_t>(k + 1)]);
+    if (a < 0 || b < 0) return false;
+    const Shape& s = shapes_[static_cast<size_t>(a)];
+    for (int e = 0; e < s.count; ++e) {
+      if (s.next[e] != b) continue;
+      const int f = e + 1 == s.count ? 0 : e + 1;
+      const Point p{s.x[e], s.y[e], s.z[e]}, q{s.x[f], s.y[f], s.z[f]};
+      // Seen from inside the polygon (any of its corners but these two), which end is on the left.
+      const int o = f + 1 == s.count ? 0 : f + 1;
+      const bool qLeft = Area(p.x, p.z, q.x, q.z, s.x[o], s.z[o]) > 0;
+      l = qLeft ? q : p;
+      r = qLeft ? p : q;
+      return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < path.count && points < kMaxCorners + 1; ++k) {
+    Point l, r;
+    if (!portal(k, l, r)) return -1;
+    // Starting on the first portal: it bounds nothing.
+    if (k == 0 && path.count > 1) {
+      const float ex = r.x - l.x, ez = r.z - l.z, len2 = ex * ex + ez * ez;
+      float t = len2 > 0 ? ((apex.x - l.x) * ex + (apex.z - l.z) * ez) / len2 : 0;
+      t = std::clamp(t, 0.0f, 1.0f);
+      if (Dist2(apex.x, apex.z, l.x + ex * t, l.z + ez * t) < 1e-6f) continue;
+    }
+    // The right side narrows when the portal's right end lies left of it (or on it).
+    if (Area(apex.x, apex.z, right.x, right.z, r.x, r.z) >= 0) {
+      if (Same(apex, right) || Area(apex.x, apex.z, left.x, left.z, r.x, r.z) < 0) {
+        right = r;
+        rightAt = k;
+      } else {
+        // It crosses the left side: the left side's end is a corner, and the funnel starts again there.
+        add(left, 0);
+        apex = left;
+        apexAt = leftAt;
+        right = left = apex;
+        rightAt = leftAt = apexAt;
+        k = apexAt;
+        continue;
+      }
+    }
+    if (Area(apex.x, apex.z, left.x, left.z, l.x, l.z) <= 0) {
+      if (Same(apex, left) || Area(apex.x, apex.z, right.x, right.z, l.x, l.z) > 0) {
+        left = l;
+        leftAt = k;
+      } else {
+        add(right, 0);
+        apex = right;
+        apexAt = rightAt;
+        right = left = apex;
+        rightAt = leftAt = apexAt;
+        k = apexAt;
+        continue;
+      }
+    }
+  }
+  if (points < kMaxCorners + 1) add(goal, DT_STRAIGHTPATH_END);
+  return n;
 }
 
 // A corridor planned from polygon to polygon can zigzag where a straight line would do; a

@@ -8,7 +8,8 @@
 // place). Neighbours come from a uniform grid rebuilt by counting sort every step. An agent's
 // corners are only looked up again when its corridor changed, when it reaches the corner
 // ahead, or now and then (a few times a second) in case it was pushed off its line; in between
-// it steers by the corners it has.
+// it steers by the corners it has. They come from a funnel of our own over the corridor's
+// shared edges, which the bake's polygons keep.
 #pragma once
 
 #include <cstddef>
@@ -103,16 +104,20 @@ class NavCrowd {
   };
 
   // A polygon of the mesh's one tile seen from above, and its height when it is flat (NaN
-  // where not).
+  // where not); its corners' heights, and across each edge k (from corner k to k + 1) the
+  // polygon of the tile there, or -1.
   struct Shape {
     float height;
     int count;
-    float x[6], z[6];
+    float x[6], z[6], y[6];
+    int next[6];
   };
 
   void BuildGrid();
   void FindNeighbours(int i);
   void FindCorners(int i);
+  int Funnel(const float* start, const float* end, const Path& path, Corners& out) const;
+  int ShapeIndex(dtPolyRef ref) const;
   void Shortcut(int i);
   void Steer(int i, float dt);
   void Resolve();

@@ -89,9 +89,12 @@ class NavMeshAgent : public Behaviour {
   float remainingDistance_ = 0.0f;
   Vector3 velocity_;
   Vector3 written_;               // where the agent last put its object
+  Vector3 writtenLocal_;          // the object's local position then
+  const Transform* writtenUnder_ = nullptr;  // its parent then
+  uint64_t writtenUnderVersion_ = 0;         // that parent's pose version then
   Vector3 headingOf_;             // the flat velocity heading_ was made from
   Quaternion heading_;            // facing along headingOf_
-  Quaternion facingLeft_;         // the object's rotation as left by the last turn that ended on heading_
+  Quaternion facingLeft_;         // the object's local rotation as left by the last turn that ended on heading_
   bool facesHeading_ = false;     // the last turn ended on heading_
   // Crowd parameters as last handed to the crowd, to notice changes.
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;

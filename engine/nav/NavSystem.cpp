@@ -443,7 +443,11 @@ void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped_;
   a.written_ = V(crowd.position(a.crowdIndex_));
-  a.transform().SetPosition(a.written_ + Vector3::up() * a.baseOffset);
+  Transform& t = a.transform();
+  frame_ = {};  // also called between frames (a warp)
+  const ParentFrame& f = FrameOf(t.parent());
+  t.SetLocalPosition(f.ToLocal(a.written_ + Vector3::up() * a.baseOffset));
+  NoteWritten(a, f);
   if (a.hasDestination_) a.needsPath_ = true;
 }
 
@@ -543,10 +547,19 @@ void NavSystem::Step(float deltaTime) {
   crowdRoom_ = crowd.room();
 
   // Join the crowd, re-join after being moved by code, pick up changes.
+  frame_ = {};
   for (NavMeshAgent* a : agents_) {
-    const Vector3 standing = a->transform().position() - Vector3::up() * a->baseOffset;
-    if (a->crowdIndex_ < 0 || (standing - a->written_).sqrMagnitude() > kMovedTolerance * kMovedTolerance)
-      Place(*a, standing);
+    // The object stands where the agent put it while its local position and its parent's pose
+    // are as they were then; only otherwise is its world position worked out and compared.
+    Vector3 standing = a->written_;
+    const Transform& t = a->transform();
+    const Transform* parent = t.parent();
+    if (a->crowdIndex_ < 0 || t.localPosition() != a->writtenLocal_ || parent != a->writtenUnder_ ||
+        (parent && parent->poseVersion() != a->writtenUnderVersion_)) {
+      standing = t.position() - Vector3::up() * a->baseOffset;
+      if (a->crowdIndex_ < 0 || (standing - a->written_).sqrMagnitude() > kMovedTolerance * kMovedTolerance)
+        Place(*a, standing);
+    }
     if (a->crowdIndex_ < 0) continue;
     SyncParameters(*a, false);
     if (a->requestDirty_) {
@@ -618,16 +631,46 @@ void NavSystem::Step(float deltaTime) {
   }
 }
 
+const NavSystem::ParentFrame& NavSystem::FrameOf(const Transform* parent) {
+  static const ParentFrame kRoot{};
+  if (!parent) return kRoot;
+  const uint64_t version = parent->poseVersion();
+  if (parent == frame_.parent && version == frame_.version) return frame_;
+  const Transform::WorldPose pose = parent->worldPose();
+  auto inverse = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  frame_.parent = parent;
+  frame_.version = version;
+  frame_.position = pose.position;
+  frame_.toParent = Quaternion::Inverse(pose.rotation);
+  frame_.inverseScale = {inverse(pose.scale.x), inverse(pose.scale.y), inverse(pose.scale.z)};
+  frame_.plain = pose.rotation.x == 0 && pose.rotation.y == 0 && pose.rotation.z == 0 && pose.rotation.w == 1 &&
+                 pose.scale == Vector3::one();
+  return frame_;
+}
+
+Vector3 NavSystem::ParentFrame::ToLocal(Vector3 world) const {
+  if (plain) return world - position;
+  return Vector3::Scale(inverseScale, toParent * (world - position));
+}
+
+void NavSystem::NoteWritten(NavMeshAgent& a, const ParentFrame& f) {
+  a.writtenLocal_ = a.transform().localPosition();
+  a.writtenUnder_ = f.parent;
+  a.writtenUnderVersion_ = f.version;
+}
+
 // Puts the object where the agent stands (`pos` on the mesh) and turns it toward its motion.
+// The pose is set in the parent's space, with the parent seen once for a run of agents under
+// it: the same arithmetic as a world set, without looking the parent up for every agent.
 void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   Transform& t = a.transform();
-  const Vector3 placed = pos + Vector3::up() * a.baseOffset;
   const Vector3 flat{a.velocity_.x, 0, a.velocity_.z};
   bool turn = a.updateRotation && a.angularSpeed > 0 && flat.sqrMagnitude() > 1e-4f;
+  Quaternion facing;
   if (turn) {
     // The heading only changes with the velocity, and once the object faces it (and nobody
-    // turned it since) there is nothing left to turn. A change under a degree is no turn to
-    // see: a walker jostled in a crowd keeps the heading it has.
+    // turned it or its parent since) there is nothing left to turn. A change under a degree is
+    // no turn to see: a walker jostled in a crowd keeps the heading it has.
     const float along = Vector3::Dot(flat, a.headingOf_);
     if (flat != a.headingOf_ &&
         !(along > 0 && along * along > kSameHeading * flat.sqrMagnitude() * a.headingOf_.sqrMagnitude())) {
@@ -635,17 +678,23 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
       a.heading_ = Quaternion::LookRotation(flat);
       a.facesHeading_ = false;
     }
-    const Quaternion now = t.rotation();
-    if (a.facesHeading_ && now == a.facingLeft_) {
+    const Transform* parent = t.parent();
+    if (a.facesHeading_ && t.localRotation() == a.facingLeft_ && parent == a.writtenUnder_ &&
+        (!parent || parent->poseVersion() == a.writtenUnderVersion_)) {
       turn = false;
     } else {
-      const Quaternion facing = Quaternion::RotateTowards(now, a.heading_, a.angularSpeed * deltaTime);
-      t.SetPositionAndRotation(placed, facing);
+      facing = Quaternion::RotateTowards(t.rotation(), a.heading_, a.angularSpeed * deltaTime);
       a.facesHeading_ = facing == a.heading_;
-      if (a.facesHeading_) a.facingLeft_ = t.rotation();
     }
   }
-  if (!turn && pos != a.written_) t.SetPosition(placed);
+  if (!turn && pos == a.written_) return;
+  const ParentFrame& f = FrameOf(t.parent());
+  t.SetLocalPosition(f.ToLocal(pos + Vector3::up() * a.baseOffset));
+  if (turn) {
+    t.SetLocalRotation(f.plain ? facing : f.toParent * facing);
+    if (a.facesHeading_) a.facingLeft_ = t.localRotation();
+  }
+  NoteWritten(a, f);
   a.written_ = pos;
 }
 

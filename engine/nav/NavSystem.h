@@ -16,17 +16,20 @@
 // still move (and turn) every frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/World.h"
 
 namespace evac {
 
 class NavMeshAgent;
+class Transform;
 
 struct NavTriangle {
   Vector3 a, b, c;
@@ -98,6 +101,20 @@ class NavSystem final : public EngineSystem {
   void Stop(NavMeshAgent& agent);
   void WriteBack(NavMeshAgent& agent, Vector3 pos, float deltaTime);
 
+  // The world pose of the parent the agents' objects are set under (most share their phase's),
+  // kept while its version holds; none for objects at the root.
+  struct ParentFrame {
+    const Transform* parent = nullptr;
+    uint64_t version = 0;
+    Vector3 position, inverseScale = Vector3::one();
+    Quaternion toParent;
+    bool plain = true;  // unturned and unscaled: local is world less the parent's position
+    Vector3 ToLocal(Vector3 world) const;
+  };
+  // Valid for this frame's Step: the parent may go between frames.
+  const ParentFrame& FrameOf(const Transform* parent);
+  static void NoteWritten(NavMeshAgent& agent, const ParentFrame& frame);
+
   World& world_;
   std::unique_ptr<Detail> detail_;
   std::vector<NavMeshAgent*> agents_;
@@ -108,6 +125,7 @@ class NavSystem final : public EngineSystem {
   int searchesLastStep_ = 0;
   float crowdPending_ = 0;    // [Units: s] time since the crowd last stepped
   int crowdRoom_ = 0;
+  ParentFrame frame_;
 };
 
 }  // namespace evac

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/containers/StableList.h"
@@ -35,14 +36,18 @@ class ParticleSimulation final : public EngineSystem {
   void Wake(ParticleSystem& system);
 
   // Effects hold a buffer only while they play: an ended effect hands it back here and the
-  // next one to play takes it (the smallest that fits), so effects that start in play (a death
-  // burst) do not allocate once as many have run at once as ever will. Listing effects keeps
-  // one buffer of their capacity spare for every kEffectsPerSpare of them, made at load, so a
-  // crowd's hits find buffers ready.
-  void TakeSpare(std::vector<Particle>& buffer, size_t capacity);
-  void GiveBack(std::vector<Particle>& buffer);
-  static constexpr uint32_t kEffectsPerSpare = 8;  // [Limit: >= 1]
-  size_t spareCount() const noexcept { return spare_.size(); }
+  // next effect of its capacity to play takes it. The buffers sit in blocks made at load, one
+  // buffer for every effect of that capacity the level lists or holds switched off (a pool's
+  // bullets), so however many play at once (a horde's death bursts) none allocates in play.
+  // A block is only reserved: its pages cost memory once effects have written to them, and
+  // buffers given back are handed out first, so a level pays for the most that ever played at
+  // once, not for every effect it holds.
+  Particle* TakeBuffer(size_t capacity);
+  void GiveBack(Particle* buffer, size_t capacity);
+  // Buffers ready for effects of this capacity.
+  size_t freeBuffers(size_t capacity) const noexcept;
+  // Buffers made for effects of this capacity, free or held.
+  size_t buffersMade(size_t capacity) const noexcept;
 
  private:
   void Sleep(ParticleSystem& system);
@@ -57,16 +62,25 @@ class ParticleSimulation final : public EngineSystem {
   // Index of the effect being stepped (or -1 between walks); waking or removing an effect
   // before it moves it, so the walk neither skips nor repeats one.
   std::ptrdiff_t walkAt_ = -1;
-  std::vector<std::vector<Particle>> spare_;
-  // Per capacity: effects listed now, and buffers made for them at listing (kept).
-  struct Demand {
+  // Per capacity: effects listed now, the buffers made for them (kept from level to level)
+  // and the ones free, last given back on top.
+  struct BufferClass {
     size_t capacity = 0;
     uint32_t effects = 0;
-    uint32_t buffers = 0;
     uint32_t dormant = 0;  // in the loaded level but switched off (a pool's bullets)
+    uint32_t made = 0;
+    std::vector<Particle*> free;
   };
-  std::vector<Demand> demand_;
-  Demand& DemandOf(size_t capacity);
+  std::vector<BufferClass> classes_;
+  struct FreeBlock {
+    void operator()(Particle* p) const noexcept { ::operator delete(static_cast<void*>(p)); }
+  };
+  std::vector<std::unique_ptr<Particle, FreeBlock>> blocks_;
+  BufferClass& ClassOf(size_t capacity);
+  const BufferClass* FindClass(size_t capacity) const noexcept;
+  void Grow(BufferClass& c, size_t buffers);
+  void MakeMissingBuffers();
+  bool short_ = false;  // an effect was listed that no buffer was made for yet
 };
 
 }  // namespace evac

@@ -140,10 +140,34 @@ size_t ParticleSystem::Capacity() const noexcept { return static_cast<size_t>(st
 
 void ParticleSystem::Reserve() {
   const size_t capacity = Capacity();
-  if (particles_.size() == capacity) return;
-  if (particles_.capacity() < capacity && system_) system_->TakeSpare(particles_, capacity);
-  particles_.resize(capacity);
-  count_ = std::min(count_, capacity);
+  if (capacity_ == capacity) return;
+  Particle* buffer = nullptr;
+  std::unique_ptr<Particle[]> own;
+  if (system_) buffer = system_->TakeBuffer(capacity);
+  else buffer = (own = std::make_unique<Particle[]>(capacity)).get();
+  // A resized effect keeps what it can of its live particles.
+  const uint32_t kept = std::min(count_, static_cast<uint32_t>(capacity));
+  if (kept > 0) std::copy_n(particles_, kept, buffer);
+  if (!own_) ReleaseBuffer();
+  particles_ = buffer;
+  capacity_ = static_cast<uint32_t>(capacity);
+  count_ = kept;
+  own_ = std::move(own);
+}
+
+void ParticleSystem::ReleaseBuffer() {
+  if (own_) return;  // an effect's own buffer stays with it
+  if (system_) system_->GiveBack(particles_, capacity_);
+  particles_ = nullptr;
+  capacity_ = 0;
+  count_ = 0;
+}
+
+void ParticleSystem::DropBuffer() noexcept {
+  if (own_) return;
+  particles_ = nullptr;
+  capacity_ = 0;
+  count_ = 0;
 }
 
 void ParticleSystem::Emit(int count) {
@@ -172,7 +196,7 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
 // --- simulation -----------------------------------------------------------------------------
 
 void ParticleSystem::Spawn(int count, RandomSource& rnd) {
-  const size_t room = particles_.size() - count_;
+  const size_t room = capacity_ - count_;
   const size_t n = std::min(room, static_cast<size_t>(count));
   if (n == 0) return;
   const Transform& t = transform();
@@ -270,7 +294,7 @@ void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
 
   if (state_ != State::Stopped && !emitting_ && count_ == 0) {
     state_ = State::Stopped;
-    if (system_) system_->GiveBack(particles_);
+    ReleaseBuffer();
     RunStopAction();
   }
 }
@@ -304,7 +328,7 @@ void ParticleSystem::OnEnable() {
 
 // A deactivated effect stops and loses its particles without running its stop action.
 void ParticleSystem::OnDisable() {
-  if (system_) system_->GiveBack(particles_);
+  ReleaseBuffer();
   if (system_) system_->Remove(*this);
   state_ = State::Stopped;
   emitting_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -130,7 +131,7 @@ class ParticleSystem final : public Behaviour {
   bool IsAlive(bool withChildren = true) const;
   float time() const noexcept { return time_; }  // [Units: s] into the current pass
   size_t particleCount() const noexcept { return count_; }
-  std::span<const Particle> particles() const noexcept { return {particles_.data(), count_}; }
+  std::span<const Particle> particles() const noexcept { return {particles_, count_}; }
   Vector3 WorldPosition(const Particle& p) const;
 
   // One simulation step of `deltaTime` seconds (before simulationSpeed).
@@ -146,6 +147,10 @@ class ParticleSystem final : public Behaviour {
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
   void Reserve();
+  // Hands the buffer back to the simulation (an ended or switched-off effect).
+  void ReleaseBuffer();
+  // Forgets a buffer whose storage is going away (the simulation's).
+  void DropBuffer() noexcept;
   size_t Capacity() const noexcept;  // particles a buffer for this effect holds
   void EmitSpan(float from, float to, bool reachesEnd, RandomSource& random);
   void Spawn(int count, RandomSource& random);
@@ -154,8 +159,12 @@ class ParticleSystem final : public Behaviour {
   void PlayFromData() { Play(); }
   void StopFromData() { Stop(); }
 
-  std::vector<Particle> particles_;  // capacity maxParticles; the first count_ are alive
-  size_t count_ = 0;
+  // The buffer: lent by the simulation while the effect plays, or own_ for an effect no
+  // simulation lists. Holds capacity_ particles; the first count_ are alive.
+  Particle* particles_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t count_ = 0;
+  std::unique_ptr<Particle[]> own_;
   State state_ = State::Stopped;
   bool emitting_ = false;
   bool awake_ = false;  // in the simulation's walk

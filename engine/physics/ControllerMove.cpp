@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/internal/Overlap.h"
 #include "engine/physics/internal/PhysicsImpl.h"
 
 namespace evac {
@@ -17,6 +18,9 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 constexpr float kMinMove = 1e-5f;
 constexpr int kSlideIterations = 5;
+// [Units: m] How far apart a solid must surely stay for the capsule's sweeps and contact tests
+// to leave it out: far beyond Bullet's own tolerances, so its answers stand as they were.
+constexpr float kClearance = 0.01f;
 
 // Nearest solid in the way, ignoring surfaces the capsule is leaving (their normal does not
 // face the motion): those come from starting in contact and would otherwise pin the capsule.
@@ -68,18 +72,25 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
     self->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
   };
   const Vector3 reach = e.world.bounds().extents;  // the capsule's half size around its centre
-  // Solid colliders whose boxes touch the box from lo to hi, other than this capsule.
-  auto forSolids = [&](Vector3 lo, Vector3 hi, auto&& visit) {
-    grid.Visit(lo, hi, [&](const GridBox& box) {
+  const float radius = e.world.radius, halfHeight = e.world.halfHeight;
+  // Solid colliders whose boxes touch the capsule's box on its way from `from` to `to`, other
+  // than this capsule. An upright box the capsule clearly stays away from all the way (a crowd
+  // of solid zombies round the character) is left out: Bullet could only find it apart.
+  auto forSolids = [&](Vector3 from, Vector3 to, auto&& visit) {
+    grid.Visit(Vector3::Min(from, to) - reach, Vector3::Max(from, to) + reach, [&](const GridBox& box) {
       if (box.slot == selfSlot || box.trigger) return;
-      visit(record(box.slot).Ready());
+      ColliderRecord& other = record(box.slot);
+      if (other.uprightBox &&
+          overlap::StandingCapsulePathClear(other.world, other.yaw, from, to, radius, halfHeight, kClearance))
+        return;
+      visit(other.Ready());
     });
   };
   auto depenetrate = [&] {
     for (int i = 0; i < 4; ++i) {
       placeAt(p);
       PenetrationCallback cb(self);
-      forSolids(p - reach, p + reach, [&](const ColliderRecord& other) { bullet.contactPairTest(self, other.object.get(), cb); });
+      forSolids(p, p, [&](const ColliderRecord& other) { bullet.contactPairTest(self, other.object.get(), cb); });
       if (cb.deepest >= -1e-5f) break;
       p += FromBt(cb.push).normalized() * (-cb.deepest + 1e-4f);
     }
@@ -88,7 +99,7 @@ CollisionFlags PhysicsSystem::Impl::Move(CharacterController& cc, Vector3 delta)
   auto sweep = [&](Vector3 from, Vector3 to, float& fraction, Vector3& normal) {
     SweepCallback cb(ToBt(from), ToBt(to));
     const btTransform tf(btQuaternion::getIdentity(), ToBt(from)), tt(btQuaternion::getIdentity(), ToBt(to));
-    forSolids(Vector3::Min(from, to) - reach, Vector3::Max(from, to) + reach, [&](const ColliderRecord& other) {
+    forSolids(from, to, [&](const ColliderRecord& other) {
       btCollisionWorld::objectQuerySingle(shape, tf, tt, other.object.get(), other.shape.get(),
                                           other.object->getWorldTransform(), cb, 0);
     });

@@ -28,10 +28,11 @@ enum : uint8_t {
 // The most volumes of one body that share a visit of the grid.
 constexpr int32_t kBodyRun = 8;
 // How many slots ahead of the scan the partner lists are fetched.
-constexpr int32_t kAhead = 8;
+constexpr size_t kAhead = 8;
 // [Units: m] How far a volume's margin box reaches past it when it looks for candidates: a
-// zombie walks out of it every several steps.
-constexpr float kMargin = 0.25f;
+// zombie walks out of it about every twenty steps. Measured on the horde arena, 1 m beat 0.25
+// and 0.5 at 500 and 2,000 zombies: the longer lists cost less than the looks they spare.
+constexpr float kMargin = 1.0f;
 
 }  // namespace
 
@@ -86,8 +87,11 @@ void PhysicsSystem::Impl::ApplyLayerCollisions() {
 
 void PhysicsSystem::Impl::Step() {
   if (!bodyChanges.empty()) RefreshBodies();
-  SyncAll();
-  if (layersChanged) ApplyLayerCollisions();
+  SyncAll(&active);
+  if (layersChanged) {
+    ApplyLayerCollisions();
+    active = LiveSlots();  // all moved now
+  }
   ++stepIndex;
   enters.clear();
   stays.clear();
@@ -100,15 +104,10 @@ void PhysicsSystem::Impl::Step() {
   // test theirs, from their candidate lists; a moved volume that left its margin box (or whose
   // flags or body changed) first looks in the grid for its candidates again. Coarse bodies
   // look in the grid at every step: small volumes leave the coarse grid out of their looks.
-  const int32_t count = slotCount();
-  for (int32_t slot = 0; slot < count; ++slot) {
+  // Every other slot is quiet: its scans entry was put back at the end of the step it worked in.
+  for (const int32_t slot : active) {
     const ColliderRecord& r = record(slot);
-    const GridBox& box = grid.box(slot);
-    uint8_t role = kQuiet;
-    if (r.collider != nullptr) {
-      if (r.body && box.coarseBody) role = kScansAsBody;
-      else if (r.moved) role = kTestsCandidates;
-    }
+    const uint8_t role = r.body && grid.box(slot).coarseBody ? kScansAsBody : kTestsCandidates;
     scans[static_cast<size_t>(slot)] = role;
     // A body grown to the coarse size leaves the candidate lists: its own look finds its pairs.
     if (role == kScansAsBody && candidates.margin(slot).valid) candidates.Drop(slot);
@@ -116,18 +115,28 @@ void PhysicsSystem::Impl::Step() {
     // tested by whichever side the tests give it to.
     if (role == kTestsCandidates && !MarginHolds(slot)) FindCandidates(slot);
   }
-  for (int32_t slot = 0; slot < count; ++slot) {
+  const size_t count = active.size();
+  for (size_t i = 0; i < count; ++i) {
     // A scanner's partner list is read for every pair it meets; it is fetched while the
     // scanners before it work.
-    if (slot + kAhead < count && scans[static_cast<size_t>(slot + kAhead)] != kQuiet) contacts.Prefetch(slot + kAhead);
+    if (i + kAhead < count) contacts.Prefetch(active[i + kAhead]);
+    int32_t slot = active[i];
     const uint8_t role = scans[static_cast<size_t>(slot)];
-    if (role == kTestsCandidates) TestCandidates(slot);
-    else if (role == kScansAsBody) ScanBody(&slot, 1);
+    // Most moved volumes have nobody near that they meet (a zombie's boxes away from the
+    // character): no call for an empty list.
+    if (role == kTestsCandidates) {
+      if (candidates.count(slot) != 0) TestCandidates(slot);
+    } else {
+      ScanBody(&slot, 1);
+    }
   }
   SweepContacts();
   // Whatever changes from here on (a callback enabling or moving a collider) is looked at by
-  // the next step.
-  for (int32_t slot = 0; slot < count; ++slot) record(slot).moved = false;
+  // the next step. Only active slots were moved (or a freed slot, whose flag nobody reads).
+  for (const int32_t slot : active) {
+    record(slot).moved = false;
+    scans[static_cast<size_t>(slot)] = kQuiet;
+  }
   hearsFrozen = false;
 
   if (!enters.empty()) Deliver(EventKind::Enter, enters);
@@ -202,8 +211,14 @@ bool PhysicsSystem::Impl::MarginHolds(int32_t slot) const {
   constexpr float kSlack = 2 * kMargin;
   const Four under = load(e.min) - load(m.min);  // how far in the volume keeps, below
   const Four over = load(e.max) - load(m.max);   // how far it sticks out, above
-  const auto in = (under >= 0.0f) & (under <= kSlack) & (over <= 0.0f) & (over >= -kSlack);
-  return (in[0] & in[1] & in[2]) != 0;
+  using Lanes = int32_t __attribute__((vector_size(16)));
+  // Each lane all ones where it holds; the fourth made to hold, then all four read at once as
+  // two halves of 64 bits.
+  const Lanes in = (under >= 0.0f) & (under <= kSlack) & (over <= 0.0f) & (over >= -kSlack);
+  const Lanes all = in | Lanes{0, 0, 0, -1};
+  uint64_t half[2];
+  std::memcpy(half, &all, sizeof half);
+  return (half[0] & half[1]) == ~uint64_t{0};
 }
 
 void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
@@ -237,21 +252,49 @@ void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
 
 void PhysicsSystem::Impl::TestCandidates(int32_t slot) {
   const bool body = grid.box(slot).body;
-  for (const CandidatePairs::Entry& e : candidates.of(slot)) {
+  const ListPool<CandidatePairs::Entry>::View list = candidates.of(slot);
+  for (CandidatePairs::Entry& e : list) {
     const int32_t other = e.other;
+    // This side moved: what stood on its volume from the other side holds no more.
+    candidates.of(other)[e.back].standing = 0;
     // Two moved volumes test their pair once, from the lower slot.
     if (other < slot && scans[static_cast<size_t>(other)] == kTestsCandidates) continue;
+    // A volume kept to its margin box within the other's unturned box, the other as it was,
+    // still overlaps it: the contact is refreshed without a test.
+    if (e.standing && !record(other).moved && TouchStanding(slot, other)) continue;
     // A pair of bodies is tested lower slot first, a body and a static volume body first, as
     // they always were.
     const bool otherBody = grid.box(other).body;
     const bool slotFirst = body && (!otherBody || slot < other);
-    if (slotFirst) Touch(slot, other, slot);
-    else Touch(other, slot, slot);
+    const bool touching = slotFirst ? Touch(slot, other, slot) : Touch(other, slot, slot);
+    e.standing = touching && MarginWithin(slot, other);
   }
 }
 
-void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
-  if (!Overlapping(first, second)) return;
+bool PhysicsSystem::Impl::MarginWithin(int32_t slot, int32_t other) const {
+  // Within an unturned box a volume's box overlaps it, whatever the volume (see Overlapping),
+  // and the volume keeps within its margin box.
+  const ColliderShape& outer = record(other).world;
+  if (outer.kind != ColliderShape::Kind::Box || outer.rotation.x != 0 || outer.rotation.y != 0 || outer.rotation.z != 0)
+    return false;
+  const GridBox& out = grid.box(other);
+  const CandidatePairs::Margin& m = candidates.margin(slot);
+  return m.valid & (out.min.x <= m.min.x) & (m.max.x <= out.max.x) & (out.min.y <= m.min.y) & (m.max.y <= out.max.y) &
+         (out.min.z <= m.min.z) & (m.max.z <= out.max.z);
+}
+
+bool PhysicsSystem::Impl::TouchStanding(int32_t slot, int32_t other) {
+  // Touch's refresh of a standing contact.
+  const uint32_t index = contacts.IndexOf(slot, other);
+  if (index == ContactTable::kNone) return false;
+  Contact& contact = contacts.at(index);
+  contact.lastStep = stepIndex;
+  if (contact.entered && ((Hears(slot) | Hears(other)) & kHearsStays)) stays.push_back(MakeEvent(contact.key, index));
+  return true;
+}
+
+bool PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
+  if (!Overlapping(first, second)) return false;
   uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
@@ -264,6 +307,7 @@ void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) 
   } else if (contact.entered && ((Hears(first) | Hears(second)) & kHearsStays)) {
     stays.push_back(MakeEvent(contact.key, index));
   }
+  return true;
 }
 
 void PhysicsSystem::Impl::SweepContacts() {

@@ -56,7 +56,7 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
 // and unscaled, has exactly its parent's world pose (adding zero, multiplying by one and by the
 // identity rotation change no value), so the walk goes up past such parts. A zombie's boxes
 // sit on parts like that under its root: reading the root once spares each part a recompute.
-const Transform& PoseSource(const Transform& t) {
+[[gnu::always_inline]] inline const Transform& PoseSource(const Transform& t) {
   const Transform* at = &t;
   for (const Transform* up = at->parent(); up; up = at->parent()) {
     // By bits, a few integer operations: a negative zero just takes the longer way.
@@ -120,11 +120,14 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     contacts.Reserve(slots);
     ranks.Reserve(slots);
     scans.resize(slots, 0);
+    live.reserve(slots);
+    active.reserve(slots);
     candidates.Reserve(slots);
     // The events of a step are a small share of the colliders (most contacts stand quietly).
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
   }
+  liveStale = true;
   ColliderRecord& r = record(slot);
   r.collider = &c;
   r.gameObject = &c.gameObject();
@@ -172,6 +175,7 @@ void PhysicsSystem::Impl::Remove(Collider& c) {
   }
   r.collider = nullptr;
   r.body = false;
+  liveStale = true;
   records.Remove(records.IdAt(static_cast<uint32_t>(slot)));
   c.system_ = nullptr;
   c.slot_ = -1;
@@ -332,28 +336,78 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   if (flagsChanged) FileBox(slot);
 }
 
-void PhysicsSystem::Impl::SyncAll() {
+bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
+  // Sync for a box Bullet holds no shape of, whose flags, fields and pose source stayed as they
+  // were (nearly every collider of a walking crowd): the same checks, in line, and the same
+  // writes as Sync would make. Anything else is left to Sync, with nothing written yet.
+  if (r.volume != Collider::Volume::Box || r.shape) return false;
+  const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
+  if (box.isTrigger != r.trigger || LayerBit(*r.gameObject) != r.layerBit) return false;
+  const Transform& from = PoseSource(*r.transform);
+  if (&from != r.poseFrom) return false;
+  const Collider::LocalVolume local = box.local();
+  if (std::memcmp(&local, &r.local, sizeof local) != 0) return false;
+  if (memo.from != &from) memo = {&from, from.worldPose()};
+  const Transform::WorldPose& pose = memo.pose;
+  if (pose.version == r.poseVersion) return true;
+  const Quaternion& q = pose.rotation;
+  if (!overlap::IsUpright(q)) return false;
+  r.poseVersion = pose.version;
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  const Vector3& scale = pose.scale;
+  const uint32_t turnDiffers = (bits(q.y) ^ bits(r.turnSeen.y)) | (bits(q.w) ^ bits(r.turnSeen.w)) |
+                               (bits(scale.x) ^ bits(r.scaleSeen.x)) | (bits(scale.y) ^ bits(r.scaleSeen.y)) |
+                               (bits(scale.z) ^ bits(r.scaleSeen.z));
+  if (!r.turnKept || turnDiffers != 0) {
+    SyncUprightBox(r, pose, true);
+    return true;
+  }
+  // SyncUprightBox's kept turn.
+  ColliderShape& w = r.world;
+  w.rotation = q;
+  w.center = pose.position + r.offset;
+  r.bounds.center = w.center;
+  r.narrowStale = true;
+  r.moved = true;
+  if (!grid.Move(r.slot, r.bounds)) FileBox(r.slot);
+  return true;
+}
+
+const std::vector<int32_t>& PhysicsSystem::Impl::LiveSlots() {
+  if (liveStale) {
+    live.clear();
+    for (int32_t slot = 0, count = slotCount(); slot < count; ++slot)
+      if (record(slot).collider) live.push_back(slot);
+    liveStale = false;
+  }
+  return live;
+}
+
+void PhysicsSystem::Impl::SyncAll(std::vector<int32_t>* activeOut) {
   // The records are walked in slot order; what each one reads (its collider, object and
-  // transform) sits elsewhere on the heap, so those of a record a few slots on are fetched
-  // while this one is worked on.
-  constexpr int32_t kAhead = 8;
-  const int32_t count = slotCount();
+  // transform) sits elsewhere on the heap, so those of a record a few on are fetched while
+  // this one is worked on.
+  constexpr size_t kAhead = 8;
+  const std::vector<int32_t>& slots = LiveSlots();
+  const size_t count = slots.size();
+  if (activeOut) activeOut->clear();
   PoseMemo memo;
-  for (int32_t slot = 0; slot < count; ++slot) {
-    if (slot + kAhead < count) {
-      const ColliderRecord& ahead = record(slot + kAhead);
-      if (ahead.collider) {
-        __builtin_prefetch(ahead.collider);
-        __builtin_prefetch(&ahead.collider->isTrigger);
-        __builtin_prefetch(&ahead.gameObject->layer);
-        // A transform spans a few lines; its world pose and version sit past the local one.
-        const char* t = reinterpret_cast<const char*>(ahead.transform);
-        __builtin_prefetch(t);
-        __builtin_prefetch(t + 64);
-        __builtin_prefetch(t + 128);
-      }
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const ColliderRecord& ahead = record(slots[i + kAhead]);
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(&ahead.collider->isTrigger);
+      __builtin_prefetch(&ahead.gameObject->layer);
+      // A transform spans a few lines; its world pose and version sit past the local one.
+      const char* t = reinterpret_cast<const char*>(ahead.transform);
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+      __builtin_prefetch(t + 128);
     }
-    if (record(slot).collider) Sync(slot, &memo);
+    const int32_t slot = slots[i];
+    ColliderRecord& r = record(slot);
+    if (!SyncBox(r, memo)) Sync(slot, &memo);
+    if (activeOut && (r.moved || (r.body && grid.box(slot).coarseBody))) activeOut->push_back(slot);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "engine/base/Bug.h"
 #include "engine/scene/GameObject.h"
@@ -12,7 +13,7 @@
 
 namespace evac {
 
-static_assert(sizeof(Transform) <= 144, "a horde holds dozens of transforms per member");
+static_assert(sizeof(Transform) <= 96, "a horde holds dozens of transforms per member");
 
 void* Transform::operator new(size_t size) {
   EVAC_ASSERT(size == sizeof(Transform), "a transform's slot fits a transform only");
@@ -21,33 +22,42 @@ void* Transform::operator new(size_t size) {
 
 void Transform::operator delete(void* slot) noexcept { TransformPool::Give(slot); }
 
-Transform::~Transform() { delete[] children_; }
+Transform::~Transform() { ::operator delete(branch_); }
 
-void Transform::AddChild(Transform& child) { InsertChild(childCount_, child); }
+void Transform::AddChild(Transform& child) { InsertChild(childCount(), child); }
 
 void Transform::InsertChild(size_t index, Transform& child) {
-  const uint32_t count = childCount_;
+  const uint32_t count = branch_ ? branch_->count : 0;
   if (std::has_single_bit(count) || count == 0) {
     // Full by the count's rule: grow to the next power of two.
-    auto** grown = new Transform*[count == 0 ? 1 : size_t{count} * 2];
-    if (count) std::memcpy(grown, children_, count * sizeof(Transform*));
-    delete[] children_;
-    children_ = grown;
+    auto* grown = static_cast<Branch*>(::operator new(Branch::Bytes(count == 0 ? 1 : count * 2)));
+    if (branch_) {
+      std::memcpy(static_cast<void*>(grown), branch_, Branch::Bytes(count));
+      ::operator delete(branch_);
+    } else {
+      new (grown) Branch{};
+      // A clean part's first child reads world values the part never had to keep till now.
+      if (!stale_) grown->world = WorkOut();
+    }
+    branch_ = grown;
   }
+  Transform** children = branch_->children();
   index = std::min<size_t>(index, count);
-  std::memmove(children_ + index + 1, children_ + index, (count - index) * sizeof(Transform*));
-  children_[index] = &child;
-  childCount_ = count + 1;
+  std::memmove(children + index + 1, children + index, (count - index) * sizeof(Transform*));
+  children[index] = &child;
+  branch_->count = count + 1;
 }
 
 void Transform::RemoveChild(const Transform& child) noexcept {
-  Transform** end = children_ + childCount_;
-  Transform** at = std::find(children_, end, &child);
+  if (!branch_) return;
+  Transform** children = branch_->children();
+  Transform** end = children + branch_->count;
+  Transform** at = std::find(children, end, &child);
   if (at == end) return;
   std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(Transform*));
-  if (--childCount_ == 0) {
-    delete[] children_;
-    children_ = nullptr;
+  if (--branch_->count == 0) {
+    ::operator delete(branch_);
+    branch_ = nullptr;
   }
 }
 
@@ -58,15 +68,15 @@ void Transform::Detach() noexcept {
 }
 
 void Transform::DeleteChildObjects() noexcept {
-  Transform** children = children_;
-  const uint32_t count = childCount_;
-  children_ = nullptr;
-  childCount_ = 0;
-  for (uint32_t i = 0; i < count; ++i) {
+  Branch* branch = branch_;
+  if (!branch) return;
+  branch_ = nullptr;
+  Transform** children = branch->children();
+  for (uint32_t i = 0; i < branch->count; ++i) {
     children[i]->parent_ = nullptr;
     delete &children[i]->gameObject();
   }
-  delete[] children;
+  ::operator delete(branch);
 }
 
 void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
@@ -75,61 +85,56 @@ void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
   for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), scene, persistent);
 }
 
-uint32_t Transform::RefreshUnderParent() const {
-  const uint32_t seen = parent_->Refresh();
-  if (!dirty_ && seen == parentSeen_) return poseVersion_;
-  return RecomputeUnderParent(seen);
+size_t Transform::heldBytes() const noexcept { return branch_ ? Branch::Bytes(std::bit_ceil(branch_->count)) : 0; }
+
+void Transform::Spread() noexcept {
+  stale_ = true;
+  if (!branch_) return;
+  Transform** children = branch_->children();
+  for (uint32_t i = 0, n = branch_->count; i < n; ++i)
+    if (!children[i]->stale_) children[i]->Spread();
 }
 
-uint32_t Transform::RecomputeUnderParent(uint32_t seen) const {
-  const Transform& p = *parent_;
+void Transform::Recompute() const {
+  if (parent_) parent_->Refresh();
   // Worked out here rather than in each set: the animator rewrites parts nobody reads.
-  if (dirty_) NotePlain();
-  if (plain_) {
-    worldRotation_ = p.worldRotation_;
-    worldPosition_ = p.worldPosition_;
-    worldScale_ = p.worldScale_;
-  } else {
-    const Vector3 ps = p.worldScale_;
-    worldRotation_ = p.worldRotation_ * localRotation_;
-    worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(ps, localPosition_);
-    worldScale_ = Vector3::Scale(ps, localScale_);
+  if (moved_) {
+    NotePlain();
+    moved_ = false;
   }
-  parentSeen_ = seen;
-  dirty_ = false;
-  return poseVersion_ = NextVersion(poseVersion_);
-}
-
-// A part sitting at its parent's origin (an animated model under its moving root) is where the
-// parent is: asking where it is need not work out its rotation and scale as well. Those stay
-// stale until somebody reads them.
-Vector3 Transform::PositionUnderParent() const {
-  const uint32_t seen = parent_->Refresh();
-  if (!dirty_ && seen == parentSeen_) return worldPosition_;
-  if (localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0) return parent_->worldPosition_;
-  RecomputeUnderParent(seen);
-  return worldPosition_;
-}
-
-void Transform::RecomputeRoot() const {
-  worldRotation_ = localRotation_;
-  worldPosition_ = localPosition_;
-  worldScale_ = localScale_;
+  localIsWorld_ = !parent_ || (parent_->localIsWorld_ && parent_->plain_);
+  if (branch_) branch_->world = WorkOut();
+  stale_ = false;
   poseVersion_ = NextVersion(poseVersion_);
-  dirty_ = false;
+}
+
+Transform::Pose Transform::WorkOut() const {
+  if (localIsWorld_) return local_;
+  const Pose& p = parent_->branch_->world;
+  if (plain_) return p;
+  const Vector3 ps = p.scale;
+  return {p.position + p.rotation * Vector3::Scale(ps, local_.position), p.rotation * local_.rotation,
+          Vector3::Scale(ps, local_.scale)};
+}
+
+// Where a leaf is, without its rotation and scale (culling asks only that).
+Vector3 Transform::LeafPosition() const {
+  const Pose& p = parent_->branch_->world;
+  if (plain_) return p.position;
+  return p.position + p.rotation * Vector3::Scale(p.scale, local_.position);
 }
 
 void Transform::SetLocalPosition(Vector3 value) {
-  localPosition_ = value;
-  MarkDirty();
+  local_.position = value;
+  Moved();
 }
 void Transform::SetLocalRotation(Quaternion value) {
-  localRotation_ = value.normalized();
-  MarkDirty();
+  local_.rotation = value.normalized();
+  Moved();
 }
 void Transform::SetLocalScale(Vector3 value) {
-  localScale_ = value;
-  MarkDirty();
+  local_.scale = value;
+  Moved();
 }
 
 static Vector3 SafeInverseScale(Vector3 s) {
@@ -137,41 +142,42 @@ static Vector3 SafeInverseScale(Vector3 s) {
   return {inv(s.x), inv(s.y), inv(s.z)};
 }
 
+// Under parents at the origin the world values are the local ones: no inverse to work out.
 void Transform::SetPosition(Vector3 value) {
-  if (parent_) SetLocalPosition(parent_->InverseTransformPoint(value));
-  else SetLocalPosition(value);
+  if (localIsWorld()) SetLocalPosition(value);
+  else SetLocalPosition(parent_->InverseTransformPoint(value));
 }
 
 void Transform::SetRotation(Quaternion value) {
-  if (parent_) SetLocalRotation(Quaternion::Inverse(parent_->rotation()) * value);
-  else SetLocalRotation(value);
+  if (localIsWorld()) SetLocalRotation(value);
+  else SetLocalRotation(Quaternion::Inverse(parent_->rotation()) * value);
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-  if (!parent_) {
-    localPosition_ = position;
-    localRotation_ = rotation.normalized();
-      MarkDirty();
+  if (localIsWorld()) {
+    local_.position = position;
+    local_.rotation = rotation.normalized();
+    Moved();
     return;
   }
-  // SetPosition then SetRotation, with the parent brought up to date and inverted once.
-  const Transform& p = *parent_;
-  p.Refresh();
-  const Quaternion toParent = Quaternion::Inverse(p.worldRotation_);
-  localPosition_ = Vector3::Scale(SafeInverseScale(p.worldScale_), toParent * (position - p.worldPosition_));
-  localRotation_ = (toParent * rotation).normalized();
-  MarkDirty();
+  // SetPosition then SetRotation, with the parent inverted once (localIsWorld brought it up to
+  // date).
+  const Pose& p = parent_->branch_->world;
+  const Quaternion toParent = Quaternion::Inverse(p.rotation);
+  local_.position = Vector3::Scale(SafeInverseScale(p.scale), toParent * (position - p.position));
+  local_.rotation = (toParent * rotation).normalized();
+  Moved();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Refresh();
-  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
+  const Pose w = WorldValues();
+  return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Refresh();
-  Vector3 d = Quaternion::Inverse(worldRotation_) * (world - worldPosition_);
-  return Vector3::Scale(SafeInverseScale(worldScale_), d);
+  const Pose w = WorldValues();
+  Vector3 d = Quaternion::Inverse(w.rotation) * (world - w.position);
+  return Vector3::Scale(SafeInverseScale(w.scale), d);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {
@@ -179,13 +185,13 @@ Vector3 Transform::InverseTransformDirection(Vector3 world) const {
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
-  Refresh();
-  return worldRotation_ * Vector3::Scale(worldScale_, local);
+  const Pose w = WorldValues();
+  return w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Refresh();
-  return Matrix4x4::TRS(worldPosition_, worldRotation_, worldScale_);
+  const Pose w = WorldValues();
+  return Matrix4x4::TRS(w.position, w.rotation, w.scale);
 }
 
 void Transform::Translate(Vector3 delta, Space relativeTo) {
@@ -195,7 +201,7 @@ void Transform::Translate(Vector3 delta, Space relativeTo) {
 
 void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
   Quaternion r = Quaternion::Euler(eulerDegrees);
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * r);
+  if (relativeTo == Space::Self) SetLocalRotation(local_.rotation * r);
   else SetRotation(r * rotation());
 }
 
@@ -209,9 +215,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
-  Vector3 pos = position();
-  Quaternion rot = rotation();
-  Vector3 scale = lossyScale();
+  const Pose was = WorldValues();
   GameObject& go = gameObject();
   World* world = World::TryCurrent();
   const bool wasActive = go.activeInHierarchy();
@@ -232,15 +236,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (scene && world) {
     WorldInternals::AddRoot(*world, go, go.persistent_);
   }
-  MarkDirty();  // a new parent: the version seen from the old one means nothing now
+  if (!stale_) Spread();  // a new parent: the world values from the old one mean nothing now
   if (worldPositionStays) {
-    SetPosition(pos);
-    SetRotation(rot);
+    SetPosition(was.position);
+    SetRotation(was.rotation);
     if (newParent) {
       Vector3 ps = newParent->lossyScale();
-      SetLocalScale(Vector3::Scale(SafeInverseScale(ps), scale));
+      SetLocalScale(Vector3::Scale(SafeInverseScale(ps), was.scale));
     } else {
-      SetLocalScale(scale);
+      SetLocalScale(was.scale);
     }
   }
   if (!world || !go.scene_) return;
@@ -265,7 +269,7 @@ void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
   Transform& p = *parent_;
   p.RemoveChild(*this);
-  p.InsertChild(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(p.childCount_))), *this);
+  p.InsertChild(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(p.childCount()))), *this);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -1,11 +1,15 @@
 // Position, rotation and scale of a GameObject relative to its parent, plus the ordered list
-// of children. World values are cached and recomputed lazily, only when read after a change
-// up the chain: a set marks this transform alone, so moving a root with dozens of parts
-// costs the same as moving a lone box, and parts nobody reads cost nothing.
+// of children. World values are worked out lazily, only when read after a change up the chain.
+// A set marks the part and those below it that were clean (the marks stop at parts already
+// marked, so a root moved every frame whose parts nobody reads marks almost nothing), and a
+// clean part's read touches nothing but itself.
 //
-// Transforms live in the World's TransformPool, so the parts of one object tree made together
-// sit together. A part whose local pose is the identity (a collider or a model sitting at its
-// root) takes its world values straight from its parent.
+// Only a part with children keeps its world values (its children read them); a leaf works its
+// own out from its parent's when asked, which spares the many model pieces at the ends of a
+// tree forty bytes each. Transforms live in the World's TransformPool, so the parts of one
+// object tree made together sit together. A part whose local pose is the identity takes its
+// world values straight from its parent, and one whose ancestors all sit at the world origin
+// unturned and unscaled takes its local values as they are.
 #pragma once
 
 #include <cstddef>
@@ -32,22 +36,23 @@ class Transform final : public Component {
   static void operator delete(void* slot) noexcept;
   ~Transform() override;
 
-  Vector3 localPosition() const noexcept { return localPosition_; }
-  Quaternion localRotation() const noexcept { return localRotation_; }
-  Vector3 localScale() const noexcept { return localScale_; }
-  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  Vector3 localPosition() const noexcept { return local_.position; }
+  Quaternion localRotation() const noexcept { return local_.rotation; }
+  Vector3 localScale() const noexcept { return local_.scale; }
+  Vector3 localEulerAngles() const { return local_.rotation.eulerAngles(); }
   void SetLocalPosition(Vector3 value);
   void SetLocalRotation(Quaternion value);
   void SetLocalScale(Vector3 value);
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   Vector3 position() const {
-    if (parent_) return PositionUnderParent();
-    if (dirty_) RecomputeRoot();
-    return worldPosition_;
+    Refresh();
+    if (branch_) return branch_->world.position;
+    if (localIsWorld_) return local_.position;
+    return LeafPosition();
   }
-  Quaternion rotation() const { Refresh(); return worldRotation_; }
-  Vector3 lossyScale() const { Refresh(); return worldScale_; }
+  Quaternion rotation() const { return WorldValues().rotation; }
+  Vector3 lossyScale() const { return WorldValues().scale; }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetPosition(Vector3 value);
   void SetRotation(Quaternion value);
@@ -69,7 +74,10 @@ class Transform final : public Component {
   // Differs from any earlier value read whenever the world pose may have moved since (a set
   // here or on any ancestor, or a new parent). Never 0, so a reader may start from 0 to mean
   // "never seen". Lets a system copy a pose only when it changed.
-  uint64_t poseVersion() const { Refresh(); return poseVersion_; }
+  uint64_t poseVersion() const {
+    Refresh();
+    return poseVersion_;
+  }
   // The whole world pose after one refresh, for a system that copies it every step (reading
   // position, rotation and lossyScale one by one refreshes three times).
   struct WorldPose {
@@ -79,8 +87,17 @@ class Transform final : public Component {
     uint64_t version = 0;  // as poseVersion()
   };
   WorldPose worldPose() const {
-    Refresh();
-    return {worldPosition_, worldRotation_, worldScale_, poseVersion_};
+    const Pose world = WorldValues();
+    return {world.position, world.rotation, world.scale, poseVersion_};
+  }
+  // True when every ancestor sits at its own parent's origin unturned and unscaled (or there is
+  // none): the local values are then exactly the world ones, and a caller may read and write
+  // those and skip the parent's inverse. Kept with the pose, so asking costs a flag or two
+  // unless something up the chain moved since it was last asked.
+  bool localIsWorld() const {
+    if (!parent_) return true;
+    parent_->Refresh();
+    return parent_->localIsWorld_ && parent_->plain_;
   }
 
   void Translate(Vector3 delta, Space relativeTo = Space::Self);
@@ -91,8 +108,8 @@ class Transform final : public Component {
   // Keeps the world pose by default, as a re-parented object should not jump.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   Transform& root() noexcept;
-  size_t childCount() const noexcept { return childCount_; }
-  Transform* GetChild(size_t index) const { return index < childCount_ ? children_[index] : nullptr; }
+  size_t childCount() const noexcept { return branch_ ? branch_->count : 0; }
+  Transform* GetChild(size_t index) const { return index < childCount() ? branch_->children()[index] : nullptr; }
   // The children in order, read in place: size, [] and range-for as on a list. Valid until the
   // children change; a walk that re-parents as it goes copies it into a std::vector first.
   class ChildList : public std::span<Transform* const> {
@@ -100,33 +117,63 @@ class Transform final : public Component {
     using std::span<Transform* const>::span;
     operator std::vector<Transform*>() const { return {begin(), end()}; }
   };
-  ChildList children() const noexcept { return ChildList(children_, childCount_); }
+  ChildList children() const noexcept {
+    return branch_ ? ChildList(branch_->children(), branch_->count) : ChildList();
+  }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   // Descendant by a "A/B/C" path of names (first match at each level).
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;
+  // Heap bytes held beside the pool's slot (a parent's children and world values), for memory
+  // accounts.
+  size_t heldBytes() const noexcept;
 
  private:
   friend class GameObject;
   friend class World;
-  // Brings the cached world values up to date and returns their version. A child checks its
-  // parent's version against the one it last computed from, so a set never walks down.
-  uint32_t Refresh() const {
-    if (parent_) return RefreshUnderParent();
-    if (dirty_) RecomputeRoot();
-    return poseVersion_;
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+  };
+  // What only a part with children needs, in one heap block with the children's array after
+  // it: the world values its children read, and the children themselves. The array has room
+  // for std::bit_ceil(count) entries at least, so the count alone says when to grow.
+  struct alignas(Transform*) Branch {
+    Pose world;
+    uint32_t count = 0;
+    Transform** children() noexcept { return reinterpret_cast<Transform**>(this + 1); }
+    static size_t Bytes(uint32_t room) noexcept { return sizeof(Branch) + size_t{room} * sizeof(Transform*); }
+  };
+  static_assert(sizeof(Branch) % alignof(Transform*) == 0);
+
+  // Brings the version (and a parent's kept world values) up to date.
+  void Refresh() const {
+    if (stale_) Recompute();
   }
-  uint32_t RefreshUnderParent() const;
-  uint32_t RecomputeUnderParent(uint32_t parentVersion) const;
-  Vector3 PositionUnderParent() const;
-  void RecomputeRoot() const;
-  void MarkDirty() noexcept { dirty_ = true; }
+  void Recompute() const;
+  // The world values; a leaf works them out from its parent's.
+  Pose WorldValues() const {
+    Refresh();
+    return branch_ ? branch_->world : WorkOut();
+  }
+  // From the local values and the parent's world ones, both up to date.
+  Pose WorkOut() const;
+  Vector3 LeafPosition() const;
+  // A set of this part's own values: the part and those below it are marked.
+  void Moved() noexcept {
+    moved_ = true;
+    if (!stale_) Spread();
+  }
+  // Marks this part and every clean one below it. A marked part's parts are all marked already,
+  // so the walk stops there.
+  void Spread() noexcept;
   // Exact compares: only a pose that really is the identity may skip the arithmetic.
   void NotePlain() const noexcept {
-    plain_ = localRotation_.w == 1 && localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 &&
-             localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 && localScale_.x == 1 &&
-             localScale_.y == 1 && localScale_.z == 1;
+    const Pose& l = local_;
+    plain_ = l.rotation.w == 1 && l.rotation.x == 0 && l.rotation.y == 0 && l.rotation.z == 0 && l.position.x == 0 &&
+             l.position.y == 0 && l.position.z == 0 && l.scale.x == 1 && l.scale.y == 1 && l.scale.z == 1;
   }
   void AddChild(Transform& child);
   void InsertChild(size_t index, Transform& child);
@@ -138,24 +185,16 @@ class Transform final : public Component {
   static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"
   static void AssignScene(GameObject& go, Scene* scene, bool persistent);
 
-  // Laid out without holes (the first three fill the room the base class leaves at its end):
-  // a crowd has dozens of these per member. 144 bytes. What a read of the world pose touches
-  // (flags, versions, parent, world values) comes first and spans about one cache line.
-  mutable bool dirty_ = true;         // the local values or the parent changed since
-  mutable bool plain_ = true;         // the local pose is the identity (as of the last recompute)
-  mutable uint32_t poseVersion_ = 0;  // bumped by each recompute of the world values
-  mutable uint32_t parentSeen_ = 0;   // the parent's version the world values were made from
-  uint32_t childCount_ = 0;
+  // 96 bytes: a crowd has dozens of these per member. The flags fill the room the base class
+  // leaves at its end.
+  mutable bool stale_ = true;             // the world values may have moved since last worked out
+  mutable bool plain_ = true;             // the local pose is the identity (as of the last refresh)
+  mutable bool moved_ : 1 = true;         // the local values changed since plain_ was worked out
+  mutable bool localIsWorld_ : 1 = true;  // every ancestor is at the origin (as of the last refresh)
+  mutable uint32_t poseVersion_ = 0;  // bumped by each refresh that found the part marked
   Transform* parent_ = nullptr;
-  mutable Vector3 worldPosition_;
-  mutable Quaternion worldRotation_;
-  mutable Vector3 worldScale_{1, 1, 1};
-  Vector3 localPosition_;
-  Quaternion localRotation_;
-  Vector3 localScale_{1, 1, 1};
-  // Room for std::bit_ceil(childCount_) entries at least, so the count alone says when to grow;
-  // null while there are none (most parts are leaves).
-  Transform** children_ = nullptr;
+  Branch* branch_ = nullptr;  // null while there are no children (most parts are leaves)
+  Pose local_;
 };
 
 }  // namespace evac

@@ -51,6 +51,9 @@ void DebugSceneManagement::Clicked() {
 }
 
 void DebugSceneManagement::ItemLoadScene(int a) {
+  // An index the build does not have names no level: the load would stop the game, so nothing
+  // loads and the level count stays as it was.
+  if (a < 0 || a >= World::Current().sceneCount()) return;
   SceneManager::LoadScene(a);
   UIManager::Instance->currentLevel = a;
 }

@@ -419,7 +419,7 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
         });
   };
 
-  t.Field("fadeInOutDuration", &UIManager::fadeInOutDuration).Min(0);
+  t.Field("fadeInOutDuration", &UIManager::fadeInOutDuration).Positive();
   t.Field("isGameStart", &UIManager::isGameStart).State();
   t.Field("soundField", &UIManager::soundField);
   sprite("soundOnImage", &UIManager::soundOnImage);

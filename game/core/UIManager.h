@@ -31,7 +31,9 @@ class UIManager : public Behaviour {
   // The live instance; empty before the first UIManager wakes and once it is gone.
   static inline Ref<UIManager> Instance;
 
-  float fadeInOutDuration = 0.2f;  // [Units: s] [Limit: >= 0] per child of a fading panel
+  // [Units: s] [Limit: > 0] per child of a fading panel: a fade over no time leaves every
+  // child as it was, so the failed panel would never show and the game would wait behind it.
+  float fadeInOutDuration = 0.2f;
   bool isGameStart = false;        // set once the start menu has gone
 
   Ref<Image> soundField;

@@ -15,13 +15,16 @@
 
 namespace evac {
 
+bool DronePurchasingSystem::IsOwned() {
+  return PlayerPrefs::HasKey(DroneStateMachine::kOwnedKey) && PlayerPrefs::GetInt(DroneStateMachine::kOwnedKey) == 1;
+}
+
 void DronePurchasingSystem::Start() {
   upgradeSystem->transform().SetLocalScale(Vector3::zero());
   upgradeSystem->SetActive(false);
   valueText->text = UIManager::DefaultText(value);
   panel->transform().SetLocalScale(Vector3::zero());
-  if (PlayerPrefs::HasKey(DroneStateMachine::kOwnedKey) && PlayerPrefs::GetInt(DroneStateMachine::kOwnedKey) == 1)
-    DronePlanesChanged();
+  if (IsOwned()) DronePlanesChanged();
 }
 
 void DronePurchasingSystem::LateUpdate() {
@@ -37,6 +40,9 @@ void DronePurchasingSystem::MakeOpeningAction() { tween::DOScale(panel->transfor
 void DronePurchasingSystem::MakeClosingAction() { tween::DOScale(panel->transform(), Vector3::zero(), kPanelSeconds); }
 
 void DronePurchasingSystem::PurchaseButtonPressed() {
+  // The panel takes half a second to shrink after a purchase and its button still answers
+  // meanwhile: a quick second tap must not pay for the same drone again.
+  if (IsOwned()) return;
   UIManager& ui = *UIManager::Instance;
   if (value > ui.score) {
     GameSounds::Play(SoundEffect::Refused);

@@ -43,6 +43,8 @@ class DronePurchasingSystem : public Behaviour, public IPurchasable {
   void PurchaseButtonPressed();
   // The drone is owned: swap the zones, start the drone and tell everyone who depends on it.
   void DronePlanesChanged();
+  // The saved ownership: "Drone" holds 1.
+  static bool IsOwned();
 
   static void Reflect(TypeBuilder<DronePurchasingSystem>& t);
 };

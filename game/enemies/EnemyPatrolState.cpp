@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Bounds.h"
@@ -73,28 +72,9 @@ struct LocalValues {
 
 }  // namespace
 
-// Every ancestor unmoved at its own parent's origin (unturned, unscaled) makes the zombie's
-// local values exactly its world ones. Read from the ancestors' local values, which are plain
-// fields (asking a parent for its world pose would bring it up to date first), and compared as
-// bits: a -0 reads as "not plain", which only costs that zombie the world path.
-bool EnemyPatrolState::LocalIsWorld(const Transform& self) {
-  struct Pose {
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-  };
-  static_assert(sizeof(Pose) == 40);
-  static constexpr Pose kPlain{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
-  for (const Transform* t = self.parent(); t; t = t->parent()) {
-    const Pose pose{t->localPosition(), t->localRotation(), t->localScale()};
-    if (std::memcmp(&pose, &kPlain, sizeof pose) != 0) return false;
-  }
-  return true;
-}
-
 void EnemyPatrolState::UpdateState(EnemyStateMachine& stateMachine) {
   Transform& self = stateMachine.transform();
-  const bool local = LocalIsWorld(self);
+  const bool local = self.localIsWorld();
   // A facing settled in the other kind of values is looked at afresh.
   if (local != settledLocal_) {
     settledLocal_ = local;

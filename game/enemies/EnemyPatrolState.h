@@ -50,9 +50,9 @@ class EnemyPatrolState : public EnemyBaseState {
   Vector3 NewPatrolPosition(EnemyStateMachine& stateMachine) const;
 
   // A zombie whose parents all sit at the origin unturned and unscaled (the levels' phases) has
-  // the same local and world values: it reads and writes its local ones, which spares the
-  // parent's inverse on every step. Looked at every step, so a parent that moves is seen at once.
-  static bool LocalIsWorld(const Transform& self);
+  // the same local and world values (Transform::localIsWorld): it reads and writes its local
+  // ones, which spares the parent's inverse on every step. Asked every step, so a parent that
+  // moves is seen at once.
   template <class Values>
   void Walk(EnemyStateMachine& stateMachine, Values self);
 

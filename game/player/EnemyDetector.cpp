@@ -76,18 +76,15 @@ void EnemyDetector::ExpectZombie() {
 void EnemyDetector::ResetPhase() {}
 
 void EnemyDetector::Update() {
-  // A chaser that gave up (its phase switched off, say) is let go: left in the list it would
-  // hold a slot and never be recruited again. The ones kept are marked as listed in this pass.
+  // A listed zombie keeps its place until it dies or the safe area empties the list, even one
+  // that went back to patrol (its phase is switched off): let go, it would be picked again the
+  // same frame, give up again, and stand rooted with a new patrol point every frame. The listed
+  // ones are marked for this pass.
   const uint32_t pass = ++pass_;
   beacon()->pass = pass;
   const ObjectId self = id();
-  std::erase_if(chasingZombies, [self, pass](const Ref<EnemyStateMachine>& ref) {
-    EnemyStateMachine* e = ref.Get();
-    if (!e) return false;
-    if (!e->isChasingPlayer) return true;
-    e->chaserMark = {self, pass};
-    return false;
-  });
+  for (const Ref<EnemyStateMachine>& ref : chasingZombies)
+    if (EnemyStateMachine* e = ref.Get()) e->chaserMark = {self, pass};
   const PlayerInteractions& interactions = *_playerInteractions;
   const auto full = [this] { return static_cast<int>(chasingZombies.size()) >= maximumNumberOfChasers; };
   const Vector3 center = transform().position();

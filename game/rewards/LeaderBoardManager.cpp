@@ -31,8 +31,8 @@ constexpr int kCountSpan = 10;           // it counts down this many ranks and u
 
 // The other players on the board; any of them may turn up anywhere.
 constexpr std::array<std::string_view, 20> kNames = {
-    "Maya",  "Oskar", "Lena",  "Rafael", "Ingrid", "Tomas", "Priya", "Kofi",   "Elena", "Jonas",
-    "Aiko",  "Mateo", "Freya", "Samir",  "Nadia",  "Leon",  "Zara",  "Viktor", "Ines",  "Sandra"};
+    "James", "Helen",   "Stephanie", "Tyler", "Noah",    "Amber",    "Jeffrey",  "Robert",  "John",    "Joe",
+    "Bob",   "Varel",   "David",     "Banana", "Mary",   "Patricia", "Jennifer", "Barbara", "Anthony", "Sandra"};
 
 std::string Hash(int64_t n) { return "#" + std::to_string(n); }
 

@@ -160,6 +160,35 @@ bool UprightBoxStandingCapsuleOverlap(const ColliderShape& box, const Yaw& yaw, 
   return gapX * gapX + gapY * gapY + gapZ * gapZ <= reach * reach;
 }
 
+bool StandingCapsulePathClear(const ColliderShape& box, const Yaw& yaw, Vector3 from, Vector3 to, float radius,
+                              float halfHeight, float clearance) {
+  // The segment's sweep lies within its plan path times the height range it spans; the box
+  // grown by the radius and the clearance on every side (in the box's own axes) missing that
+  // prism keeps every point of the two apart by more than radius plus clearance.
+  const float e = radius + clearance;
+  const Vector3 d0 = from - box.center, d1 = to - box.center;
+  const Vector3 h = box.halfExtents;
+  if (std::min(d0.y, d1.y) - halfHeight > h.y + e || std::max(d0.y, d1.y) + halfHeight < -h.y - e) return true;
+  // The plan path against the grown footprint, clipped one axis at a time.
+  const float a0[2] = {d0.x * yaw.xx + d0.z * yaw.xz, d0.x * yaw.zx + d0.z * yaw.zz};
+  const float a1[2] = {d1.x * yaw.xx + d1.z * yaw.xz, d1.x * yaw.zx + d1.z * yaw.zz};
+  const float half[2] = {h.x + e, h.z + e};
+  float t0 = 0, t1 = 1;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float start = a0[axis], step = a1[axis] - start, lim = half[axis];
+    if (std::fabs(step) < 1e-12f) {
+      if (start > lim || start < -lim) return true;
+      continue;
+    }
+    float enter = (-lim - start) / step, leave = (lim - start) / step;
+    if (enter > leave) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    if (t0 > t1) return true;
+  }
+  return false;
+}
+
 bool HasClosedForm(const ColliderShape& a, const ColliderShape& b) {
   if (a.kind == Kind::Box && b.kind == Kind::Box) return true;
   return a.kind != Kind::Box ? (b.kind != Kind::Box || a.kind == Kind::Sphere) : b.kind == Kind::Sphere;

@@ -80,6 +80,11 @@ bool UprightBoxBoxOverlap(const ColliderShape& a, const Yaw& ya, const ColliderS
 // the box's core (the box less the margin Bullet rounds its edges by) against the radius plus
 // that margin, touching within 1e-4 m as the GJK test counts it.
 bool UprightBoxStandingCapsuleOverlap(const ColliderShape& box, const Yaw& yaw, const ColliderShape& capsule);
+// True when a standing capsule (its centre's path from `from` to `to`, its radius and half
+// height) stays farther than `clearance` from the upright box all the way: a cheap, sure way
+// to leave the box out of a sweep or a contact test. False says nothing.
+bool StandingCapsulePathClear(const ColliderShape& box, const Yaw& yaw, Vector3 from, Vector3 to, float radius,
+                              float halfHeight, float clearance);
 // Whether the capsule's segment stands straight up.
 inline bool StandsUp(const ColliderShape& capsule) {
   return capsule.kind == ColliderShape::Kind::Capsule && capsule.axis == 1 && IsUpright(capsule.rotation);

@@ -62,7 +62,11 @@ struct PhysicsSystem::Impl {
     Transform::WorldPose pose;
   };
   void Sync(int32_t slot, PoseMemo* memo = nullptr);
-  void SyncAll();
+  // Syncs every live record, in slot order. With `active`, also lists (in slot order) the slots
+  // the pair scan has work for: the moved ones and the coarse bodies.
+  void SyncAll(std::vector<int32_t>* active = nullptr);
+  // The live slots in order, made again after colliders came or went.
+  const std::vector<int32_t>& LiveSlots();
   // The record's volume is now s (from a sync or a controller's move).
   void ApplyShape(int32_t slot, const ColliderShape& s);
   // The record's volume (world) was just written: everything that follows from it, grid box
@@ -74,6 +78,8 @@ struct PhysicsSystem::Impl {
   // Sync's common case, a box turned about the vertical only with no Bullet shape to keep up:
   // the volume, its yaw and its bounds in one pass.
   void SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs);
+  // Sync's most common case done in line (true), or nothing done (false: Sync it).
+  [[gnu::always_inline]] inline bool SyncBox(ColliderRecord& r, PoseMemo& memo);
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();
@@ -85,14 +91,21 @@ struct PhysicsSystem::Impl {
   // grid around them all.
   void ScanBody(const int32_t* slots, int32_t count);
   // Whether the slot's margin box still stands for its volume (see CandidatePairs).
-  bool MarginHolds(int32_t slot) const;
+  [[gnu::always_inline]] inline bool MarginHolds(int32_t slot) const;
   // Lists the slot's candidates afresh from the grid, around a new margin box.
   void FindCandidates(int32_t slot);
   // Tests the moved slot's candidate pairs, each pair of two moved volumes once.
   void TestCandidates(int32_t slot);
   // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
   // The scanner is the one of the two whose visit met the pair.
-  void Touch(int32_t first, int32_t second, int32_t scanner);
+  // Returns whether they overlap.
+  bool Touch(int32_t first, int32_t second, int32_t scanner);
+  // Touch for a pair known to overlap still: only its contact is refreshed. False when it has
+  // no contact (then nothing was done).
+  bool TouchStanding(int32_t slot, int32_t other);
+  // Whether the slot's margin box lies within the other's unturned box (see
+  // CandidatePairs::Entry::standing).
+  bool MarginWithin(int32_t slot, int32_t other) const;
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
   // Whether the two slots' volumes overlap (touching counts): the boxes settle most pairs, the
@@ -172,8 +185,13 @@ struct PhysicsSystem::Impl {
 
   // Scratch, reused so a step and a query allocate nothing once warm.
   std::vector<Event> enters, stays, exits;
-  // By slot, for the scan: what the collider does in it this step.
+  // By slot, for the scan: what the collider does in it this step (quiet outside the scan).
   std::vector<uint8_t> scans;
+  // The live slots in order (stale once a collider came or went), and the slots with work in
+  // this step's pair scan: the scan and the sweep walk these instead of the whole table.
+  std::vector<int32_t> live;
+  bool liveStale = true;
+  std::vector<int32_t> active;
 
   // The layer collision matrix: by layer, the layers its colliders are paired with (always
   // symmetric). Only the pair scan reads it; sphere overlaps, rays and controller sweeps keep

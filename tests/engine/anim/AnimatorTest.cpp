@@ -381,6 +381,49 @@ TEST_F(AnimatorTest, TurnsMatchEulerAnglesForEveryMixOfTurningAxes) {
   EXPECT_TRUE(Quaternion::Dot(still->localRotation(), Quaternion::Euler(30, 40, 50)) > 1 - 1e-6f);
 }
 
+// The game's own zombie clips, posed frame after frame (forwards, backwards, across the loop,
+// on the keys), against the plain reading: each track sampled on its own, Euler angles turned
+// by Quaternion::Euler.
+TEST_F(AnimatorTest, ZombieClipsPoseAsTheirKeysSayFrameAfterFrame) {
+  for (const char* name : {"Head", "ArmL"}) world->CreateGameObject(name, body);
+  for (const char* name : {"LegL", "LegR"}) world->CreateGameObject(name, &hero->transform());
+  const float times[] = {0, 0.01f, 0.02f, 0.25f, 0.2500001f, 0.5f, 0.74f, 0.99f, 1.0f, 1.37f, 0.3f, 0.0f, 2.999f, 0.6f};
+  for (const char* file : {"assets/anim/zombie.json", "assets/anim/zombie_limp.json", "assets/anim/zombie_lurch.json"}) {
+    animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load(file));
+    animator->Rebind();
+    const RuntimeAnimatorController& rc = *animator->runtimeAnimatorController().asset;
+    for (const char* state : {"Walk", "Run"}) {
+      animator->Play(state, 0, 0);
+      animator->SetBool("Run", std::string_view(state) == "Run");
+      const AnimationClip* playing = nullptr;
+      for (const AnimatorState& s : rc.controller->layers[0].states)
+        if (s.name == state) playing = rc.clips[s.clip];
+      ASSERT_NE(playing, nullptr) << file << " " << state;
+      const AnimationClip& clip = *playing;
+      for (float at : times) {
+        animator->Play(state, 0, at);
+        animator->Advance(0);
+        const float t = (at - std::floor(at)) * clip.length;
+        for (const AnimationTrack& track : clip.tracks) {
+          const Transform* part = hero->transform().Find(track.path);
+          ASSERT_NE(part, nullptr) << track.path;
+          const Vector3 v = track.Sample(t);
+          if (track.property == AnimatedProperty::LocalPosition) {
+            EXPECT_NEAR(Vector3::Distance(part->localPosition(), v), 0, 1e-6f) << file << " " << state << " " << track.path << " at " << at;
+            continue;
+          }
+          const Quaternion want = Quaternion::Euler(v).normalized(), got = part->localRotation();
+          EXPECT_GT(std::fabs(Quaternion::Dot(want, got)), 1 - 1e-6f) << file << " " << state << " " << track.path << " at " << at;
+          EXPECT_NEAR(got.x, want.x, 2e-6f) << file << " " << state << " " << track.path << " at " << at;
+          EXPECT_NEAR(got.y, want.y, 2e-6f);
+          EXPECT_NEAR(got.z, want.z, 2e-6f);
+          EXPECT_NEAR(got.w, want.w, 2e-6f);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {
   const FieldInfo* field = TypeOf<Animator>().FindField("controller");
   ASSERT_NE(field, nullptr);

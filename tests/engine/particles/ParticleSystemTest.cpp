@@ -123,27 +123,43 @@ TEST_F(ParticleSystemTest, AnEndedEffectsBufferServesTheNextEffect) {
   EXPECT_NE(first->particles().data(), second->particles().data());
 }
 
-// Listing effects makes spare buffers at load (one per kEffectsPerSpare of a capacity), and an
-// effect that plays takes the smallest spare that fits, leaving the big ones to big effects.
-TEST_F(ParticleSystemTest, ListedEffectsFindSpareBuffersThatFit) {
+// A load makes a buffer for every effect the level lists or holds switched off, so a horde's
+// death bursts all playing at once take buffers made at load, and an ended one's buffer is
+// free again for the next effect of its capacity.
+TEST_F(ParticleSystemTest, EveryEffectOfALoadedLevelCanPlayAtOnce) {
   auto& sim = *world->systemAs<ParticleSimulation>(SystemSlot::Particles);
-  auto sized = [&](int capacity) {
-    return MakeEffect([capacity](ParticleSystem& p) {
+  auto burst = [](int capacity) {
+    return [capacity](ParticleSystem& p) {
       p.playOnAwake = false;
+      p.looping = false;
+      p.duration = 0.25f;
+      p.startLifetime = 0.25f;
       p.maxParticles = capacity;
-    });
+      p.emission.bursts = {{0, capacity}};
+    };
   };
-  const size_t before = sim.spareCount();
-  ParticleSystem* big = sized(28);
   std::vector<ParticleSystem*> small;
-  for (uint32_t i = 0; i < 2 * ParticleSimulation::kEffectsPerSpare; ++i) small.push_back(sized(9));
-  ASSERT_EQ(sim.spareCount(), before + 3);
-  small[0]->Play();
-  EXPECT_EQ(sim.spareCount(), before + 2);
+  for (int i = 0; i < 20; ++i) small.push_back(MakeEffect(burst(9)));
+  ParticleSystem* big = MakeEffect(burst(28));
+  ParticleSystem* dormant = MakeEffect(burst(9));
+  dormant->gameObject().SetActive(false);
+  sim.SceneLoaded(const_cast<Scene&>(world->activeScene()));
+  const size_t made = sim.buffersMade(9);
+  ASSERT_GE(made, 21u);
+  ASSERT_GE(sim.buffersMade(28), 1u);
+
+  dormant->gameObject().SetActive(true);
+  for (ParticleSystem* p : small) p->Play();
+  dormant->Play();
   big->Play();
-  EXPECT_EQ(sim.spareCount(), before + 1) << "the big effect found the big buffer still spare";
-  small[1]->Play();
-  EXPECT_EQ(sim.spareCount(), before);
+  Seconds(kDt);
+  for (ParticleSystem* p : small) EXPECT_EQ(p->particleCount(), 9u);
+  EXPECT_EQ(dormant->particleCount(), 9u);
+  EXPECT_EQ(big->particleCount(), 28u);
+  EXPECT_EQ(sim.buffersMade(9), made) << "every buffer was made at load";
+  EXPECT_EQ(sim.freeBuffers(9), made - 21);
+  Seconds(0.5);
+  EXPECT_EQ(sim.freeBuffers(9), made);
 }
 
 TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {

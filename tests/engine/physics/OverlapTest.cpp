@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/internal/Overlap.h"
@@ -123,6 +124,48 @@ TEST(BoxCapsuleOverlap, UprightBoxAndStandingCapsuleAgreeWithTheGjkTest) {
   }
   EXPECT_GT(overlapping, 1000);
   EXPECT_LT(overlapping, compared - 1000);
+}
+
+TEST(BoxCapsuleOverlap, APathCalledClearKeepsTheCapsuleThatFarFromTheBoxAllTheWay) {
+  // The character's sweeps and contact tests leave out a box only on this word, so it must
+  // never be given for a box the capsule comes within the clearance of anywhere on its way
+  // (Bullet's distance, along the path, including standing still). Paths run past, over, into
+  // and beside turned boxes.
+  RandomSource random(23);
+  constexpr float kClearance = 0.01f;
+  int cleared = 0, blocked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const ColliderShape box = Box({random.Range(-2.0f, 2.0f), random.Range(0.0f, 2.0f), random.Range(-2.0f, 2.0f)},
+                                  {0, random.Range(0.0f, 360.0f), 0},
+                                  {random.Range(0.05f, 1.5f), random.Range(0.05f, 1.5f), random.Range(0.05f, 1.5f)});
+    ColliderShape capsule;
+    capsule.kind = ColliderShape::Kind::Capsule;
+    capsule.axis = 1;
+    capsule.radius = random.Range(0.1f, 0.6f);
+    capsule.halfHeight = random.Range(0.0f, 0.8f);
+    const Vector3 from{random.Range(-4.0f, 4.0f), random.Range(-1.0f, 3.0f), random.Range(-4.0f, 4.0f)};
+    const Vector3 to = i % 4 == 0 ? from
+                                  : from + Vector3{random.Range(-2.0f, 2.0f), random.Range(-0.5f, 0.5f), random.Range(-2.0f, 2.0f)};
+    const bool clear = overlap::StandingCapsulePathClear(box, overlap::UprightYaw(box.rotation), from, to, capsule.radius,
+                                                         capsule.halfHeight, kClearance);
+    btBoxShape shapeA(btVector3(box.halfExtents.x, box.halfExtents.y, box.halfExtents.z));
+    shapeA.setMargin(overlap::BoxMargin(box.halfExtents));
+    btCapsuleShape shapeB(capsule.radius, capsule.halfHeight * 2);
+    float nearest = 1e9f;
+    for (int k = 0; k <= 32; ++k) {
+      capsule.center = from + (to - from) * (static_cast<float>(k) / 32);
+      const btPointCollector result = GjkClosest(shapeA, box, shapeB, capsule);
+      nearest = std::min(nearest, result.m_hasResult ? result.m_distance : -1.0f);
+    }
+    if (clear) {
+      ASSERT_GT(nearest, kClearance - 1e-4f) << "path " << i;
+    }
+    cleared += clear;
+    blocked += nearest <= kClearance;
+  }
+  // Both kinds are met, and most paths well apart are called clear.
+  EXPECT_GT(blocked, 200);
+  EXPECT_GT(cleared, 1000);
 }
 
 TEST(BoxBoxOverlap, UprightShortcutsGiveTheGeneralAnswersExactly) {

@@ -41,19 +41,19 @@ TEST(EnemyDetector, RecruitsOnlyTheCharactersPhaseFromTheEndOfTheQueryUpToTheCap
   EXPECT_TRUE(Chasing(*z[4]) && Chasing(*z[3]) && Chasing(*z[2]));
   EXPECT_FALSE(Chasing(*z[1]) || Chasing(*z[0]) || Chasing(stranger));
 
-  // A chaser that went back to patrol is let go, and in the same frame the query's end
-  // recruits it again.
+  // A chaser that went back to patrol for another reason keeps its place, counts toward the
+  // cap, and is not switched to chasing again.
   Guarded(z[4], "test", [&] { z[4]->SwitchEnemyState(*z[4]->EnemyPatrolState); });
-  game.Run();
-  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[3], z[2], z[4]}));
-  EXPECT_TRUE(Chasing(*z[4]));
+  game.Run(3);
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[3], z[2]}));
+  EXPECT_FALSE(Chasing(*z[4]));
 
   // A dead chaser frees its slot; the next frame fills it from the end of the query again.
   z[3]->gameObject().SetActive(false);  // its body is gone from the queries
   Events::onEnemyIsDead.Raise(z[3]);
-  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[2], z[4]}));
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[2]}));
   game.Run();
-  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[2], z[4], z[1]}));
+  EXPECT_EQ(Chasers(detector), (std::vector<EnemyStateMachine*>{z[4], z[2], z[1]}));
   EXPECT_TRUE(Chasing(*z[1]));
 
   // The safe area empties the list (PlayerInteractions does that) and stops recruiting.

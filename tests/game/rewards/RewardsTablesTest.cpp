@@ -1,8 +1,10 @@
-// The end screen's two lookup tables at their edges: the needle's zones and the leaderboard's
-// rank bands.
+// The end screen's lookup tables: the needle's zones and the leaderboard's rank bands at their
+// edges, and the names the board draws from.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "game/rewards/LeaderBoardManager.h"
 #include "game/rewards/LevelEndScoreMultiplierController.h"
@@ -28,6 +30,14 @@ TEST(LeaderBoardBands, BandForEachRankRange) {
       {201, 1500},  {250, 1500},  {251, 2000},  {350, 2000},  {351, 2500},  {400, 2500},  {401, 3000},
       {500, 3000},  {501, 4000},  {600, 4000}};
   for (auto [rank, band] : bands) EXPECT_EQ(LeaderBoardManager::RankBand(rank), band) << rank;
+}
+
+TEST(LeaderBoardNames, TheTwentyFirstNamesInTheirOrder) {
+  const std::vector<std::string_view> expected = {
+      "James", "Helen", "Stephanie", "Tyler",    "Noah",     "Amber",   "Jeffrey", "Robert", "John",   "Joe",
+      "Bob",   "Varel", "David",     "Banana",   "Mary",     "Patricia", "Jennifer", "Barbara", "Anthony", "Sandra"};
+  const auto names = LeaderBoardManager::Names();
+  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);
 }
 
 }  // namespace
