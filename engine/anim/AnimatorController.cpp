@@ -296,38 +296,55 @@ AnimatorTrackView TrackView(const AnimationTrack& t, uint32_t channel) {
   return view;
 }
 
-// A one-axis rotation track's turns (worked out in double, so each key's rotation is as close as
-// float holds it) and the series reach its frames need; the other rotations' reach from their
-// turning axes' half angles.
+// The rotation of Euler half angles h (x, y, z), in double: Quaternion::Euler's yaw * pitch * roll.
+Quaternion EulerOfHalfAngles(const double h[3]) {
+  const double sx = std::sin(h[0]), cx = std::cos(h[0]), sy = std::sin(h[1]), cy = std::cos(h[1]);
+  const double sz = std::sin(h[2]), cz = std::cos(h[2]);
+  return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+          static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+// A rotation track's turns when it turns one or two axes (each key's rotations worked out in
+// double, so they are as close as float holds them), and the series reach its frames need; the
+// other rotations' reach from their turning axes' half angles.
 void AddTurns(AnimatorTrackView& view, std::vector<AnimatorTurnKey>& turns, std::vector<uint32_t>& firstTurn) {
   firstTurn.push_back(static_cast<uint32_t>(turns.size()));
   if (view.property != AnimatedProperty::LocalRotation || view.constant) return;
-  constexpr double kHalfRadians = 3.14159265358979323846 / 360;
-  auto axis = [&](uint32_t key, int k) {
+  constexpr double kHalfRadians = 3.14159265358979323846 / 360, kQuarter = 3.14159265358979323846 / 2;
+  auto half = [&](uint32_t key, int k) {
     const Vector3 v = view.values[key];
     return (k == 0 ? v.x : k == 1 ? v.y : v.z) * kHalfRadians;
   };
+  int axes[3], count = 0;
+  for (int k = 0; k < 3; ++k)
+    if (view.varyingAxes & (1u << k)) axes[count++] = k;
   double widest = 0;
-  if (view.loneAxis < 0) {
+  if (count > 2) {
     for (uint32_t key = 0; key < view.keyCount; ++key)
-      for (int k = 0; k < 3; ++k)
-        if (view.varyingAxes & (1u << k)) widest = std::max(widest, std::fabs(axis(key, k)));
+      for (int i = 0; i < count; ++i) widest = std::max(widest, std::fabs(half(key, axes[i])));
     view.seriesReach = SinCosReachFor(static_cast<float>(widest));
     return;
   }
-  const Quaternion c = view.alongCos, s = view.alongSin;
+  view.turnAxes = static_cast<uint8_t>(count);
   for (uint32_t key = 0; key < view.keyCount; ++key) {
-    const double h = axis(key, view.loneAxis);
-    const double reach = key + 1 < view.keyCount ? axis(key + 1, view.loneAxis) - h : 0.0;
-    const double ch = std::cos(h), sh = std::sin(h);
     AnimatorTurnKey turn;
-    turn.at = {static_cast<float>(ch * c.x + sh * s.x), static_cast<float>(ch * c.y + sh * s.y),
-               static_cast<float>(ch * c.z + sh * s.z), static_cast<float>(ch * c.w + sh * s.w)};
-    turn.toward = {static_cast<float>(ch * s.x - sh * c.x), static_cast<float>(ch * s.y - sh * c.y),
-                   static_cast<float>(ch * s.z - sh * c.z), static_cast<float>(ch * s.w - sh * c.w)};
-    turn.reach = static_cast<float>(reach);
+    double h[3] = {half(key, 0), half(key, 1), half(key, 2)};
+    for (int i = 0; i < count; ++i) {
+      const double reach = key + 1 < view.keyCount ? half(key + 1, axes[i]) - h[axes[i]] : 0.0;
+      turn.reach[i] = static_cast<float>(reach);
+      turn.halfReach[i] = turn.reach[i] / 2;
+      h[axes[i]] += static_cast<double>(turn.halfReach[i]);
+      widest = std::max(widest, std::fabs(reach) / 2);
+    }
+    for (int j = 0; j < (1 << count); ++j) {
+      // Bit 0 of j: the last turning axis a quarter on; bit 1: the first (as TurnAt mixes them).
+      double on[3] = {h[0], h[1], h[2]};
+      if (count == 1 && (j & 1)) on[axes[0]] += kQuarter;
+      if (count == 2 && (j & 1)) on[axes[1]] += kQuarter;
+      if (count == 2 && (j & 2)) on[axes[0]] += kQuarter;
+      turn.q[j] = EulerOfHalfAngles(on);
+    }
     turns.push_back(turn);
-    widest = std::max(widest, std::fabs(reach));
   }
   view.seriesReach = SinCosReachFor(static_cast<float>(widest));
 }
@@ -377,7 +394,7 @@ void Finish(RuntimeAnimatorController& rc) {
   }
   // The turn table is complete: now its keys stay where they are.
   for (size_t k = 0; k < rc.tracks.size(); ++k)
-    if (rc.tracks[k].loneAxis >= 0 && !rc.tracks[k].constant) rc.tracks[k].turns = rc.turnKeys.data() + firstTurn[k];
+    if (rc.tracks[k].turnAxes > 0) rc.tracks[k].turns = rc.turnKeys.data() + firstTurn[k];
   rc.keyTimes.clear();
   rc.clipKeyTimes.assign(rc.clips.size(), {0, 0});
   rc.maxKeyTimesPerClip = 0;

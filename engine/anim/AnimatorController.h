@@ -126,13 +126,14 @@ struct AnimatorChannel {
 
 // How many terms of the sine and cosine series an angle needs: a clip's turns are mostly small,
 // and the series for a small angle reaches float precision in a few terms.
+// (The first term left out is below 3e-8 within each reach.)
 enum class SinCosReach : uint8_t {
-  Small,  // |x| <= 0.125 rad
-  Half,   // |x| <= 0.5 rad
+  Small,  // |x| <= 0.28 rad
+  Half,   // |x| <= 0.6 rad
   Wide,   // any angle (a long series up to a quarter turn, the library's beyond)
 };
 inline SinCosReach SinCosReachFor(float maxAbsRadians) {
-  return maxAbsRadians <= 0.125f ? SinCosReach::Small : maxAbsRadians <= 0.5f ? SinCosReach::Half : SinCosReach::Wide;
+  return maxAbsRadians <= 0.28f ? SinCosReach::Small : maxAbsRadians <= 0.6f ? SinCosReach::Half : SinCosReach::Wide;
 }
 
 // Sine and cosine of `x` radians, to float precision for any |x| within `reach`.
@@ -190,14 +191,19 @@ struct AnimatorKeySpan {
   }
 };
 
-// One key of a one-axis turn, set up at load to turn on toward the next key: between the two,
-// at a fraction f of the way, the rotation is cos x * at + sin x * toward with x = reach * f
-// (the Euler product is linear in the turning axis' sine and cosine, and the half angle grows
-// linearly between keys).
+// One key of a rotation track that turns one or two Euler axes, set up at load to turn on
+// toward the next key. The Euler product is linear in each axis' half-angle sine and cosine,
+// and a half angle grows linearly between keys: at a fraction f of the way to the next key,
+// axis i stands x_i = reach[i] * f - reach[i] / 2 from its angle halfway between the keys, and
+// the rotation is
+//   one axis:  cos x0 * q[0] + sin x0 * q[1]
+//   two axes:  cos x0 cos x1 * q[0] + cos x0 sin x1 * q[1] + sin x0 cos x1 * q[2] + sin x0 sin x1 * q[3]
+// where each q is the halfway rotation with the turned axes a quarter turn (in half angle) on or
+// not. From halfway, the series reach half the angle between keys.
 struct AnimatorTurnKey {
-  Quaternion at;          // the rotation at this key
-  Quaternion toward;      // its derivative by the half angle
-  float reach = 0;        // [Units: rad] the half angle from this key to the next (0 at the last)
+  Quaternion q[4];
+  float reach[2] = {0, 0};  // [Units: rad] the half angles from this key to the next (0 at the last)
+  float halfReach[2] = {0, 0};
 };
 
 // A clip track as a frame reads it: its keys where the clip keeps them and the channel it feeds.
@@ -219,9 +225,10 @@ struct AnimatorTrackView {
   // Euler product is linear in each axis' sine and cosine).
   Quaternion alongCos, alongSin;
   Quaternion constantRotation;  // a constant rotation track's value, normalised as parts keep it
-  // One-axis rotation tracks: a turn per key (keyCount of them). The series reach covers every
-  // turn's reach for these, and every half angle of the turning axes for the other rotations.
+  // Rotation tracks turning one or two axes: a turn per key (keyCount of them). The series reach
+  // covers every turn's reach for these, and every half angle of the turning axes for the others.
   const AnimatorTurnKey* turns = nullptr;
+  uint8_t turnAxes = 0;  // 1 or 2 with turns
   SinCosReach seriesReach = SinCosReach::Wide;
 
   Vector3 At(const AnimatorKeySpan& span) const {
@@ -245,13 +252,19 @@ struct AnimatorTrackView {
     if (turns) return TurnAt(span);
     return Rotation(At(span));
   }
-  // A one-axis track's rotation: only that axis' angle is interpolated.
-  Quaternion TurnAt(const AnimatorKeySpan& span) const {
+  // A track with turns: only the turning axes' angles are interpolated.
+  [[gnu::always_inline]] Quaternion TurnAt(const AnimatorKeySpan& span) const {
     const AnimatorTurnKey& k = turns[span.lo];
-    float s, c;
-    SinCos(k.reach * span.t, seriesReach, s, c);
-    return {c * k.at.x + s * k.toward.x, c * k.at.y + s * k.toward.y, c * k.at.z + s * k.toward.z,
-            c * k.at.w + s * k.toward.w};
+    float s0, c0;
+    SinCos(k.reach[0] * span.t - k.halfReach[0], seriesReach, s0, c0);
+    if (turnAxes == 1) return Mix(c0, k.q[0], s0, k.q[1]);
+    float s1, c1;
+    SinCos(k.reach[1] * span.t - k.halfReach[1], seriesReach, s1, c1);
+    const Quaternion a = Mix(c1, k.q[0], s1, k.q[1]), b = Mix(c1, k.q[2], s1, k.q[3]);
+    return Mix(c0, a, s0, b);
+  }
+  static Quaternion Mix(float a, Quaternion p, float b, Quaternion q) {
+    return {a * p.x + b * q.x, a * p.y + b * q.y, a * p.z + b * q.z, a * p.w + b * q.w};
   }
   Quaternion LoneAxisRotation(float degrees) const {
     float s, c;

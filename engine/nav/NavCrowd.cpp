@@ -111,7 +111,6 @@ void NavCrowd::Reserve(Path& path, int count) {
 int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Params& params) {
   const int index = size();
   Hot h{};
-  h.flags = kNeighboursStale;
   dtVcopy(h.pos, pos);
   dtVcopy(h.next, pos);
   hot_.push_back(h);
@@ -131,17 +130,6 @@ int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Pa
 NavMeshAgent* NavCrowd::Remove(int index) {
   const size_t i = static_cast<size_t>(index), last = hot_.size() - 1;
   NavMeshAgent* moved = nullptr;
-  // The others' lists forget the leaver and follow the last agent to its new index, so they
-  // stay good until their next look round.
-  const int from = static_cast<int>(last);
-  for (size_t a = 0; a <= last; ++a) {
-    Hot& h = hot_[a];
-    int* nb = neighbours_[a].index;
-    int kept = 0;
-    for (int k = 0; k < h.neighbourCount; ++k)
-      if (nb[k] != index) nb[kept++] = nb[k] == from ? index : nb[k];
-    h.neighbourCount = static_cast<uint8_t>(kept);
-  }
   if (i != last) {
     hot_[i] = hot_[last];
     corners_[i] = corners_[last];
@@ -256,6 +244,8 @@ void NavCrowd::FindNeighbours(int i) {
   const int cell = cellOf_[static_cast<size_t>(i)];
   const int cx = cell % cellsX_, cz = cell / cellsX_;
   // Cells of a row lie one after another in the sorted lists: a block of cells is read row by row.
+  // Farther than `worst` nobody gets in: the range, and once the list is full its last.
+  float worst = limit;
   auto scan = [&](int reach) {
     const int x0 = std::max(0, cx - reach), x1 = std::min(cellsX_ - 1, cx + reach);
     const int z0 = std::max(0, cz - reach), z1 = std::min(cellsZ_ - 1, cz + reach);
@@ -265,9 +255,7 @@ void NavCrowd::FindNeighbours(int i) {
         const Spot& o = spots_[static_cast<size_t>(k)];
         const float dx = o.x - x, dz = o.z - z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 >= limit || (count == kMaxNeighbours && d2 >= best[kMaxNeighbours - 1]) || o.index == i ||
-            std::abs(o.y - y) > kLevelGap)
-          continue;
+        if (d2 >= worst || o.index == i || std::abs(o.y - y) > kLevelGap) continue;
         int at = count < kMaxNeighbours ? count++ : kMaxNeighbours - 1;
         while (at > 0 && best[at - 1] > d2) {
           best[at] = best[at - 1];
@@ -276,6 +264,7 @@ void NavCrowd::FindNeighbours(int i) {
         }
         best[at] = d2;
         found[at] = o.index;
+        if (count == kMaxNeighbours) worst = best[kMaxNeighbours - 1];
       }
     }
   };
@@ -285,10 +274,10 @@ void NavCrowd::FindNeighbours(int i) {
   // outside the block may be a little nearer than its last, which changes nothing a walker does).
   if (count < kMaxNeighbours && range > cellSize_) {
     count = 0;
+    worst = limit;
     scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
-  h.flags = static_cast<uint8_t>(h.flags & ~kNeighboursStale);
 }
 
 void NavCrowd::FindCorners(int i) {
@@ -696,10 +685,8 @@ void NavCrowd::Step(float dt) {
   ++steps_;
   BuildGrid();
   for (int i = 0; i < n; ++i) {
+    FindNeighbours(i);
     Hot& h = hot_[static_cast<size_t>(i)];
-    // Every other step: in a step an agent moves a tenth of a metre at most, and a list a step
-    // old still holds those nearest.
-    if (((steps_ + static_cast<unsigned>(i)) & 1u) == 0 || (h.flags & kNeighboursStale)) FindNeighbours(i);
     if (h.flags & kMoving) {
       const unsigned phase = steps_ + static_cast<unsigned>(i);
       if (phase % kShortcutEvery == 0) Shortcut(i);

@@ -30,8 +30,9 @@ constexpr int32_t kBodyRun = 8;
 // How many slots ahead of the scan the partner lists are fetched.
 constexpr size_t kAhead = 8;
 // [Units: m] How far a volume's margin box reaches past it when it looks for candidates: a
-// zombie walks out of it every several steps.
-constexpr float kMargin = 0.25f;
+// zombie walks out of it about every twenty steps. Measured on the horde arena, 1 m beat 0.25
+// and 0.5 at 500 and 2,000 zombies: the longer lists cost less than the looks they spare.
+constexpr float kMargin = 1.0f;
 
 }  // namespace
 
@@ -251,21 +252,49 @@ void PhysicsSystem::Impl::FindCandidates(int32_t slot) {
 
 void PhysicsSystem::Impl::TestCandidates(int32_t slot) {
   const bool body = grid.box(slot).body;
-  for (const CandidatePairs::Entry& e : candidates.of(slot)) {
+  const ListPool<CandidatePairs::Entry>::View list = candidates.of(slot);
+  for (CandidatePairs::Entry& e : list) {
     const int32_t other = e.other;
+    // This side moved: what stood on its volume from the other side holds no more.
+    candidates.of(other)[e.back].standing = 0;
     // Two moved volumes test their pair once, from the lower slot.
     if (other < slot && scans[static_cast<size_t>(other)] == kTestsCandidates) continue;
+    // A volume kept to its margin box within the other's unturned box, the other as it was,
+    // still overlaps it: the contact is refreshed without a test.
+    if (e.standing && !record(other).moved && TouchStanding(slot, other)) continue;
     // A pair of bodies is tested lower slot first, a body and a static volume body first, as
     // they always were.
     const bool otherBody = grid.box(other).body;
     const bool slotFirst = body && (!otherBody || slot < other);
-    if (slotFirst) Touch(slot, other, slot);
-    else Touch(other, slot, slot);
+    const bool touching = slotFirst ? Touch(slot, other, slot) : Touch(other, slot, slot);
+    e.standing = touching && MarginWithin(slot, other);
   }
 }
 
-void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
-  if (!Overlapping(first, second)) return;
+bool PhysicsSystem::Impl::MarginWithin(int32_t slot, int32_t other) const {
+  // Within an unturned box a volume's box overlaps it, whatever the volume (see Overlapping),
+  // and the volume keeps within its margin box.
+  const ColliderShape& outer = record(other).world;
+  if (outer.kind != ColliderShape::Kind::Box || outer.rotation.x != 0 || outer.rotation.y != 0 || outer.rotation.z != 0)
+    return false;
+  const GridBox& out = grid.box(other);
+  const CandidatePairs::Margin& m = candidates.margin(slot);
+  return m.valid & (out.min.x <= m.min.x) & (m.max.x <= out.max.x) & (out.min.y <= m.min.y) & (m.max.y <= out.max.y) &
+         (out.min.z <= m.min.z) & (m.max.z <= out.max.z);
+}
+
+bool PhysicsSystem::Impl::TouchStanding(int32_t slot, int32_t other) {
+  // Touch's refresh of a standing contact.
+  const uint32_t index = contacts.IndexOf(slot, other);
+  if (index == ContactTable::kNone) return false;
+  Contact& contact = contacts.at(index);
+  contact.lastStep = stepIndex;
+  if (contact.entered && ((Hears(slot) | Hears(other)) & kHearsStays)) stays.push_back(MakeEvent(contact.key, index));
+  return true;
+}
+
+bool PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) {
+  if (!Overlapping(first, second)) return false;
   uint32_t index = contacts.IndexOf(scanner, scanner == first ? second : first);
   const bool inserted = index == ContactTable::kNone;
   if (inserted) index = contacts.Insert(first, second);
@@ -278,6 +307,7 @@ void PhysicsSystem::Impl::Touch(int32_t first, int32_t second, int32_t scanner) 
   } else if (contact.entered && ((Hears(first) | Hears(second)) & kHearsStays)) {
     stays.push_back(MakeEvent(contact.key, index));
   }
+  return true;
 }
 
 void PhysicsSystem::Impl::SweepContacts() {

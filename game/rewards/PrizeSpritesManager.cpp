@@ -61,9 +61,12 @@ void PrizeSpritesManager::PrizeSprites::Reflect(TypeBuilder<PrizeSprites>& t) {
 
 void PrizeSpritesManager::Awake() {
   if (!PlayerPrefs::HasKey(kOrderKey)) PlayerPrefs::SetInt(kOrderKey, 0);
-  prizeSpritesOrder = PlayerPrefs::GetInt(kOrderKey);
+  // Saved progress the game never writes (a negative index or percentage, a NaN) reads as the
+  // start of its range; left as it stands, it would switch the panel off for good or never fill.
+  prizeSpritesOrder = std::max(PlayerPrefs::GetInt(kOrderKey), 0);
   if (!PlayerPrefs::HasKey(kPercentageKey)) PlayerPrefs::SetFloat(kPercentageKey, 0.0f);
   percentage = PlayerPrefs::GetFloat(kPercentageKey, 0.0f);
+  if (!(percentage >= 0.0f)) percentage = 0.0f;
 }
 
 void PrizeSpritesManager::OnEnable() {

@@ -10,8 +10,8 @@ void CandidatePairs::Reserve(size_t count) {
 
 void CandidatePairs::Link(int32_t a, int32_t b) {
   const uint32_t inA = lists_.size(a), inB = lists_.size(b);
-  lists_.Push(a, {b, inB});
-  lists_.Push(b, {a, inA});
+  lists_.Push(a, {b, inB, 0});
+  lists_.Push(b, {a, inA, 0});
 }
 
 void CandidatePairs::Drop(int32_t slot) {

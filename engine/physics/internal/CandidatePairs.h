@@ -19,7 +19,11 @@ class CandidatePairs {
  public:
   struct Entry {
     int32_t other;
-    uint32_t back;  // where the other side's entry for this pair sits in its list
+    uint32_t back : 31;  // where the other side's entry for this pair sits in its list
+    // The pair overlaps for sure while this side keeps to its margin box and the other side
+    // stays as it is: the margin box lies within the other's unturned box. Cleared whenever
+    // the other side moves; a new look makes the list afresh.
+    uint32_t standing : 1;
   };
   // A volume's margin box, as of its last look at the grid.
   struct Margin {

@@ -98,7 +98,14 @@ struct PhysicsSystem::Impl {
   void TestCandidates(int32_t slot);
   // Tests the pair, and refreshes its contact when it overlaps (made and entered when new).
   // The scanner is the one of the two whose visit met the pair.
-  void Touch(int32_t first, int32_t second, int32_t scanner);
+  // Returns whether they overlap.
+  bool Touch(int32_t first, int32_t second, int32_t scanner);
+  // Touch for a pair known to overlap still: only its contact is refreshed. False when it has
+  // no contact (then nothing was done).
+  bool TouchStanding(int32_t slot, int32_t other);
+  // Whether the slot's margin box lies within the other's unturned box (see
+  // CandidatePairs::Entry::standing).
+  bool MarginWithin(int32_t slot, int32_t other) const;
   // Contacts not touched by the scan: kept where neither side changed, otherwise gone.
   void SweepContacts();
   // Whether the two slots' volumes overlap (touching counts): the boxes settle most pairs, the

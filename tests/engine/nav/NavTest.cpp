@@ -225,6 +225,42 @@ TEST_F(NavWorld, MovedOrWarpedAwayFromItsPathTheAgentCarriesOnFromThere) {
   }
 }
 
+// Agents' objects usually sit under a group (a phase): the agent walks in world space whatever
+// the group's pose, and the group moved by code moves the agent with it.
+TEST_F(NavWorld, AgentUnderAMovedGroupWalksInWorldSpaceAndCarriesOnFromWhereTheGroupTookIt) {
+  Floor();
+  ASSERT_TRUE(nav->Bake("floor"));
+  struct Case {
+    const char* what;
+    Vector3 position, scale;
+    float yaw;  // [Units: deg]
+  };
+  const Case cases[] = {
+      {"at the origin", {0, 0, 0}, {1, 1, 1}, 0},
+      {"offset", {3, 0, -2}, {1, 1, 1}, 0},
+      {"turned and scaled", {-1, 0, 2}, {2, 2, 2}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* group = world.CreateGameObject("Group");
+    group->transform().SetPosition(c.position);
+    group->transform().SetLocalScale(c.scale);
+    group->transform().SetLocalEulerAngles({0, c.yaw, 0});
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    a->transform().SetParent(&group->transform());
+    a->SetDestination({8, 0, 8});
+    Run(1.0);
+    const Vector3 before = Pos(a);
+    EXPECT_GT(Vector3::Dot(a->transform().forward(), Vector3(1, 0, 1).normalized()), 0.95f);  // faces its way
+    group->transform().SetPosition(c.position + Vector3{0, 0, 3});
+    world.RunFrame(kFrame);
+    EXPECT_LT(FlatDistance(Pos(a), before + Vector3{0, 0, 3}), 0.2f);
+    ASSERT_TRUE(RunUntil([&] { return !a->hasPath(); }, 15));
+    EXPECT_LT(FlatDistance(Pos(a), {8, 0, 8}), 0.1f);
+    group->SetActive(false);
+  }
+}
+
 TEST_F(NavWorld, StoppedAgentHaltsKeepsItsPathAndWalksOnWhenReleased) {
   Floor();
   ASSERT_TRUE(nav->Bake("floor"));

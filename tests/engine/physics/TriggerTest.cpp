@@ -458,5 +458,56 @@ TEST(PhysicsTriggers, ContactsFollowTheVolumesStepByStepHoweverTheyMove) {
   }
 }
 
+// A small body creeping about inside a room-sized zone keeps its contact without a test while
+// it stays within its margin box and the zone stays as it is; whatever the zone does (moves
+// off, shrinks away, turns, turns solid) or the body does (walks out) ends it at that step.
+TEST(PhysicsTriggers, ABodyRestingInsideARoomSizedZoneLeavesItTheStepEitherSideChanges) {
+  struct Case {
+    const char* name;
+    float walk;  // [Units: m] the body's step along x, from x = 5
+    void (*change)(GameObject& zone, BoxCollider& box);  // at step 60
+    bool inAfter;  // still overlapping after the change (the walk alone decides, when set)
+  };
+  const Case cases[] = {
+      {"the body walks out", 0.05f, [](GameObject&, BoxCollider&) {}, true},
+      {"the zone jumps away", 0.01f, [](GameObject& z, BoxCollider&) { z.transform().SetPosition({100, 0, 0}); }, false},
+      {"the zone shrinks away", 0.01f, [](GameObject&, BoxCollider& b) { b.center = {-8, 0, 0}, b.size = {1, 4, 1}; }, false},
+      {"the zone turns about the body", 0.01f,
+       [](GameObject& z, BoxCollider& b) {
+         b.size = {30, 4, 2};
+         z.transform().SetRotation(Quaternion::Euler({0, 90, 0}));
+       },
+       false},
+      {"the zone turns solid", 0.01f, [](GameObject&, BoxCollider& b) { b.isTrigger = false; }, false},
+  };
+  // Made in either order, so either side's test of the pair comes first.
+  for (const bool zoneFirst : {true, false})
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (zoneFirst ? ", zone made first" : ", body made first"));
+    PhysicsWorld w;
+    GameObject* zone = zoneFirst ? w.Object("zone", {}) : nullptr;
+    GameObject* mover = w.Object("mover", {5, 0, 0});
+    if (!zoneFirst) zone = w.Object("zone", {});
+    mover->AddComponent<Rigidbody>();
+    BoxCollider* zoneBox = w.Box(zone, {20, 4, 20}, true);
+    BoxCollider* moverBox = w.Box(mover, {1, 1, 1});
+    w.Listen(zone);
+    bool wasIn = false;
+    for (int i = 0; i < 140; ++i) {
+      if (i == 60) c.change(*zone, *zoneBox);
+      mover->transform().SetPosition({5 + c.walk * static_cast<float>(i), 0, 0});
+      w.Step();
+      const bool in = zoneBox->isTrigger && zoneBox->bounds().Intersects(moverBox->bounds()) && (i < 60 || c.inAfter);
+      const Log expected = in && wasIn ? Log{"zone stay mover"}
+                           : in          ? Log{"zone enter mover"}
+                           : wasIn       ? Log{"zone exit mover"}
+                                         : Log{};
+      ASSERT_EQ(w.TakeLog(), expected) << "step " << i;
+      wasIn = in;
+    }
+    EXPECT_FALSE(wasIn);
+  }
+}
+
 }  // namespace
 }  // namespace evac::physics_test

@@ -259,6 +259,110 @@ TEST_F(TransformTest, IdentityPartFollowsItsParentUntilItHasAPoseOfItsOwn) {
   }
 }
 
+// Marks spread down from a set and stop at parts already marked; only parents keep world
+// values, leaves work theirs out, and a part turns from one to the other as children come and
+// go. Against a plain reference (each pose composed from the root down on every read) through
+// random sets, re-parents, sibling moves and partial reads, every part must read the reference
+// pose, and its version must move whenever that pose moved since the part was last read.
+TEST_F(TransformTest, RandomSetsReparentsAndPartialReadsMatchAPlainReference) {
+  struct Reference {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  const auto reference = [](const auto& self, const Transform& t) -> Reference {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const Reference p = self(self, *t.parent());
+    return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
+            Vector3::Scale(p.scale, t.localScale())};
+  };
+  std::vector<Transform*> parts;
+  for (int i = 0; i < 14; ++i) parts.push_back(&Make("P", i == 0 ? nullptr : parts[static_cast<size_t>(i - 1) / 2]));
+  struct Seen {
+    Reference pose;
+    uint64_t version = 0;
+  };
+  std::vector<Seen> seen(parts.size());
+  std::mt19937 rng(11);
+  auto pick = [&] { return parts[rng() % parts.size()]; };
+  auto value = [&] { return static_cast<float>(static_cast<int>(rng() % 7) - 3); };
+  for (int step = 0; step < 3000; ++step) {
+    Transform& t = *pick();
+    switch (rng() % 9) {
+      case 0: t.SetLocalPosition(rng() % 3 == 0 ? Vector3{} : Vector3{value(), value(), value()}); break;
+      case 1: t.SetLocalRotation(rng() % 3 == 0 ? Quaternion::identity() : Quaternion::Euler(value() * 30, value() * 20, 0)); break;
+      case 2: t.SetLocalScale(rng() % 3 == 0 ? Vector3{1, 1, 1} : Vector3{1 + std::abs(value()), 1, 2}); break;
+      case 3: {
+        Transform* to = rng() % 4 == 0 ? nullptr : pick();
+        t.SetParent(to, rng() % 2 == 0);  // a cycle is refused, as it should be
+        break;
+      }
+      case 4: t.SetSiblingIndex(static_cast<int>(rng() % 3)); break;
+      case 5: t.SetPositionAndRotation({value(), value(), value()}, Quaternion::Euler(0, value() * 40, 0)); break;
+      default: {  // a read: of the position alone now and then, as culling reads it
+        const size_t i = static_cast<size_t>(std::find(parts.begin(), parts.end(), &t) - parts.begin());
+        const Reference want = reference(reference, t);
+        if (rng() % 3 == 0) {
+          ASSERT_TRUE(Near(t.position(), want.position, 1e-3f)) << "step " << step;
+          break;
+        }
+        const Transform::WorldPose pose = t.worldPose();
+        ASSERT_TRUE(Near(pose.position, want.position, 1e-3f)) << "step " << step;
+        ASSERT_TRUE(pose.rotation == want.rotation) << "step " << step;
+        ASSERT_TRUE(Near(pose.scale, want.scale, 1e-3f)) << "step " << step;
+        const bool moved = !Near(want.position, seen[i].pose.position, 1e-5f) ||
+                           !(want.rotation == seen[i].pose.rotation) || !Near(want.scale, seen[i].pose.scale, 1e-5f);
+        if (moved) {
+          ASSERT_NE(pose.version, seen[i].version) << "step " << step;
+        }
+        seen[i] = {want, pose.version};
+      }
+    }
+  }
+}
+
+// Whether a part's local values are its world ones: true only while every ancestor sits at its
+// own parent's origin unturned and unscaled, and any change up the chain shows at once.
+TEST_F(TransformTest, LocalIsWorldFollowsEveryAncestor) {
+  Transform& top = Make("Top");
+  Transform& phase = Make("Phase", &top);
+  Transform& zombie = Make("Zombie", &phase);
+  Transform& model = Make("Model", &zombie);
+  zombie.SetPositionAndRotation({3, 0, -2}, Quaternion::Euler(0, 40, 0));  // its own pose is not its parents'
+  EXPECT_TRUE(top.localIsWorld());
+  const std::function<void()> setups[] = {
+      [&] { phase.SetLocalPosition({0, 0.5f, 0}); },
+      [&] { top.SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+      [&] { phase.SetLocalScale({2, 2, 2}); },
+      [&] { (void)zombie.position(); top.SetLocalPosition({1, 0, 0}); },  // read clean, then moved above
+  };
+  for (size_t i = 0; i < std::size(setups); ++i) {
+    EXPECT_TRUE(zombie.localIsWorld()) << "setup " << i;
+    EXPECT_EQ(zombie.position(), zombie.localPosition()) << "setup " << i;
+    EXPECT_FALSE(model.localIsWorld()) << "the zombie is off the origin";
+    setups[i]();
+    EXPECT_FALSE(zombie.localIsWorld()) << "setup " << i;
+    EXPECT_FALSE(Near(zombie.position(), zombie.localPosition()) && zombie.rotation() == zombie.localRotation() &&
+                 Near(zombie.lossyScale(), zombie.localScale()))
+        << "setup " << i;
+    // Back to the origin: the answer and the world values follow.
+    for (Transform* t : {&top, &phase}) {
+      t->SetLocalPosition({0, 0, 0});
+      t->SetLocalRotation(Quaternion::identity());
+      t->SetLocalScale({1, 1, 1});
+    }
+  }
+  // Written through the world values under such parents, the local ones are exactly those.
+  zombie.SetPosition({1.25f, 0.5f, -7.75f});
+  EXPECT_EQ(zombie.localPosition(), (Vector3{1.25f, 0.5f, -7.75f}));
+  Transform& aside = Make("Aside");
+  aside.SetLocalPosition({0, 1, 0});
+  zombie.SetParent(&aside, false);
+  EXPECT_FALSE(zombie.localIsWorld());
+  zombie.SetParent(nullptr, false);
+  EXPECT_TRUE(zombie.localIsWorld());
+}
+
 // The pool behind transforms: distinct aligned slots, blocks handed back when emptied (all but
 // the last one with room), and slots that outlive their pool (templates of the asset database
 // go after the World's own state) still given back safely.
