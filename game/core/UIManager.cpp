@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -334,7 +335,7 @@ void UIManager::NextLevel() {
   const int c = SceneManager::activeSceneIndex();
   if (c + 1 < n) {
     if (isRandom && loopCount >= 1) {
-      int r = Random::Range(loopStartIndex, n);  // [loopStartIndex, n - 1]
+      int r = Random::Range(LoopStart(n), n);  // [loopStartIndex, n - 1]
       // Never the level just played: step to a neighbour instead.
       if (r == c) r = r + 1 < n ? r + 1 : r - 1;
       SceneManager::LoadScene(r);
@@ -348,7 +349,7 @@ void UIManager::NextLevel() {
       PlayerPrefs::SetFloat(kScoreKey, score);
       PlayerPrefs::SetInt(kLoopCountKey, loopCount);
     }
-    SceneManager::LoadScene(loopStartIndex);
+    SceneManager::LoadScene(LoopStart(n));
     SaveLevelWeapon();
   }
 
@@ -356,6 +357,16 @@ void UIManager::NextLevel() {
   inGameScore = 0;
   if (Events::StopConfettiesEvent.HasSubscribers()) Events::StopConfettiesEvent.Raise();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
+}
+
+int UIManager::LoopStart(int sceneCount) {
+  if (loopStartIndex >= 0 && loopStartIndex < sceneCount) return loopStartIndex;
+  // Not through the debug log, which the game switches off: this is authored data gone wrong.
+  if (!loopStartReported_)
+    std::fprintf(stderr, "evac: UIManager.loopStartIndex %d is outside the build list (%d scenes); the loop starts at scene 0\n",
+                 loopStartIndex, sceneCount);
+  loopStartReported_ = true;
+  return 0;
 }
 
 Routine UIManager::ProtectScreen() {
