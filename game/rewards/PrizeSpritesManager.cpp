@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -63,10 +64,17 @@ void PrizeSpritesManager::Awake() {
   if (!PlayerPrefs::HasKey(kOrderKey)) PlayerPrefs::SetInt(kOrderKey, 0);
   // Saved progress the game never writes (a negative index or percentage, a NaN) reads as the
   // start of its range; left as it stands, it would switch the panel off for good or never fill.
-  prizeSpritesOrder = std::max(PlayerPrefs::GetInt(kOrderKey), 0);
+  prizeSpritesOrder = PlayerPrefs::GetInt(kOrderKey);
+  if (prizeSpritesOrder < 0) {
+    PlayerPrefs::ReportDamaged(kOrderKey, "the prize index " + std::to_string(prizeSpritesOrder), "0");
+    prizeSpritesOrder = 0;
+  }
   if (!PlayerPrefs::HasKey(kPercentageKey)) PlayerPrefs::SetFloat(kPercentageKey, 0.0f);
   percentage = PlayerPrefs::GetFloat(kPercentageKey, 0.0f);
-  if (!(percentage >= 0.0f)) percentage = 0.0f;
+  if (!(percentage >= 0.0f)) {
+    PlayerPrefs::ReportDamaged(kPercentageKey, "the progress " + std::to_string(percentage), "0");
+    percentage = 0.0f;
+  }
 }
 
 void PrizeSpritesManager::OnEnable() {
