@@ -507,49 +507,51 @@ void NavCrowd::Steer(int i, float dt) {
     const float desired = std::sqrt(dvx * dvx + dvz * dvz);
     if (desired > 1e-4f && h.neighbourCount > 0) {
       const int* nb = neighbours_[s].index;
-      // Bends away from neighbours close by, keeping its speed.
-      float sx = 0, sz = 0;
+      // One pass over the neighbours: it bends away from those close by (keeping its speed),
+      // and, when it avoids, sees who it would run into within the horizon (they going on as
+      // they go) and steers to the side it would pass them on; head on, both keep to their right.
+      const bool avoid = (h.flags & kAvoid) != 0;
+      float sx = 0, sz = 0, ax = 0, az = 0, worst = 0;
       for (int k = 0; k < h.neighbourCount; ++k) {
         const Hot& o = hot_[static_cast<size_t>(nb[k])];
         const float ox = h.pos[0] - o.pos[0], oz = h.pos[2] - o.pos[2];
-        const float d = std::sqrt(ox * ox + oz * oz);
+        const float d2 = ox * ox + oz * oz;
         const float reach = h.radius + o.radius + h.radius;
-        if (d >= reach || d < 1e-4f) continue;
-        const float w = (1.0f - d / reach) / d;
-        sx += ox * w;
-        sz += oz * w;
+        if (d2 < reach * reach && d2 >= 1e-8f) {
+          const float d = std::sqrt(d2);
+          const float w = (1.0f - d / reach) / d;
+          sx += ox * w;
+          sz += oz * w;
+        }
+        if (!avoid) continue;
+        const float rx = dvx - o.vel[0], rz = dvz - o.vel[2];
+        const float r2 = rx * rx + rz * rz;
+        if (r2 < 1e-6f) continue;
+        // Only those ahead within the horizon: t = -(o, r) / r2 in (0, horizon].
+        const float along = -(ox * rx + oz * rz);
+        if (along <= 0 || along > kAvoidHorizon * r2) continue;
+        const float t = along / r2;
+        const float cx = -ox - rx * t, cz = -oz - rz * t;  // where it would be, seen from this one
+        const float miss2 = cx * cx + cz * cz;
+        const float room = h.radius + o.radius + kAvoidMargin;
+        if (miss2 >= room * room) continue;
+        const float miss = std::sqrt(miss2);
+        float awayX, awayZ;
+        if (miss > 1e-3f) {
+          awayX = -cx / miss;
+          awayZ = -cz / miss;
+        } else {
+          const float r = std::sqrt(r2);
+          awayX = rz / r;
+          awayZ = -rx / r;
+        }
+        const float urgency = (1.0f - t / kAvoidHorizon) * (1.0f - miss / room);
+        ax += awayX * urgency;
+        az += awayZ * urgency;
+        worst = std::max(worst, urgency);
       }
       float vx = dvx + sx * desired * kSeparation, vz = dvz + sz * desired * kSeparation;
-      // Sees who it would run into within the horizon (they going on as they go) and steers
-      // to the side it would pass them on; head on, both keep to their right.
-      if (h.flags & kAvoid) {
-        float ax = 0, az = 0, worst = 0;
-        for (int k = 0; k < h.neighbourCount; ++k) {
-          const Hot& o = hot_[static_cast<size_t>(nb[k])];
-          const float rx = dvx - o.vel[0], rz = dvz - o.vel[2];
-          const float r2 = rx * rx + rz * rz;
-          if (r2 < 1e-6f) continue;
-          const float px = o.pos[0] - h.pos[0], pz = o.pos[2] - h.pos[2];
-          const float t = (px * rx + pz * rz) / r2;
-          if (t <= 0 || t > kAvoidHorizon) continue;
-          const float cx = px - rx * t, cz = pz - rz * t;  // where it would be, seen from this one
-          const float miss = std::sqrt(cx * cx + cz * cz);
-          const float room = h.radius + o.radius + kAvoidMargin;
-          if (miss >= room) continue;
-          float awayX, awayZ;
-          if (miss > 1e-3f) {
-            awayX = -cx / miss;
-            awayZ = -cz / miss;
-          } else {
-            const float r = std::sqrt(r2);
-            awayX = rz / r;
-            awayZ = -rx / r;
-          }
-          const float urgency = (1.0f - t / kAvoidHorizon) * (1.0f - miss / room);
-          ax += awayX * urgency;
-          az += awayZ * urgency;
-          worst = std::max(worst, urgency);
-        }
+      if (avoid) {
         vx += ax * desired * kAvoidWeight;
         vz += az * desired * kAvoidWeight;
         // A collision close ahead slows it a little too.
