@@ -56,7 +56,12 @@ int ReadIntWithDefault(const char* key, int defaultValue) {
 
 // Saved counts come back as they were stored, which need not be a value the game could have
 // written: a negative count reads as 0, and counting on stops at the int range.
-int ReadCount(const char* key) { return std::max(ReadIntWithDefault(key, 0), 0); }
+int ReadCount(const char* key) {
+  const int count = ReadIntWithDefault(key, 0);
+  if (count >= 0) return count;
+  PlayerPrefs::ReportDamaged(key, "the count " + std::to_string(count), "0");
+  return 0;
+}
 int CountUp(int count) { return count < std::numeric_limits<int>::max() ? count + 1 : count; }
 
 // A balance is finite: an infinite saved one saturates, a NaN one reads as nothing.
@@ -141,7 +146,9 @@ void UIManager::Awake() {
   // The authored starting balance shows until the saved one is read.
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
-  score = FiniteBalance(PlayerPrefs::GetFloat(kScoreKey, 0.0f));
+  const float savedScore = PlayerPrefs::GetFloat(kScoreKey, 0.0f);
+  score = FiniteBalance(savedScore);
+  if (score != savedScore) PlayerPrefs::ReportDamaged(kScoreKey, "the balance " + std::to_string(savedScore), std::to_string(score));
   hudScore->text = DefaultText(score);
 
   currentLevel = ReadCount(kLevelKey);
