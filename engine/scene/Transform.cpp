@@ -46,6 +46,7 @@ void Transform::InsertChild(size_t index, Transform& child) {
   std::memmove(children + index + 1, children + index, (count - index) * sizeof(Transform*));
   children[index] = &child;
   branch_->count = count + 1;
+  if (!child.stale_) branch_->cleanChild = true;
 }
 
 void Transform::RemoveChild(const Transform& child) noexcept {
@@ -89,14 +90,18 @@ size_t Transform::heldBytes() const noexcept { return branch_ ? Branch::Bytes(st
 
 void Transform::Spread() noexcept {
   stale_ = true;
-  if (!branch_) return;
+  if (!branch_ || !branch_->cleanChild) return;
+  branch_->cleanChild = false;
   Transform** children = branch_->children();
   for (uint32_t i = 0, n = branch_->count; i < n; ++i)
     if (!children[i]->stale_) children[i]->Spread();
 }
 
 void Transform::Recompute() const {
-  if (parent_) parent_->Refresh();
+  if (parent_) {
+    parent_->Refresh();
+    parent_->branch_->cleanChild = true;
+  }
   // Worked out here rather than in each set: the animator rewrites parts nobody reads.
   if (moved_) {
     NotePlain();

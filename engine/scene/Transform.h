@@ -143,6 +143,9 @@ class Transform final : public Component {
   struct alignas(Transform*) Branch {
     Pose world;
     uint32_t count = 0;
+    // Some child was refreshed since the last marks went down: without one, a mark stops here
+    // (a crowd member's parts mostly go unread while its root moves every frame).
+    bool cleanChild = false;
     Transform** children() noexcept { return reinterpret_cast<Transform**>(this + 1); }
     static size_t Bytes(uint32_t room) noexcept { return sizeof(Branch) + size_t{room} * sizeof(Transform*); }
   };
