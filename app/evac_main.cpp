@@ -36,8 +36,7 @@ int ResetProgress(const evac::Options& o) {
   }
   std::cout << "Deleting saved progress in " << path.string() << ":\n";
   for (const std::string& key : keys) {
-    bool isInt = prefs.GetInt(key, 0) == prefs.GetInt(key, 1);
-    if (isInt) std::cout << "  " << key << " = " << prefs.GetInt(key) << "\n";
+    if (prefs.HoldsInt(key)) std::cout << "  " << key << " = " << prefs.GetInt(key) << "\n";
     else std::cout << "  " << key << " = " << prefs.GetFloat(key) << "\n";
   }
   prefs.DeleteAll();

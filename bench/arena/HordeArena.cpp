@@ -7,9 +7,9 @@
 //
 // Usage: evac_horde_arena [--arena FILE] [--zombies N] [--firing] [--frames F] [--account]
 // With --account, a second JSON line on stderr tells where the scene's objects keep their
-// bytes at the end (heap blocks as the allocator sized them, per zombie): the objects, their
-// names and component lists, the children lists (each with its parent's world values) and every
-// component type, beside the whole heap in use.
+// bytes at the end (per zombie): the objects, their names and component lists, the children
+// lists (each with its parent's world values), every component type as they are stored, the
+// object table's slots and the object store's blocks, beside the whole heap in use.
 // With EVAC_TRACE_ALLOCATIONS set, every allocation in the timed frames prints its call stack
 // to stderr (addresses: feed them to addr2line -fCe evac_horde_arena).
 // Prints one JSON line: ms per frame, us per zombie, peak RSS, heap allocations per frame
@@ -48,6 +48,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectStore.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/core/UIManager.h"
@@ -191,20 +192,25 @@ std::string WriteArenaScene(const json& arena, const Options& options) {
 json Account(World& world, int zombies) {
   std::map<std::string, std::pair<long, size_t>> byType;  // name -> count, bytes
   size_t objects = 0, objectBytes = 0, nameBytes = 0, listBytes = 0, childBytes = 0;
-  auto block = [](const void* p) { return malloc_usable_size(const_cast<void*>(p)) + sizeof(void*); };
+  // Objects and components sit in the object store's slots (their size rounded up to its
+  // granule); the larger ones are heap blocks.
+  auto slot = [](size_t bytes) {
+    if (bytes > ObjectStore::kLargestSlot) return bytes + sizeof(void*);  // about the heap block
+    return (bytes + ObjectStore::kGranule - 1) / ObjectStore::kGranule * ObjectStore::kGranule;
+  };
   auto visit = [&](auto& self, GameObject& go) -> void {
     ++objects;
-    objectBytes += block(&go);
+    objectBytes += slot(sizeof(GameObject));
     const ComponentList& list = go.components();
     if (list.size() > 2) listBytes += (list.size() - 1) * sizeof(void*) + sizeof(void*);
     const auto children = go.transform().children();
     // A parent's children and kept world values, one heap block beside the pool's slot.
     if (const size_t held = go.transform().heldBytes()) childBytes += held + sizeof(void*);
     for (const auto& c : list) {
-      auto& slot = byType[c->type().name];
-      ++slot.first;
+      auto& entry = byType[c->type().name];
+      ++entry.first;
       // A transform is a slot of its World's TransformPool, not a block of the allocator.
-      slot.second += c.get() == &go.transform() ? sizeof(Transform) : block(c.get());
+      entry.second += c.get() == &go.transform() ? sizeof(Transform) : slot(c->type().instanceBytes);
     }
     for (Transform* child : children) self(self, child->gameObject());
   };
@@ -224,6 +230,8 @@ json Account(World& world, int zombies) {
           {"heap_in_use_kb_per_zombie", static_cast<double>(heap.uordblks) * per},
           {"game_objects_kb_per_zombie", static_cast<double>(objectBytes) * per},
           {"names_kb_per_zombie", static_cast<double>(nameBytes) * per},
+          {"object_table_kb_per_zombie", static_cast<double>(ObjectTable::SlotCapacity() * 12) * per},
+          {"object_store_blocks_kb_per_zombie", static_cast<double>(ObjectStore::BlockCount() * ObjectStore::kBlockBytes) * per},
           {"component_lists_kb_per_zombie", static_cast<double>(listBytes) * per},
           {"children_lists_kb_per_zombie", static_cast<double>(childBytes) * per},
           {"components_kb_per_zombie", components},

@@ -111,6 +111,7 @@ void NavCrowd::Reserve(Path& path, int count) {
 int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Params& params) {
   const int index = size();
   Hot h{};
+  h.flags = kNeighboursStale;
   dtVcopy(h.pos, pos);
   dtVcopy(h.next, pos);
   hot_.push_back(h);
@@ -130,6 +131,17 @@ int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Pa
 NavMeshAgent* NavCrowd::Remove(int index) {
   const size_t i = static_cast<size_t>(index), last = hot_.size() - 1;
   NavMeshAgent* moved = nullptr;
+  // The others' lists forget the leaver and follow the last agent to its new index, so they
+  // stay good until their next look round.
+  const int from = static_cast<int>(last);
+  for (size_t a = 0; a <= last; ++a) {
+    Hot& h = hot_[a];
+    int* nb = neighbours_[a].index;
+    int kept = 0;
+    for (int k = 0; k < h.neighbourCount; ++k)
+      if (nb[k] != index) nb[kept++] = nb[k] == from ? index : nb[k];
+    h.neighbourCount = static_cast<uint8_t>(kept);
+  }
   if (i != last) {
     hot_[i] = hot_[last];
     corners_[i] = corners_[last];
@@ -278,6 +290,7 @@ void NavCrowd::FindNeighbours(int i) {
     scan(2);
   }
   h.neighbourCount = static_cast<uint8_t>(count);
+  h.flags = static_cast<uint8_t>(h.flags & ~kNeighboursStale);
 }
 
 void NavCrowd::FindCorners(int i) {
@@ -370,13 +383,17 @@ int NavCrowd::Funnel(const float* start, const float* end, const Path& path, Cor
     ++n;
   };
   // Portal k lies between polygons k and k + 1; the last one is the end itself.
+  int farAt = 0, far = first;
   auto portal = [&](int k, Point& l, Point& r) {
     if (k + 1 >= path.count) {
       l = r = goal;
       return true;
     }
-    const int a = ShapeIndex(path.polys[static_cast<size_t>(k)]);
+    // Portals are mostly taken in order: the polygon beyond one is the near side of the next.
+    const int a = k == farAt ? far : ShapeIndex(path.polys[static_cast<size_t>(k)]);
     const int b = ShapeIndex(path.polys[static_cast<size_t>(k + 1)]);
+    farAt = k + 1;
+    far = b;
     if (a < 0 || b < 0) return false;
     const Shape& s = shapes_[static_cast<size_t>(a)];
     for (int e = 0; e < s.count; ++e) {
@@ -685,8 +702,10 @@ void NavCrowd::Step(float dt) {
   ++steps_;
   BuildGrid();
   for (int i = 0; i < n; ++i) {
-    FindNeighbours(i);
     Hot& h = hot_[static_cast<size_t>(i)];
+    // Every other step: in a step an agent moves a tenth of a metre at most, and a list a step
+    // old still holds those nearest.
+    if (((steps_ + static_cast<unsigned>(i)) & 1u) == 0 || (h.flags & kNeighboursStale)) FindNeighbours(i);
     if (h.flags & kMoving) {
       const unsigned phase = steps_ + static_cast<unsigned>(i);
       if (phase % kShortcutEvery == 0) Shortcut(i);

@@ -5,11 +5,11 @@
 //
 // Laid out for the step: the per-agent state read every step sits in dense arrays walked in
 // order (an agent's index is its place in them, and removing one moves the last into its
-// place). Neighbours come from a uniform grid rebuilt by counting sort every step. An agent's
-// corners are only looked up again when its corridor changed, when it reaches the corner
-// ahead, or now and then (a few times a second) in case it was pushed off its line; in between
-// it steers by the corners it has. They come from a funnel of our own over the corridor's
-// shared edges, which the bake's polygons keep.
+// place). Neighbours come from a uniform grid rebuilt by counting sort every step, and each
+// agent looks round for them every other step. An agent's corners are only looked up again
+// when its corridor changed, when it reaches the corner ahead, or now and then (a few times a
+// second) in case it was pushed off its line; in between it steers by the corners it has. They
+// come from a funnel of our own over the corridor's shared edges, which the bake's polygons keep.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +74,7 @@ class NavCrowd {
     kMoving = 1,         // has a target to walk to
     kAvoid = 2,          // steers round neighbours
     kCornersStale = 4,   // the corridor changed since the corners were found
+    kNeighboursStale = 8,  // joined since the neighbours were last found
   };
   // What the step reads and writes for every agent, in order.
   struct Hot {

@@ -414,10 +414,13 @@ static NavCrowd::Params CrowdParams(const NavMeshAgent& a, bool approach) {
   return p;
 }
 
+bool NavSystem::ParametersApplied(const NavMeshAgent& a) {
+  return a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration && a.appliedRadius_ == a.radius &&
+         a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_;
+}
+
 void NavSystem::SyncParameters(NavMeshAgent& a, bool force) {
-  if (!force && a.appliedSpeed_ == a.speed && a.appliedAcceleration_ == a.acceleration &&
-      a.appliedRadius_ == a.radius && a.appliedHeight_ == a.height && a.appliedStopped_ == a.isStopped_)
-    return;
+  if (!force && ParametersApplied(a)) return;
   // Halts on the spot rather than coasting to a stop.
   if (a.isStopped_ && !a.appliedStopped_) detail_->crowd.Halt(a.crowdIndex_);
   a.appliedSpeed_ = a.speed;
@@ -561,7 +564,7 @@ void NavSystem::Step(float deltaTime) {
         Place(*a, standing);
     }
     if (a->crowdIndex_ < 0) continue;
-    SyncParameters(*a, false);
+    if (!ParametersApplied(*a)) SyncParameters(*a, true);
     if (a->requestDirty_) {
       a->requestDirty_ = false;
       if (!a->needsPath_) {
@@ -659,6 +662,35 @@ void NavSystem::NoteWritten(NavMeshAgent& a, const ParentFrame& f) {
   a.writtenUnderVersion_ = f.version;
 }
 
+// Facing along a flat direction: a turn about the upright axis alone, by its half-angle's
+// cosine and sine (what Quaternion::LookRotation gives for it, without the basis).
+Quaternion NavSystem::Upright(Vector3 flat) {
+  const float length = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+  const float cosine = flat.z / length;
+  const float c = std::sqrt(std::max(0.0f, 0.5f * (1 + cosine)));
+  const float s = std::copysign(std::sqrt(std::max(0.0f, 0.5f * (1 - cosine))), flat.x);
+  return {0, s, 0, c};
+}
+
+// Quaternion::RotateTowards's turn, step for step; between two turns about the upright axis
+// (a walker's) it is the step's own turn, its cosine and sine worked out once per step size.
+Quaternion NavSystem::TurnTowards(Quaternion from, Quaternion to, float maxDegrees) {
+  if (from.x != 0 || from.z != 0 || to.x != 0 || to.z != 0) return Quaternion::RotateTowards(from, to, maxDegrees);
+  if (maxDegrees != turnDegrees_) {
+    const float half = 0.5f * std::min(maxDegrees, 360.0f) * 0.017453292f;
+    turnDegrees_ = maxDegrees;
+    turnCos_ = std::cos(half);
+    turnSin_ = std::sin(half);
+  }
+  const float dot = from.y * to.y + from.w * to.w;
+  const float c = std::min(std::abs(dot), 1.0f);
+  if (c > 0.99999899f || c >= turnCos_) return to;
+  // The shorter way round: the turn from `from` to `to` (or to -to, the same facing).
+  const float across = from.w * to.y - from.y * to.w;
+  const float s = (across < 0) != (dot < 0) ? -turnSin_ : turnSin_;
+  return {0, from.y * turnCos_ + from.w * s, 0, from.w * turnCos_ - from.y * s};
+}
+
 // Puts the object where the agent stands (`pos` on the mesh) and turns it toward its motion.
 // The pose is set in the parent's space, with the parent seen once for a run of agents under
 // it: the same arithmetic as a world set, without looking the parent up for every agent.
@@ -675,7 +707,7 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
     if (flat != a.headingOf_ &&
         !(along > 0 && along * along > kSameHeading * flat.sqrMagnitude() * a.headingOf_.sqrMagnitude())) {
       a.headingOf_ = flat;
-      a.heading_ = Quaternion::LookRotation(flat);
+      a.heading_ = Upright(flat);
       a.facesHeading_ = false;
     }
     const Transform* parent = t.parent();
@@ -683,7 +715,7 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
         (!parent || parent->poseVersion() == a.writtenUnderVersion_)) {
       turn = false;
     } else {
-      facing = Quaternion::RotateTowards(t.rotation(), a.heading_, a.angularSpeed * deltaTime);
+      facing = TurnTowards(t.rotation(), a.heading_, a.angularSpeed * deltaTime);
       a.facesHeading_ = facing == a.heading_;
     }
   }

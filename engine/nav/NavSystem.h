@@ -97,6 +97,7 @@ class NavSystem final : public EngineSystem {
   void Place(NavMeshAgent& agent, Vector3 position);
   void RemoveFromCrowd(NavMeshAgent& agent);
   void PlanPath(NavMeshAgent& agent);
+  static bool ParametersApplied(const NavMeshAgent& agent);
   void SyncParameters(NavMeshAgent& agent, bool force);
   void Stop(NavMeshAgent& agent);
   void WriteBack(NavMeshAgent& agent, Vector3 pos, float deltaTime);
@@ -114,6 +115,8 @@ class NavSystem final : public EngineSystem {
   // Valid for this frame's Step: the parent may go between frames.
   const ParentFrame& FrameOf(const Transform* parent);
   static void NoteWritten(NavMeshAgent& agent, const ParentFrame& frame);
+  static Quaternion Upright(Vector3 flat);
+  Quaternion TurnTowards(Quaternion from, Quaternion to, float maxDegrees);
 
   World& world_;
   std::unique_ptr<Detail> detail_;
@@ -126,6 +129,7 @@ class NavSystem final : public EngineSystem {
   float crowdPending_ = 0;    // [Units: s] time since the crowd last stepped
   int crowdRoom_ = 0;
   ParentFrame frame_;
+  float turnDegrees_ = -1, turnCos_ = 1, turnSin_ = 0;  // the last turn step's half-angle
 };
 
 }  // namespace evac

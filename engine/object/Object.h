@@ -59,6 +59,14 @@ class ObjectTable {
   // Slots the current table has made room for, live or free (a whole number of chunks).
   static size_t SlotCapacity() noexcept { return current_->chunks_.size() * kChunkSlots; }
 
+  // Makes sure `slots` more handles can be handed out without the table growing (a level
+  // leaves room for the handles play asks for the first time).
+  static void LeaveRoom(size_t slots) {
+    ObjectTable& t = *current_;
+    if (&t == &none_) return;
+    while (t.chunks_.size() * kChunkSlots - t.live_ < slots) t.chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+  }
+
   static constexpr uint32_t kChunkBits = 12;
   static constexpr uint32_t kChunkSlots = 1u << kChunkBits;  // 48 KB of slots per chunk
 
@@ -147,16 +155,23 @@ class Object {
  public:
   // An object made while no World exists has no table and an empty id: handles to it read
   // as null.
-  Object() : id_(ObjectTable::Join(this)) {}
+  Object() noexcept : id_{ObjectTable::Current() ? 0u : kNoTable, 0} {}
   // Leaves the table it joined, current or not.
   virtual ~Object() { ObjectTable::Leave(id_); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  ObjectId id() const noexcept { return id_; }
+  // An object takes its slot in the table when its handle is first asked for: most parts of a
+  // horde (transforms, renderers, colliders) are never named by a handle and never pay for one.
+  ObjectId id() const {
+    if (!id_ && id_.index == 0) id_ = ObjectTable::Join(const_cast<Object*>(this));
+    return id_.generation ? id_ : ObjectId{};
+  }
 
  private:
-  ObjectId id_;
+  // The index an object made with no World keeps: it never joins a table.
+  static constexpr uint32_t kNoTable = 0xFFFFFFFFu;
+  mutable ObjectId id_;
 };
 
 }  // namespace evac

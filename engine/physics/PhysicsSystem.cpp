@@ -145,6 +145,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   r.slot = slot;
   r.body = ComputeBody(r);
   r.trigger = !r.controller && c.isTrigger;
+  r.layer = r.gameObject->layer;
   r.layerBit = LayerBit(*r.gameObject);
   // A slot keeps its last owner's Bullet object and shape, if it ever needed them: a pooled
   // bullet enabled again finds its own size.
@@ -295,6 +296,7 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
     candidates.margin(slot).valid = false;  // pairs may meet now that did not, or the other way
   }
   r.trigger = trigger;
+  r.layer = r.gameObject->layer;
   r.layerBit = layerBit;
   // The world volume is worked out again only when the pose or the fields it comes from moved.
   // Versions count per transform: a pose read from another one (a part moved off its
@@ -342,7 +344,7 @@ bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
   // writes as Sync would make. Anything else is left to Sync, with nothing written yet.
   if (r.volume != Collider::Volume::Box || r.shape) return false;
   const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
-  if (box.isTrigger != r.trigger || LayerBit(*r.gameObject) != r.layerBit) return false;
+  if (box.isTrigger != r.trigger || r.gameObject->layer != r.layer) return false;
   const Transform& from = PoseSource(*r.transform);
   if (&from != r.poseFrom) return false;
   const Collider::LocalVolume local = box.local();
@@ -369,7 +371,7 @@ bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
   r.bounds.center = w.center;
   r.narrowStale = true;
   r.moved = true;
-  if (!grid.Move(r.slot, r.bounds)) FileBox(r.slot);
+  if (!grid.Shift(r.slot, r.bounds)) FileBox(r.slot);
   return true;
 }
 

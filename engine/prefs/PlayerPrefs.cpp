@@ -13,5 +13,8 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { P().SetFloat(key
 bool PlayerPrefs::HasKey(std::string_view key) { return P().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { P().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { P().DeleteAll(); }
+void PlayerPrefs::ReportDamaged(std::string_view key, const std::string& found, const std::string& readAs) {
+  P().ReportDamaged(key, found, readAs);
+}
 
 }  // namespace evac

@@ -1,6 +1,7 @@
 // The game's view of the preferences store (static, on the current World's store).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace evac {
@@ -13,6 +14,8 @@ struct PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  // A saved value outside what the game writes: told once (see Prefs::ReportDamaged).
+  static void ReportDamaged(std::string_view key, const std::string& found, const std::string& readAs);
 };
 
 }  // namespace evac

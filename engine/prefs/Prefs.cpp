@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -266,6 +268,12 @@ std::string UtcStamp() {
   return text;
 }
 
+std::string FloatText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
@@ -405,11 +413,21 @@ int Prefs::GetInt(std::string_view key, int defaultValue) const {
     return defaultValue;
   if (rc != SQLITE_ROW)
     Fail("read");
-  if (sqlite3_column_int(getStatement, 0) != kKindInt || sqlite3_column_type(getStatement, 1) != SQLITE_INTEGER)
+  if (sqlite3_column_int(getStatement, 0) != kKindInt || sqlite3_column_type(getStatement, 1) != SQLITE_INTEGER) {
+    std::string found = "a value that is not a whole number";
+    if (sqlite3_column_int(getStatement, 0) == kKindFloat)
+      found = sqlite3_column_type(getStatement, 2) == SQLITE_NULL
+                  ? std::string("the number nan")
+                  : "the number " + FloatText(sqlite3_column_double(getStatement, 2));
+    ReportDamaged(key, found + " where a whole number belongs", std::to_string(defaultValue));
     return defaultValue;
+  }
   const sqlite3_int64 value = sqlite3_column_int64(getStatement, 1);
-  if (value < INT_MIN || value > INT_MAX)
-    return defaultValue; // not written by us; not representable as asked
+  if (value < INT_MIN || value > INT_MAX) {
+    // Not written by us; not representable as asked.
+    ReportDamaged(key, std::to_string(value) + ", beyond the whole numbers the game keeps", std::to_string(defaultValue));
+    return defaultValue;
+  }
   return static_cast<int>(value);
 }
 
@@ -421,8 +439,14 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) const {
     return defaultValue;
   if (rc != SQLITE_ROW)
     Fail("read");
-  if (sqlite3_column_int(getStatement, 0) != kKindFloat)
+  if (sqlite3_column_int(getStatement, 0) != kKindFloat) {
+    const std::string found = sqlite3_column_int(getStatement, 0) == kKindInt &&
+                                      sqlite3_column_type(getStatement, 1) == SQLITE_INTEGER
+                                  ? "the whole number " + std::to_string(sqlite3_column_int64(getStatement, 1))
+                                  : std::string("a value that is not a number");
+    ReportDamaged(key, found + " where a number with a fraction belongs", FloatText(defaultValue));
     return defaultValue;
+  }
   // SQLite stores a NaN as NULL; that is the only way a float row has no value.
   if (sqlite3_column_type(getStatement, 2) == SQLITE_NULL)
     return std::numeric_limits<float>::quiet_NaN();
@@ -458,6 +482,15 @@ bool Prefs::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
+bool Prefs::HoldsInt(std::string_view key) const {
+  StatementUse use(getStatement);
+  BindKey(getStatement, key);
+  const int rc = sqlite3_step(getStatement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Fail("read");
+  return rc == SQLITE_ROW && sqlite3_column_int(getStatement, 0) == kKindInt;
+}
+
 void Prefs::DeleteKey(std::string_view key) {
   StatementUse use(deleteStatement);
   BindKey(deleteStatement, key);
@@ -485,6 +518,19 @@ std::vector<std::string> Prefs::Keys() const {
 }
 
 const std::filesystem::path& Prefs::path() const { return filePath; }
+
+void Prefs::SetDamageReport(DamageReport report) { damageReport = std::move(report); }
+
+void Prefs::ReportDamaged(std::string_view key, const std::string& found, const std::string& readAs) const {
+  if (!reportedKeys.emplace(key).second)
+    return;
+  const std::string message = "saved value \"" + std::string(key) + "\" in " + Describe(filePath) +
+                              " is damaged: found " + found + "; using " + readAs + " instead.";
+  if (damageReport)
+    damageReport(message);
+  else
+    std::cerr << "evac: " << message << "\n";
+}
 
 void Prefs::BeginScope() {
   if (scopeDepth == 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -6,7 +6,9 @@
 #include "engine/prefs/PrefsError.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,8 @@ public:
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // A key stored as the other kind reads as `defaultValue`. Floats round-trip exactly, except
+  // A key stored as the other kind (or an integer beyond int) reads as `defaultValue`, and is
+  // reported as damaged (see ReportDamaged). Floats round-trip exactly, except
   // that -0.0 reads back as 0.0 and any NaN as the quiet NaN. Setters and DeleteX are committed
   // when they return (inside a PrefsScope: when the outermost scope ends); they, and reads,
   // throw PrefsError on an I/O failure.
@@ -45,10 +48,18 @@ public:
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   bool HasKey(std::string_view key) const;
+  bool HoldsInt(std::string_view key) const; // false when missing or a float
   void DeleteKey(std::string_view key);
   void DeleteAll();
   std::vector<std::string> Keys() const; // sorted bytewise
   const std::filesystem::path& path() const; // empty for in-memory
+
+  // A saved value the game could not have written (the wrong kind, or out of its range) is
+  // told to the player once per key and store, with what was found and what is used instead;
+  // nothing is rewritten, so the damaged file stays as it was. By default to stderr.
+  using DamageReport = std::function<void(const std::string& message)>;
+  void SetDamageReport(DamageReport report);
+  void ReportDamaged(std::string_view key, const std::string& found, const std::string& readAs) const;
 
 private:
   friend class PrefsScope;
@@ -69,6 +80,8 @@ private:
   sqlite3_stmt* deleteAllStatement = nullptr;
   sqlite3_stmt* keysStatement = nullptr;
   int scopeDepth = 0;
+  DamageReport damageReport;
+  mutable std::set<std::string, std::less<>> reportedKeys;
 };
 
 } // namespace evac

@@ -167,6 +167,7 @@ TypeInfo& RegisterType(std::string name) {
   if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     type->create = [] { return std::unique_ptr<Component>(new T()); };
   type->callbacks = detail::CallbackMask<T>();
+  if constexpr (!std::is_abstract_v<T>) type->instanceBytes = sizeof(T);
   TypeInfo& added = TypeRegistry::Instance().Add(std::move(type));
   if constexpr (detail::HasReflect<T>) {
     TypeBuilder<T> builder(added);

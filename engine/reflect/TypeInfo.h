@@ -111,6 +111,7 @@ struct TypeInfo {
   bool isObject = false;  // derived from Object (component, game object)
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract and non-component types
   uint32_t callbacks = 0;
+  size_t instanceBytes = 0;  // sizeof the type (what one instance takes where it is stored)
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 

@@ -6,6 +6,8 @@
 
 namespace evac {
 
+static_assert(sizeof(void*) != 8 || sizeof(MeshRenderer) <= 80, "a new MeshRenderer field costs every part of a horde");
+
 Bounds TransformBounds(const Matrix4x4& m, Bounds local) {
   Bounds out;
   out.center = m.MultiplyPoint3x4(local.center);

@@ -5,6 +5,8 @@
 //   that looks along +z). All are centred on the object's origin.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Bounds.h"
 
 namespace evac {
@@ -12,7 +14,7 @@ namespace evac {
 template <class E>
 struct EnumNames;
 
-enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveMesh : uint8_t { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 template <>
 struct EnumNames<PrimitiveMesh> {

@@ -23,6 +23,8 @@ std::unique_ptr<World> OpenSession(const SessionOptions& options, std::ostream& 
     if (!opened.message.empty()) messages << "evac: " << opened.message << "\n";
     config.prefs = std::move(opened.prefs);
   }
+  // The caller's stream outlives the session it opens.
+  config.prefs->SetDamageReport([&messages](const std::string& message) { messages << "evac: " << message << "\n"; });
   auto world = std::make_unique<World>(std::move(config));
   world->LoadScene(0);
   return world;

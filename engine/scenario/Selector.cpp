@@ -209,8 +209,7 @@ Json Selector::Get(World& world, std::string_view selector) {
     std::string key = text.substr(6);
     Prefs& prefs = world.prefs();
     if (!prefs.HasKey(key)) return nullptr;
-    // An integer key reads the same under any default; a float key reads as the default.
-    if (prefs.GetInt(key, 0) == prefs.GetInt(key, 1)) return prefs.GetInt(key);
+    if (prefs.HoldsInt(key)) return prefs.GetInt(key);
     return prefs.GetFloat(key);
   }
   if (text == "scene:index") return world.activeScene().buildIndex;

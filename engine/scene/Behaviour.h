@@ -46,11 +46,12 @@ class Behaviour : public Component {
   friend class RoutineScheduler;
   friend struct CallbackSlot;
   static constexpr uint32_t kNoSlot = 0xffffffffu;
-  bool enabled_ = true;
-  bool live_ = false;     // between OnEnable and OnDisable
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
+  // One byte, in the tail of the component's fields, so a renderer fits a smaller block.
+  bool enabled_ : 1 = true;
+  bool live_ : 1 = false;  // between OnEnable and OnDisable
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
   uint32_t listSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // update, late update, fixed update
   uint32_t firstRoutine_ = kNoSlot;  // head of the scheduler's chain of slots owned by this
 };

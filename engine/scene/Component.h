@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectStore.h"
 
 namespace evac {
 
@@ -32,6 +33,10 @@ class Component : public Object {
 
   // "Root/Child/Object:Type" for messages.
   std::string DebugPath() const;
+
+  // Components live in the object store (ObjectStore.h); a transform has its own pool.
+  static void* operator new(size_t size) { return ObjectStore::Take(size); }
+  static void operator delete(void* slot, size_t size) noexcept { ObjectStore::Give(slot, size); }
 
  protected:
   Component() = default;

@@ -17,7 +17,7 @@ const std::string& GameObject::Untagged() {
   return untagged;
 }
 
-// The allocator hands out blocks in steps of 16 bytes: 72 takes an 80-byte block, 80 a 96.
+// Every object of a horde pays each byte added here.
 static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 72, "a new GameObject field costs every object of a horde a bigger block");
 
 GameObject::GameObject() : tag_(&Untagged()) {

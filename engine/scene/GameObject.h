@@ -63,6 +63,10 @@ class GameObject final : public Object {
   // "Root/Child/Object" from the scene root.
   std::string Path() const;
 
+  // Objects live in the object store (ObjectStore.h).
+  static void* operator new(size_t size) { return ObjectStore::Take(size); }
+  static void operator delete(void* slot, size_t size) noexcept { ObjectStore::Give(slot, size); }
+
   // Finding, in hierarchy order (persistent objects first, then the active scene).
   // Walks the whole scene (FindWithTag looks only at the objects carrying the tag).
   static void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out);

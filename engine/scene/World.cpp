@@ -215,19 +215,21 @@ void World::ActivateTree(GameObject& root) {
 }
 
 void World::ActivateTrees(std::span<GameObject* const> roots) {
-  Scratch<ObjectId> scratch(activateScratch_);
-  std::vector<ObjectId>& ids = scratch.list();
+  // Objects are only ever deleted by the end-of-frame flush, an unload or a failed staging of
+  // detached copies, never while an Awake or OnEnable runs, so the list holds them directly
+  // (and asks no object for a handle it would otherwise never need).
+  Scratch<GameObject*> scratch(activateScratch_);
+  std::vector<GameObject*>& objects = scratch.list();
   // Marks the objects that become active in the hierarchy, in hierarchy order, before waking any.
   auto mark = [&](auto& self, GameObject& go) -> void {
     if (!go.activeSelf()) return;
     go.activeInHierarchy_ = true;
-    ids.push_back(go.id());
+    objects.push_back(&go);
     for (Transform* child : go.transform().children()) self(self, child->gameObject());
   };
   for (GameObject* root : roots) mark(mark, *root);
-  for (size_t k = 0; k < ids.size(); ++k) {
-    auto* go = static_cast<GameObject*>(ObjectTable::Find(ids[k]));
-    if (!go) continue;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    GameObject* go = objects[k];
     for (size_t i = 0; i < go->components_.size(); ++i) {
       // An earlier Awake or OnEnable may have deactivated this object again: it then wakes
       // only when it is next activated.
@@ -274,8 +276,13 @@ void World::OnBehaviourEnabled(Behaviour& b) {
   if (calls & kCallsLateUpdate) lateUpdate_->Add(b);
   if (calls & kCallsFixedUpdate) fixedUpdate_->Add(b);
   if (!b.started_ && !b.startQueued_) {
-    b.startQueued_ = true;
-    pendingStarts_.push_back(b.id());
+    if (calls & (kCallsStart | kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate)) {
+      b.startQueued_ = true;
+      pendingStarts_.push_back(b.id());
+    } else {
+      // Nothing would run at its Start or wait for it (a renderer, a collider's listener).
+      b.started_ = true;
+    }
   }
   Guarded(&b, "OnEnable", [&] { b.OnEnable(); });
 }
@@ -425,6 +432,9 @@ void World::LeaveRoomForPlay() {
   for (Scene* scene : {&persistent_, &active_}) scene->roots.reserve(WithRoom(scene->roots.size()));
   pendingDestroy_.reserve(kSpawnRoom);
   destroyBatch_.reserve(kSpawnRoom);
+  // Objects take their handles when first named, so play names some for the first time (a
+  // zombie destroyed, a target kept).
+  ObjectTable::LeaveRoom(kHandleRoom);
   auto ready = [](auto& stack) {
     while (stack.lists.size() < kScratchLevels) stack.lists.emplace_back();
     for (auto& list : stack.lists)

@@ -156,10 +156,11 @@ class World {
   // bar shown for the first time, nested activations), so steady play allocates nothing.
   static constexpr size_t kSpawnRoom = 256;
   static constexpr size_t kScratchLevels = 4;
+  static constexpr size_t kHandleRoom = 1024;
   static size_t WithRoom(size_t size) { return size + size / 2 + kSpawnRoom; }
   void LeaveRoomForPlay();
   static size_t CountTree(const GameObject& root);
-  ScratchStack<ObjectId> activateScratch_;
+  ScratchStack<GameObject*> activateScratch_;
   ScratchStack<GameObject*> deactivateScratch_;
   void ProcessSceneLoad();
   void RunPendingStarts();

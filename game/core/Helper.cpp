@@ -113,12 +113,11 @@ Routine Helper::MovetoPointWithRisingLocally(Ref<GameObject> changePositionObjec
 Routine Helper::FadeIn(Vector3 targetSize, Ref<GameObject> transformObject, float fadeInOutDuration) {
   // The child count is read again at every step, so children added or removed meanwhile shift
   // which child is driven; an index that falls off the end ends the routine (Deref throws).
-  // Children are taken in drawing order when showing and in reverse when hiding, so a panel
-  // never shows its buttons floating over the level without their backdrop.
-  const bool showing = targetSize.sqrMagnitude() > 0;
-  auto childFromEnd = [showing](const Ref<GameObject>& owner, int i) -> Transform& {
+  // Last child first, showing and hiding alike: panels that must read well while growing are
+  // authored with the backdrop last among their children.
+  auto childFromEnd = [](const Ref<GameObject>& owner, int i) -> Transform& {
     const Transform& parent = owner->transform();
-    const int index = showing ? i : static_cast<int>(parent.childCount()) - 1 - i;
+    const int index = static_cast<int>(parent.childCount()) - 1 - i;
     return Deref(index >= 0 ? parent.GetChild(static_cast<size_t>(index)) : nullptr);
   };
   for (int i = 0; i < static_cast<int>(transformObject->transform().childCount()); ++i) {

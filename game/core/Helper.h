@@ -39,11 +39,9 @@ class Helper {
   // Local position along the rising arc (centre 1 unit below the midpoint on the parent's up).
   static Routine MovetoPointWithRisingLocally(Ref<GameObject> changePositionObject, Vector3 jumpPoint,
                                               float duration);
-  // Scales the children of transformObject to targetSize one after another, with a 0.1 s scaled
-  // pause after each. A scale effect, not transparency: (1,1,1) shows a panel, (0,0,0) hides it.
-  // Showing goes first child first, so the backdrop (drawn under the rest) is up before the
-  // buttons on it; hiding goes last child first, the buttons before their backdrop.
-  // fadeInOutDuration [Units: s] per child.
+  // Scales the children of transformObject to targetSize one after another, last child first
+  // (showing and hiding alike), with a 0.1 s scaled pause after each. A scale effect, not
+  // transparency: (1,1,1) shows a panel, (0,0,0) hides it. fadeInOutDuration [Units: s] per child.
   static Routine FadeIn(Vector3 targetSize, Ref<GameObject> transformObject, float fadeInOutDuration);
 
   // Starts one scale tween per direct child of panel, all at once, with the tween defaults; returns

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -55,7 +56,12 @@ int ReadIntWithDefault(const char* key, int defaultValue) {
 
 // Saved counts come back as they were stored, which need not be a value the game could have
 // written: a negative count reads as 0, and counting on stops at the int range.
-int ReadCount(const char* key) { return std::max(ReadIntWithDefault(key, 0), 0); }
+int ReadCount(const char* key) {
+  const int count = ReadIntWithDefault(key, 0);
+  if (count >= 0) return count;
+  PlayerPrefs::ReportDamaged(key, "the count " + std::to_string(count), "0");
+  return 0;
+}
 int CountUp(int count) { return count < std::numeric_limits<int>::max() ? count + 1 : count; }
 
 // A balance is finite: an infinite saved one saturates, a NaN one reads as nothing.
@@ -140,7 +146,9 @@ void UIManager::Awake() {
   // The authored starting balance shows until the saved one is read.
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
-  score = FiniteBalance(PlayerPrefs::GetFloat(kScoreKey, 0.0f));
+  const float savedScore = PlayerPrefs::GetFloat(kScoreKey, 0.0f);
+  score = FiniteBalance(savedScore);
+  if (score != savedScore) PlayerPrefs::ReportDamaged(kScoreKey, "the balance " + std::to_string(savedScore), std::to_string(score));
   hudScore->text = DefaultText(score);
 
   currentLevel = ReadCount(kLevelKey);
@@ -334,7 +342,7 @@ void UIManager::NextLevel() {
   const int c = SceneManager::activeSceneIndex();
   if (c + 1 < n) {
     if (isRandom && loopCount >= 1) {
-      int r = Random::Range(loopStartIndex, n);  // [loopStartIndex, n - 1]
+      int r = Random::Range(LoopStart(n), n);  // [loopStartIndex, n - 1]
       // Never the level just played: step to a neighbour instead.
       if (r == c) r = r + 1 < n ? r + 1 : r - 1;
       SceneManager::LoadScene(r);
@@ -348,7 +356,7 @@ void UIManager::NextLevel() {
       PlayerPrefs::SetFloat(kScoreKey, score);
       PlayerPrefs::SetInt(kLoopCountKey, loopCount);
     }
-    SceneManager::LoadScene(loopStartIndex);
+    SceneManager::LoadScene(LoopStart(n));
     SaveLevelWeapon();
   }
 
@@ -356,6 +364,16 @@ void UIManager::NextLevel() {
   inGameScore = 0;
   if (Events::StopConfettiesEvent.HasSubscribers()) Events::StopConfettiesEvent.Raise();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
+}
+
+int UIManager::LoopStart(int sceneCount) {
+  if (loopStartIndex >= 0 && loopStartIndex < sceneCount) return loopStartIndex;
+  // Not through the debug log, which the game switches off: this is authored data gone wrong.
+  if (!loopStartReported_)
+    std::fprintf(stderr, "evac: UIManager.loopStartIndex %d is outside the build list (%d scenes); the loop starts at scene 0\n",
+                 loopStartIndex, sceneCount);
+  loopStartReported_ = true;
+  return 0;
 }
 
 Routine UIManager::ProtectScreen() {

@@ -121,6 +121,10 @@ class UIManager : public Behaviour {
   // Ends the panel's running fade and tweens and hides every child at once.
   void HideNow(const Ref<GameObject>& panel);
   bool IsLive() const;  // this is the instance (a removed copy takes no part)
+  // loopStartIndex when it names a scene of the build; otherwise scene 0, the first level, after
+  // saying so once: a wrong authored index must not end the game at the last level.
+  int LoopStart(int sceneCount);
+  bool loopStartReported_ = false;
   // Switches the joystick off while a menu owns the input and on again after, so presses,
   // keys and a finger still down all let go of the character together.
   void SyncJoystick() const;

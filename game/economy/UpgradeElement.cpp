@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "engine/math/Mathf.h"
@@ -46,7 +47,16 @@ void UpgradeElement::ShakePrice() {
 void UpgradeElement::SaveElementToPrefs() { PlayerPrefs::SetInt(tag, value); }
 
 // A saved level outside 1..3 (written by something else, or damaged) reads as the nearest one.
-void UpgradeElement::GetValueFromPrefs() { value = PlayerPrefs::HasKey(tag) ? std::clamp(PlayerPrefs::GetInt(tag), 1, 3) : 1; }
+void UpgradeElement::GetValueFromPrefs() {
+  if (!PlayerPrefs::HasKey(tag)) {
+    value = 1;
+    return;
+  }
+  const int saved = PlayerPrefs::GetInt(tag, 1);
+  value = std::clamp(saved, 1, 3);
+  if (value != saved)
+    PlayerPrefs::ReportDamaged(tag, "level " + std::to_string(saved) + " where 1 to 3 belong", std::to_string(value));
+}
 
 void UpgradeElement::DeleteValueFromPrefs() {
   if (PlayerPrefs::HasKey(tag)) PlayerPrefs::DeleteKey(tag);

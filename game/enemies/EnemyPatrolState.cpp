@@ -90,13 +90,14 @@ void EnemyPatrolState::Walk(EnemyStateMachine& stateMachine, Values self) {
   // One length serves the arrival test and the step (what Distance and MoveTowards each take).
   const Vector3 toTarget = randomPatrolPos - position;
   const float distance = std::sqrt(toTarget.sqrMagnitude());
+  const Quaternion rotation = self.rotation();
+  stateMachine.Seen(position, rotation);
   if (distance <= kArrival) {
     randomPatrolPos = NewPatrolPosition(stateMachine);
     facingSettled_ = settlesNextStep_ = false;
     return;
   }
   const Vector3 next = distance <= kStep ? randomPatrolPos : position + toTarget * (kStep / distance);
-  const Quaternion rotation = self.rotation();
   if (settlesNextStep_) {
     settlesNextStep_ = false;
     facingSettled_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -63,10 +64,20 @@ void PrizeSpritesManager::Awake() {
   if (!PlayerPrefs::HasKey(kOrderKey)) PlayerPrefs::SetInt(kOrderKey, 0);
   // Saved progress the game never writes (a negative index or percentage, a NaN) reads as the
   // start of its range; left as it stands, it would switch the panel off for good or never fill.
-  prizeSpritesOrder = std::max(PlayerPrefs::GetInt(kOrderKey), 0);
+  prizeSpritesOrder = PlayerPrefs::GetInt(kOrderKey);
+  if (prizeSpritesOrder < 0) {
+    PlayerPrefs::ReportDamaged(kOrderKey, "the prize index " + std::to_string(prizeSpritesOrder), "0");
+    prizeSpritesOrder = 0;
+  }
   if (!PlayerPrefs::HasKey(kPercentageKey)) PlayerPrefs::SetFloat(kPercentageKey, 0.0f);
   percentage = PlayerPrefs::GetFloat(kPercentageKey, 0.0f);
-  if (!(percentage >= 0.0f)) percentage = 0.0f;
+  if (!(percentage >= 0.0f)) {
+    PlayerPrefs::ReportDamaged(kPercentageKey, "the progress " + std::to_string(percentage), "0");
+    percentage = 0.0f;
+  } else if (percentage > kFull) {
+    PlayerPrefs::ReportDamaged(kPercentageKey, "the progress " + std::to_string(percentage), "100");
+    percentage = kFull;
+  }
 }
 
 void PrizeSpritesManager::OnEnable() {
@@ -140,7 +151,8 @@ void PrizeSpritesManager::ShowSprites() {
 
 Routine PrizeSpritesManager::IncreaseAmount() {
   Ref<Image> buttonImage(nextButton->GetComponent<Image>());
-  buttonImage->SetSprite(std::fabs(percentage - 75.0f) < kCloseEnough ? getImage : nextImage);
+  // A bar saved full but not yet claimed (the game quit before the press) completes again.
+  buttonImage->SetSprite(percentage + kStep > kFull - kCloseEnough ? getImage : nextImage);
   buttonImage->SetNativeSize();
   light->SetEnabled(false);
   tween::DOKill(light->transform());  // the last level's endless turn
@@ -165,30 +177,44 @@ Routine PrizeSpritesManager::IncreaseAmount() {
         const float value = self->_slider->value();
         if (std::fabs(value - kFull) < kCloseEnough) {
           self->claimableOrder = self->prizeSpritesOrder;
+          // Saved full, not yet passed: a quit before the press offers the claim again on the
+          // next end screen instead of losing the prize. The press saves the next prize.
+          {
+            PlayerPrefsScope save;
+            PlayerPrefs::SetInt(kOrderKey, self->prizeSpritesOrder);
+            PlayerPrefs::SetFloat(kPercentageKey, kFull);
+          }
           self->IncreaseOrder();
         } else {
           self->percentage = value;
-          PlayerPrefs::SetFloat(kPercentageKey, self->percentage);
+          self->SaveProgress();
         }
       });
 }
 
 void PrizeSpritesManager::IncreaseOrder() {
-  // The next prize and its empty bar are one save.
-  PlayerPrefsScope save;
   prizeSpritesOrder = prizeSpritesOrder + 1;
-  PlayerPrefs::SetInt(kOrderKey, prizeSpritesOrder);
   percentage = 0;
-  PlayerPrefs::SetFloat(kPercentageKey, percentage);
   // Retire only once the index has passed the last prize, so the last one can be earned too.
   if (prizeSpritesOrder >= static_cast<int>(prizeSprites.size())) destroyAfterLoad = true;
+}
+
+void PrizeSpritesManager::SaveProgress() {
+  // The prize and its bar are one save.
+  PlayerPrefsScope save;
+  PlayerPrefs::SetInt(kOrderKey, prizeSpritesOrder);
+  PlayerPrefs::SetFloat(kPercentageKey, percentage);
 }
 
 void PrizeSpritesManager::Claim() {
   if (claimableOrder < 0 || claimableOrder >= static_cast<int>(prizeSprites.size())) return;
   const int order = claimableOrder;
   claimableOrder = -1;  // cleared first: a claim action that presses again claims nothing more
+  // What the prize pays and the move to the next prize are one save: a kill between them
+  // must neither lose the prize nor offer it twice.
+  PlayerPrefsScope save;
   prizeSprites[static_cast<size_t>(order)].claimEvent.Invoke(this, "claimEvent");
+  SaveProgress();
 }
 
 void PrizeSpritesManager::HideSprites() {

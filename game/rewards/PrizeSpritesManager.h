@@ -70,6 +70,7 @@ class PrizeSpritesManager : public Behaviour {
   Routine DestroyAfterSeconds(float seconds);
   void Retire();
   void IncreaseOrder();
+  void SaveProgress();
   void OnSceneLoaded(const Scene& scene);
   void SetBarValue(float value);
   void ShowPercent(float value);

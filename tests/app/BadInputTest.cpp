@@ -2,6 +2,7 @@
 // naming what is wrong (or, where it is the player's own old file, recovered without loss), and
 // none of it crashes, hangs or trips a sanitizer.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +23,8 @@ struct BadRun {
   const char* name;
   const char* program;  // "evac" or "evac-sim"
   std::string args;     // "{dir}" is the run's own temporary directory
-  std::vector<std::pair<std::string, std::string>> files;  // written there first; "<fifo>" makes a FIFO
+  // Written there first; "<fifo>" makes a FIFO, "<prefs>" followed by rows makes a store holding them.
+  std::vector<std::pair<std::string, std::string>> files;
   int exitCode;
   std::string mustSay;  // in stderr (or stdout)
 };
@@ -43,6 +45,9 @@ std::string Read(const std::filesystem::path& file) {
 std::string Scenario(const std::string& steps, const std::string& more = "") {
   return R"({"build": "tests/assets/upgrade/build.json", "frames": 4)" + more + R"(, "steps": [)" + steps + "]}";
 }
+
+// A store as the game writes it, holding `rows` (key, kind 1 int / 2 float, ivalue, fvalue).
+std::string Store(const std::string& rows) { return "<prefs>" + rows; }
 
 const std::string kDeep = std::string(100000, '[') + std::string(100000, ']');
 
@@ -83,6 +88,14 @@ const BadRun kRuns[] = {
     {"PrefsOnDirectory", "evac", "--headless --frames 2 --prefs {dir}", {}, 2, "it is not a regular file"},
     {"PrefsNotADatabase", "evac", "--headless --frames 2 --prefs {dir}/p.sqlite", {{"p.sqlite", "not a database"}}, 0,
      "could not be read (file is not a database); moved it to {dir}/p.sqlite.corrupt-"},
+    {"SavedValueOfTheWrongKind", "evac", "--headless --frames 3 --prefs {dir}/p.sqlite",
+     {{"p.sqlite", Store("('Level', 2, NULL, 2.5)")}}, 0,
+     "evac: saved value \"Level\" in preferences file {dir}/p.sqlite is damaged: found the number 2.5 where a whole "
+     "number belongs; using 0 instead."},
+    {"SavedUpgradeOutOfRange", "evac", "--headless --frames 3 --prefs {dir}/p.sqlite",
+     {{"p.sqlite", Store("('Player_Speed', 1, 9, NULL)")}}, 0,
+     "evac: saved value \"Player_Speed\" in preferences file {dir}/p.sqlite is damaged: found level 9 where 1 to 3 "
+     "belong; using 3 instead."},
     {"NoDisplay", "evac", "--frames 2 --prefs {dir}/p.sqlite", {}, 2, "use --headless"},
     {"ScenarioNumberRange", "evac-sim", "{dir}/s.json", {{"s.json", R"({"frames": 1e400})"}}, 2,
      "s.json: not valid JSON (a number out of range at line 1, column 12"},
@@ -121,8 +134,19 @@ TEST_P(BadInput, IsRefusedWithAMessageAndNothingCrashes) {
   const std::string dir = temp.path().string();
   for (const auto& [name, content] : run.files) {
     const auto file = temp.path() / name;
-    if (content == "<fifo>") ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    else std::ofstream(file) << content;
+    if (content == "<fifo>") {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else if (content.starts_with("<prefs>")) {
+      const std::string sql =
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL)"
+          " WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES " + content.substr(7);
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+    } else {
+      std::ofstream(file) << content;
+    }
   }
   const std::string program = std::string(run.program) == "evac" ? EVAC_GAME_PATH : EVAC_SIM_PATH;
   // No display for the game (the windowed rows must fail on their flags, or on the missing
@@ -134,7 +158,12 @@ TEST_P(BadInput, IsRefusedWithAMessageAndNothingCrashes) {
   ASSERT_TRUE(WIFEXITED(status));
   const std::string said = Read(temp.path() / "err") + Read(temp.path() / "out");
   EXPECT_EQ(WEXITSTATUS(status), run.exitCode) << said;
-  EXPECT_NE(said.find(Replace(run.mustSay, "{dir}", dir)), std::string::npos) << said;
+  const std::string mustSay = Replace(run.mustSay, "{dir}", dir);
+  EXPECT_NE(said.find(mustSay), std::string::npos) << said;
+  // A damaged saved value is told once, however often the game reads it.
+  if (!run.files.empty() && run.files[0].second.starts_with("<prefs>")) {
+    EXPECT_EQ(said.find(mustSay, said.find(mustSay) + 1), std::string::npos) << said;
+  }
   // Nothing is left beside a file the store refused.
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "fifo-journal"));
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "fifo-wal"));

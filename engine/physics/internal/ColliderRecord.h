@@ -46,6 +46,7 @@ struct ColliderRecord {
   const Transform* poseFrom = nullptr;  // the transform it was read from: this one or an ancestor
   Collider::LocalVolume local;  // the collider's fields as of the last sync
   uint32_t layerBit = 0;        // 1 << the object's layer, as of the last sync
+  int32_t layer = 0;            // the object's layer itself, then: the sync's quick compare
   Collider::Volume volume = Collider::Volume::Box;  // the collider's kind, which local and world follow
   bool controller = false;      // a CharacterController's capsule: always solid
   bool trigger = false;

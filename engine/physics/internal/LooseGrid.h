@@ -88,6 +88,22 @@ class LooseGrid {
     w.bucket->reach = std::max(w.bucket->reach, half);
     return true;
   }
+  // Move for a box whose extents are those it was last filed or moved with (its level, and
+  // its cell's reach, hold for it as they are): only the centre's cell is checked.
+  bool Shift(int32_t slot, const Bounds& bounds) {
+    const size_t i = static_cast<size_t>(slot);
+    const Window& w = windows_[i];
+    const Vector3 c = bounds.center;
+    if (!((c.x >= w.x0) & (c.x < w.x1) & (c.z >= w.z0) & (c.z < w.z1))) return false;
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    GridBox& filed = boxes_[i];
+    filed.min = lo;
+    filed.max = hi;
+    GridBox& copy = cells_.at(*w.bucket)[indexIn_[i]];
+    copy.min = lo;
+    copy.max = hi;
+    return true;
+  }
   // Takes the slot's box out; its copy reads as free.
   void Remove(int32_t slot);
   // The slot's box as filed.

@@ -298,6 +298,20 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   GameObject* other = world->CreateGameObject("Twin");
   auto* twin = other->AddComponent<Animator>();
   twin->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  // A third, out of the system, takes every step in full: the seen twin, mostly coasting, must
+  // pose its parts to the same bits.
+  GameObject* third = world->CreateGameObject("Direct");
+  auto* direct = third->AddComponent<Animator>();
+  direct->SetEnabled(false);
+  direct->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
+  const char* parts[] = {"Body", "Body/Head", "Body/ArmL", "Body/ArmR", "LegL", "LegR"};
+  for (GameObject* rig : {other, third}) {
+    Transform* rigBody = &world->CreateGameObject("Body", &rig->transform())->transform();
+    for (const char* name : {"Head", "ArmL", "ArmR"}) world->CreateGameObject(name, rigBody);
+    for (const char* name : {"LegL", "LegR"}) world->CreateGameObject(name, &rig->transform());
+  }
+  twin->Rebind();
+  direct->Rebind();
   const std::function<void(Animator&)> steps[] = {
       [](Animator&) {},
       [](Animator& a) { a.SetBool("Run", true); },
@@ -311,12 +325,21 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   for (const auto& change : steps) {
     change(*animator);
     change(*twin);
+    change(*direct);
     for (int i = 0; i < 50; ++i, ++frame) {
-      world->RunFrame(frame % 3 == 0 ? 1.0 / 30 : 1.0 / 61);
+      const double dt = frame % 3 == 0 ? 1.0 / 30 : 1.0 / 61;
+      world->RunFrame(dt);
+      direct->Advance(static_cast<float>(dt));
       const AnimatorStateInfo culled = animator->GetCurrentStateInfo(0), seen = twin->GetCurrentStateInfo(0);
       ASSERT_EQ(culled.nameHash, seen.nameHash) << "frame " << frame;
       ASSERT_EQ(culled.normalizedTime, seen.normalizedTime) << "frame " << frame;
       ASSERT_EQ(animator->IsInTransition(0), twin->IsInTransition(0)) << "frame " << frame;
+      ASSERT_EQ(direct->GetCurrentStateInfo(0).normalizedTime, seen.normalizedTime) << "frame " << frame;
+      for (const char* path : parts) {
+        const Quaternion a = other->transform().Find(path)->localRotation(), b = third->transform().Find(path)->localRotation();
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << path << " frame " << frame;
+      }
+      ASSERT_EQ(other->transform().Find("Body")->localPosition(), third->transform().Find("Body")->localPosition());
     }
   }
   EXPECT_TRUE(twin->GetCurrentStateInfo(0).IsName("Run"));

@@ -96,6 +96,52 @@ TEST(Prefs, ValuesRoundTripAndTheOtherKindReadsAsTheDefault) {
   EXPECT_EQ(prefs->GetFloat("zero"), 1.5f);
 }
 
+// A value another program (or a damaged file) left reads as the default and is told once per
+// key, naming the key and what was there; the stored value itself is left alone.
+TEST(Prefs, ADamagedValueIsReportedOnceNamingTheKeyAndWhatWasFound) {
+  TempDirectory temp;
+  const auto path = temp.path() / "prefs.sqlite";
+  { auto fresh = Prefs::OpenFile(path); }
+  MakeDatabase(path, "INSERT INTO prefs VALUES('Level', 2, NULL, 2.5), ('Score', 1, 40, NULL),"
+                     " ('Huge', 1, 99999999999, NULL), ('Text', 1, 'abc', NULL), ('Fine', 1, 3, NULL)");
+  auto prefs = std::move(Prefs::OpenFile(path).prefs);
+  std::vector<std::string> told;
+  prefs->SetDamageReport([&](const std::string& message) { told.push_back(message); });
+  struct Case {
+    const char* key;
+    bool asInt;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"Level", true, "found the number 2.5 where a whole number belongs; using 7 instead."},
+      {"Score", false, "found the whole number 40 where a number with a fraction belongs; using 7 instead."},
+      {"Huge", true, "found 99999999999, beyond the whole numbers the game keeps; using 7 instead."},
+      {"Text", true, "found a value that is not a whole number where a whole number belongs; using 7 instead."},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      if (c.asInt)
+        EXPECT_EQ(prefs->GetInt(c.key, 7), 7);
+      else
+        EXPECT_EQ(prefs->GetFloat(c.key, 7.0f), 7.0f);
+    }
+  }
+  EXPECT_EQ(prefs->GetInt("Fine", 7), 3);
+  EXPECT_EQ(prefs->GetInt("Missing", 7), 7);
+  ASSERT_EQ(told.size(), std::size(cases));
+  for (size_t i = 0; i < told.size(); ++i) {
+    EXPECT_NE(told[i].find(std::string("saved value \"") + cases[i].key + "\" in preferences file " + path.string()),
+              std::string::npos) << told[i];
+    EXPECT_NE(told[i].find(cases[i].found), std::string::npos) << told[i];
+  }
+  // Nothing was rewritten; asking for the kind does not count as a read.
+  EXPECT_TRUE(prefs->HoldsInt("Huge"));
+  EXPECT_FALSE(prefs->HoldsInt("Level"));
+  EXPECT_EQ(prefs->GetFloat("Level"), 2.5f);
+  EXPECT_EQ(told.size(), std::size(cases));
+}
+
 TEST(Prefs, KeysAreDataNotSql) {
   const std::string keys[] = {
       "", "'", "a'); DROP TABLE prefs; --", "\"quoted\"", "%_*", "ключ", std::string("nul\0inside", 10),

@@ -54,7 +54,7 @@ TEST_F(RefAndGuard, ReusedSlotsNeverReviveAStaleHandle) {
 // destroyed crowd are taken again before the table grows.
 TEST_F(RefAndGuard, TheTableGrowsByChunksAndReusesFreedSlotsFirst) {
   const size_t chunk = ObjectTable::kChunkSlots;
-  const size_t count = chunk + chunk / 2;  // each object also registers its transform
+  const size_t count = chunk + chunk / 2;
   std::vector<Ref<GameObject>> crowd;
   for (size_t i = 0; i < count; ++i) crowd.emplace_back(world.CreateGameObject("Crowd"));
   const size_t live = ObjectTable::LiveCount();
@@ -65,9 +65,33 @@ TEST_F(RefAndGuard, TheTableGrowsByChunksAndReusesFreedSlotsFirst) {
   Frame();
   for (const Ref<GameObject>& r : crowd) EXPECT_FALSE(r);
   const size_t capacity = ObjectTable::SlotCapacity();
-  for (size_t i = 0; i < count; ++i) world.CreateGameObject("Again");
+  for (size_t i = 0; i < count; ++i) (void)world.CreateGameObject("Again")->id();
   EXPECT_EQ(ObjectTable::SlotCapacity(), capacity) << "the freed slots were enough";
   for (const Ref<GameObject>& r : crowd) EXPECT_FALSE(r) << "a recycled slot never revives an old handle";
+}
+
+// An object takes a slot only once something asks for its handle, so the parts nothing names
+// cost the table nothing; an object made while no World exists never gets one.
+TEST_F(RefAndGuard, ObjectsTakeASlotWhenTheirHandleIsFirstAskedFor) {
+  const size_t before = ObjectTable::LiveCount();
+  GameObject* go = world.CreateGameObject("Quiet");
+  GameObject* child = world.CreateGameObject("Part", &go->transform());
+  EXPECT_EQ(ObjectTable::LiveCount(), before) << "going live asks for no handle";
+  Ref<Transform> part = &child->transform();
+  EXPECT_EQ(ObjectTable::LiveCount(), before + 1);
+  EXPECT_EQ(part.Get(), &child->transform());
+  EXPECT_EQ(child->transform().id(), part.id()) << "the same slot when asked again";
+  world.Destroy(go);
+  Frame();
+  EXPECT_FALSE(part);
+  EXPECT_EQ(ObjectTable::LiveCount(), before);
+
+  ObjectTable* table = ObjectTable::MakeCurrent(nullptr);
+  auto orphan = std::make_unique<CoreProbe>();
+  ObjectTable::MakeCurrent(table);
+  EXPECT_FALSE(orphan->id()) << "made with no World, it never joins a table";
+  EXPECT_FALSE(Ref<CoreProbe>(orphan.get()));
+  EXPECT_EQ(ObjectTable::LiveCount(), before);
 }
 
 // Each World keeps its own table; a handle kept past its World (a static reference the game

@@ -318,8 +318,8 @@ class FadeInTest : public HelperTest {
   }
 };
 
-// Showing takes the children in drawing order (the backdrop first), hiding in reverse.
-TEST_F(FadeInTest, ScalesChildrenOneAfterAnotherBackdropFirstWhenShowingLastFirstWhenHiding) {
+// Showing and hiding alike take the last child first.
+TEST_F(FadeInTest, ScalesChildrenOneAfterAnotherLastFirstWhenShowingAndHiding) {
   for (const bool showing : {true, false}) {
     SCOPED_TRACE(showing ? "showing" : "hiding");
     GameObject* panel = Panel(3);
@@ -346,8 +346,7 @@ TEST_F(FadeInTest, ScalesChildrenOneAfterAnotherBackdropFirstWhenShowingLastFirs
       record();
       ASSERT_LT(changed.size(), 20u);
     }
-    EXPECT_EQ(changed, showing ? (std::vector<int>{0, 0, -1, 1, 1, -1, 2, 2, -1, -1})
-                               : (std::vector<int>{2, 2, -1, 1, 1, -1, 0, 0, -1, -1}));
+    EXPECT_EQ(changed, (std::vector<int>{2, 2, -1, 1, 1, -1, 0, 0, -1, -1}));
     for (Vector3 s : Scales(*panel)) EXPECT_EQ(s, target);
   }
 }

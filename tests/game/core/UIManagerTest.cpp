@@ -146,5 +146,25 @@ TEST(UIManagerFlow, ARestartMidwayThroughTheFailedPanelLeavesNothingOverTheNextL
   }
 }
 
+TEST(UIManagerFlow, ALoopStartOutsideTheBuildIsReportedOnceAndLoopsToSceneZero) {
+  auto world = MakeWorld(kBuild5);
+  Boot(*world);
+  UIManager& ui = *UIManager::Instance;
+  ui.loopStartIndex = 50;
+  testing::internal::CaptureStderr();
+  for (int wrap = 0; wrap < 2; ++wrap) {
+    world->LoadScene(4);
+    world->RunFrame(1.0 / 60);
+    ui.NextLevel();
+    world->RunFrame(1.0 / 60);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 0) << "wrap " << wrap;
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string notice = "UIManager.loopStartIndex 50 is outside the build list (5 scenes)";
+  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  EXPECT_EQ(said.find(notice, said.find(notice) + 1), std::string::npos) << said;
+  EXPECT_EQ(ui.loopCount, 2);
+}
+
 }  // namespace
 }  // namespace evac

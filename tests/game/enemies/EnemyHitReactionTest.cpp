@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Physics.h"
 #include "tests/game/enemies/ZombieRig.h"
 
 namespace evac::test {
@@ -186,6 +187,42 @@ TEST(EnemyHitReaction, TwoBulletsInTheKillingFrameAnnounceOneDeath) {
   rig.Frames(10);
   EXPECT_FLOAT_EQ(z.health->health, -1);
   EXPECT_EQ(dead.CountOf(z.machine), 1u);
+}
+
+// A bullet and a blow together, or one cutting into the other's reaction, take the weapon's
+// damage once per reaction and end in one death (one money throw) however they meet.
+TEST(EnemyHitReaction, ABulletAndABlowTogetherOrMidReactionKillOnce) {
+  struct Case {
+    const char* name;
+    float health;
+    Blow first, second;
+    int framesBetween;  // 0: both reach the zombie before its next update
+    float healthLeft;
+  };
+  for (const Case& c : {Case{"bullet then blow in one frame", 4, Blow::Gun, Blow::Melee, 0, 0},
+                        Case{"blow then bullet in one frame", 4, Blow::Melee, Blow::Gun, 0, 0},
+                        Case{"blow during the gun reaction", 8, Blow::Gun, Blow::Melee, 3, 0},
+                        Case{"bullet during the knock-back", 8, Blow::Melee, Blow::Gun, 3, 0}}) {
+    SCOPED_TRACE(c.name);
+    ZombieRig rig;
+    Zombie& z = rig.AddZombie({.health = c.health});
+    z.root->SetTag("Zombie");  // as in the content: the body volume on the root is a zombie's too
+    rig.Start();
+    EventRecorder dead(Events::onEnemyIsDead);
+    Strike(z, c.first);
+    rig.Frames(c.framesBetween);
+    ASSERT_FALSE(z.in(*z.machine->DeadState));
+    Strike(z, c.second);
+    rig.Frame();
+    EXPECT_TRUE(z.in(*z.machine->DeadState));
+    EXPECT_FLOAT_EQ(z.health->health, c.healthLeft);
+    // The body is out of reach at once: a blow or bullet later in the killing frame finds it no more.
+    for (const Collider* hit : Physics::OverlapSphere(z.position(), 3))
+      EXPECT_FALSE(hit->CompareTag("Zombie")) << hit->gameObject().name;
+    rig.Frames(30);
+    EXPECT_TRUE(z.in(*z.machine->DeadState));
+    EXPECT_EQ(dead.CountOf(z.machine), 1u);
+  }
 }
 
 TEST(EnemyHealthSystem, TheBarShowsFourSecondsFromTheEarliestRunningHit) {

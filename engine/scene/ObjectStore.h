@@ -1,0 +1,53 @@
+// Where game objects and components live: blocks of one slot size each, filled in order, so a
+// horde's hundreds of thousands of objects pay no allocator header and no rounding to the
+// allocator's steps, and the parts of one instantiated template sit next to each other.
+//
+// Per thread, as routine frames are (objects live on the main thread; tests that run worlds on
+// other threads stay correct). A block finds its way back from any slot's address (blocks are
+// aligned to their size); an emptied block goes back to the system unless it is the last room
+// of its size, so a level's unload returns its memory and a single death and respawn does not
+// churn a block. Objects larger than kLargestSlot come from the general heap.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace evac {
+
+class ObjectStore {
+ public:
+  static constexpr size_t kBlockBytes = size_t{256} << 10;
+  static constexpr size_t kLargestSlot = 1024;
+  static constexpr size_t kGranule = 8;
+
+  // Room for one object of `size` bytes, aligned as the general heap aligns it. Throws
+  // std::bad_alloc.
+  static void* Take(size_t size);
+  // Gives back what Take(size) handed out, on this thread; `size` is the same.
+  static void Give(void* slot, size_t size) noexcept;
+
+  // Blocks this thread's store holds (tests).
+  static size_t BlockCount() noexcept;
+
+  ObjectStore() = default;
+  ~ObjectStore();
+  ObjectStore(const ObjectStore&) = delete;
+  ObjectStore& operator=(const ObjectStore&) = delete;
+
+ private:
+  struct Block;
+  static constexpr size_t kClasses = kLargestSlot / kGranule;
+  static ObjectStore& Mine();
+  void* TakeFrom(size_t slotClass);
+  void Link(Block& block, bool open) noexcept;
+  void Unlink(Block& block) noexcept;
+
+  // Per slot size: blocks with a free slot (the one given back to most recently first), and
+  // the full ones, so the store can let go of every block when it goes.
+  std::array<Block*, kClasses> open_{};
+  std::array<Block*, kClasses> full_{};
+  size_t blocks_ = 0;
+};
+
+}  // namespace evac
