@@ -311,7 +311,11 @@ void Animator::PoseClip(int clipIndex, float normalizedTime, bool loop) {
   const auto [first, count] = rc.clipTracks[clipIndex];
   const AnimatorTrackView* track = rc.tracks.data() + first;
   const Ref<Transform>* targets = targets_.data();
-  for (const AnimatorTrackView* end = track + count; track != end; ++track) {
+  for (const AnimatorTrackView* end = track + rc.clipTurnTracks[clipIndex]; track != end; ++track) {
+    if (allowed && !allowed[track->channel]) continue;
+    if (Transform* target = targets[track->channel].Get()) target->SetLocalRotation(track->TurnAt(spans[track->keyTimes]));
+  }
+  for (const AnimatorTrackView* end = rc.tracks.data() + first + count; track != end; ++track) {
     if (allowed && !allowed[track->channel]) continue;
     Transform* target = targets[track->channel].Get();
     if (!target) continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -380,6 +382,7 @@ void Finish(RuntimeAnimatorController& rc) {
   rc.turnKeys.clear();
   rc.clipTracks.assign(rc.clips.size(), {0, 0});
   rc.clipOpenOnFirstLayer.assign(rc.clips.size(), 1);
+  rc.clipTurnTracks.assign(rc.clips.size(), 0);
   std::vector<uint32_t> firstTurn;
   for (size_t i = 0; i < rc.clips.size(); ++i) {
     const auto& tracks = rc.clips[i]->tracks;
@@ -391,6 +394,18 @@ void Finish(RuntimeAnimatorController& rc) {
       AddTurns(rc.tracks.back(), rc.turnKeys, firstTurn);
       if (!c.layers.empty() && !rc.layerChannels[0][channel]) rc.clipOpenOnFirstLayer[i] = 0;
     }
+    // The turning rotations first, so posing walks them without asking what each track is. Only
+    // when every track has a channel of its own: of two on one channel the later one wins.
+    const uint32_t begin = rc.clipTracks[i].first, end = begin + rc.clipTracks[i].second;
+    bool distinct = true;
+    for (uint32_t a = begin; a < end && distinct; ++a)
+      for (uint32_t b = a + 1; b < end && distinct; ++b) distinct = rc.tracks[a].channel != rc.tracks[b].channel;
+    if (!distinct) continue;
+    std::vector<std::pair<AnimatorTrackView, uint32_t>> order;
+    for (uint32_t k = begin; k < end; ++k) order.emplace_back(rc.tracks[k], firstTurn[k]);
+    const auto turning = std::stable_partition(order.begin(), order.end(), [](const auto& t) { return t.first.turnAxes > 0; });
+    rc.clipTurnTracks[i] = static_cast<uint32_t>(turning - order.begin());
+    for (uint32_t k = begin; k < end; ++k) std::tie(rc.tracks[k], firstTurn[k]) = order[k - begin];
   }
   // The turn table is complete: now its keys stay where they are.
   for (size_t k = 0; k < rc.tracks.size(); ++k)

@@ -322,6 +322,8 @@ struct RuntimeAnimatorController {
   std::vector<AnimatorTurnKey> turnKeys;  // the one-axis rotation tracks' turns, track after track
   // [clip index] -> 1 when the first layer's mask lets every track of the clip through
   std::vector<uint8_t> clipOpenOnFirstLayer;
+  // [clip index] -> how many of its tracks, first in its run, are rotations with turns
+  std::vector<uint32_t> clipTurnTracks;
   std::vector<std::vector<AnimatorStateView>> states;    // [layer][state]
   std::vector<std::vector<uint32_t>> leavingTransitions;  // [layer] -> transition indices, state by state
 };

@@ -74,6 +74,13 @@ bool PhysicsSystem::Impl::StillValid(EventKind kind, const Event& ev) const {
 void PhysicsSystem::Impl::DeliverSide(EventKind kind, const Event& ev, bool loSide) {
   Collider* self = loSide ? ev.lo : ev.hi;
   Collider* other = loSide ? ev.hi : ev.lo;
+  // A side none of whose behaviours hears this kind (a zombie's body among dozens of
+  // components, for the stays its sense box hears) needs no walk of its objects: the cached
+  // answer, asked afresh if any behaviour came or went since (a callback before this one).
+  if (self->slot_ >= 0) {
+    RefreshHearsGeneration();
+    if (!(Hears(self->slot_) & (kind == EventKind::Stay ? kHearsStays : kHearsEvents))) return;
+  }
   // Ids first: a callback may add components (the list can move) or disable its neighbours.
   // A handful of listeners is the rule; the stack holds them, the heap only a crowd.
   std::array<ObjectId, 16> inPlace;

@@ -1,4 +1,4 @@
-// Where a World's transforms live: aligned blocks of room for about fourteen thousand each,
+// Where a World's transforms live: aligned blocks of room for about twenty-one thousand each,
 // filled in order. The parts of one instantiated template (a zombie's thirty-odd transforms)
 // sit next to each other instead of between their names and components, and a transform pays
 // no allocator header.

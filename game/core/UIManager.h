@@ -58,7 +58,9 @@ class UIManager : public Behaviour {
   Ref<GameObject> scoreHudCenter;  // where coin icons fly to
   Ref<Button> nextLevelButton;
 
-  int loopStartIndex = 0;  // [Limit: >= 0, < scene count] first build index of the loop
+  // [Limit: >= 0, < scene count] first build index of the loop; one past the build is reported
+  // once and the loop starts at scene 0
+  int loopStartIndex = 0;
   bool isRandom = false;   // after the first wrap, draw the next scene at random
   int loopCount = 0;       // wraps past the last scene so far
   int currentLevel = 0;    // levels completed so far

@@ -189,6 +189,29 @@ TEST(EnemyHitReaction, TwoBulletsInTheKillingFrameAnnounceOneDeath) {
   EXPECT_EQ(dead.CountOf(z.machine), 1u);
 }
 
+// A crowd killed in one frame (one of them hit twice) announces one death per zombie and shows
+// every zombie's bill, and nothing more in the frames after.
+TEST(EnemyHitReaction, ACrowdKilledInOneFrameAnnouncesEachDeathOnceAndShowsEveryBill) {
+  ZombieRig rig;
+  std::vector<Zombie*> crowd;
+  for (int i = 0; i < 12; ++i)
+    crowd.push_back(&rig.AddZombie({.position = Vector3(static_cast<float>(i % 4) * 2, 0, static_cast<float>(i / 4) * 2),
+                                    .health = 3}));
+  rig.Start();
+  EventRecorder dead(Events::onEnemyIsDead);
+  for (Zombie* z : crowd) Strike(*z, Blow::Gun);
+  Strike(*crowd[5], Blow::Gun);
+  rig.Frame();
+  rig.Frames(60);
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(crowd[i]->in(*crowd[i]->machine->DeadState));
+    EXPECT_EQ(dead.CountOf(crowd[i]->machine), 1u);
+    EXPECT_TRUE(crowd[i]->bill->activeSelf());
+  }
+  EXPECT_EQ(dead.payloads.size(), crowd.size());
+}
+
 // A bullet and a blow together, or one cutting into the other's reaction, take the weapon's
 // damage once per reaction and end in one death (one money throw) however they meet.
 TEST(EnemyHitReaction, ABulletAndABlowTogetherOrMidReactionKillOnce) {

@@ -84,5 +84,43 @@ TEST(EnemyDetector, ZombiesThatWakeAreCountedInAndTheChaserListHasRoomForThemAll
   EXPECT_EQ(detector.chasingZombies.capacity(), room) << "recruiting grew the list in play";
 }
 
+// The query is left out while no zombie can be met, yet a recruit comes in the very frame it
+// did when the query ran every frame. The second world is made to query every frame by a zombie
+// switched off far away in the other phase (a zombie that cannot report keeps the query on).
+TEST(EnemyDetector, LeavesTheQueryOutUntilABodyCanBeMetAndRecruitsInTheSameFrameAsEver) {
+  struct Walk {
+    const char* name;
+    Vector3 from, to;  // of the zombie walking in (the character stands at the origin)
+  };
+  for (const Walk w : {Walk{"straight in", {0, 0, 8.6f}, {0, 0, -5}}, Walk{"sideways past", {-6, 0, 6.3f}, {6, 0, 5.4f}},
+                       Walk{"corner first", {6.5f, 0, 6.5f}, {0, 0, 0}}}) {
+    SCOPED_TRACE(w.name);
+    auto recruitFrame = [&](bool queryEveryFrame, uint64_t* queries) {
+      PlayerWorld game(Arena::Gun);
+      EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+      EnemyStateMachine& keeper = game.SpawnZombie({1, 0, -1}, "PhaseB");
+      EnemyStateMachine& z = game.SpawnZombie(w.from);
+      game.Run();
+      if (queryEveryFrame) keeper.SetEnabled(false);
+      const uint64_t before = detector.queries();
+      for (int frame = 0; frame < 400; ++frame) {
+        z.EnemyPatrolState->randomPatrolPos = w.to;
+        game.Run();
+        if (!detector.chasingZombies.empty()) {
+          *queries = detector.queries() - before;
+          return frame;
+        }
+      }
+      return -1;
+    };
+    uint64_t everyFrame = 0, skipping = 0;
+    const int expected = recruitFrame(true, &everyFrame);
+    ASSERT_GT(expected, 10);
+    EXPECT_EQ(everyFrame, static_cast<uint64_t>(expected + 1));
+    EXPECT_EQ(recruitFrame(false, &skipping), expected);
+    EXPECT_LT(skipping, everyFrame / 2) << "the query ran while no zombie could be met";
+  }
+}
+
 }  // namespace
 }  // namespace evac
