@@ -126,6 +126,9 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
     // The events of a step are a small share of the colliders (most contacts stand quietly).
     const size_t events = std::max<size_t>(64, slots / 16);
     for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
+    // Pooled bullets switch their bodies on and off in play: room for a burst of them, in both
+    // lists, since they trade places each step.
+    for (std::vector<ObjectId>* list : {&bodyChanges, &refreshing}) list->reserve(events);
   }
   liveStale = true;
   ColliderRecord& r = record(slot);

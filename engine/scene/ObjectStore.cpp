@@ -25,6 +25,30 @@ constexpr size_t kHeaderBytes = 64;
 constexpr size_t SlotBytes(size_t slotClass) { return (slotClass + 1) * ObjectStore::kGranule; }
 
 thread_local ObjectStore mine;
+
+// Emptied blocks kept for the next level: its objects take them before the heap is asked, so
+// a reload builds in the memory the old level gave up (an aligned block freed to the heap is
+// seldom aligned room again, and the old level's pages would stay resident beside new ones).
+struct SpareBlocks {
+  void* head = nullptr;  // chained through each block's first bytes
+  ~SpareBlocks() {
+    while (head) {
+      void* next = *static_cast<void**>(head);
+      std::free(head);
+      head = next;
+    }
+  }
+  void Put(void* block) noexcept {
+    *static_cast<void**>(block) = head;
+    head = block;
+  }
+  void* Take() noexcept {
+    void* block = head;
+    if (block) head = *static_cast<void**>(block);
+    return block;
+  }
+};
+thread_local SpareBlocks spares;
 }  // namespace
 
 ObjectStore& ObjectStore::Mine() { return mine; }
@@ -55,7 +79,8 @@ void* ObjectStore::TakeFrom(size_t slotClass) {
   static_assert(sizeof(Block) <= kHeaderBytes);
   static_assert(SlotBytes(0) >= sizeof(void*), "a given-back slot holds the chain");
   if (!open_[slotClass]) {
-    void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    void* memory = spares.Take();
+    if (!memory) memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
     if (!memory) throw std::bad_alloc();
     Block* made = new (memory) Block{this};
     made->slotClass = static_cast<uint32_t>(slotClass);
@@ -101,7 +126,8 @@ void ObjectStore::Give(void* slot, size_t size) noexcept {
   if (block->live == 0 && (block->prev || block->next)) {
     store->Unlink(*block);
     --store->blocks_;
-    std::free(block);
+    block->~Block();
+    spares.Put(block);
   }
 }
 

@@ -4,9 +4,10 @@
 //
 // Per thread, as routine frames are (objects live on the main thread; tests that run worlds on
 // other threads stay correct). A block finds its way back from any slot's address (blocks are
-// aligned to their size); an emptied block goes back to the system unless it is the last room
-// of its size, so a level's unload returns its memory and a single death and respawn does not
-// churn a block. Objects larger than kLargestSlot come from the general heap.
+// aligned to their size). An emptied block is kept for the next level unless it is the last
+// room of its size (which stays, so a single death and respawn does not churn a block), and a
+// new block takes a kept one before asking the heap, so a reload builds in the memory the old
+// level gave up. Objects larger than kLargestSlot come from the general heap.
 #pragma once
 
 #include <array>

@@ -10,8 +10,8 @@ namespace evac {
 namespace {
 
 // Slots of one size come from shared blocks, aligned as the heap would align them, and a
-// given-back slot is the next one handed out; a block emptied by an unload goes back to the
-// system unless it is the last room of its size.
+// given-back slot is the next one handed out; a block emptied by an unload is let go (kept for
+// the next level's objects) unless it is the last room of its size.
 TEST(ObjectStore, SlotsShareBlocksAndComeBackFirst) {
   struct Case {
     size_t size;
