@@ -78,13 +78,7 @@ class LooseGrid {
     const float half = std::max(bounds.extents.x, bounds.extents.z);
     if (!((c.x >= w.x0) & (c.x < w.x1) & (c.z >= w.z0) & (c.z < w.z1) & (half > w.halfAbove) & (half <= w.halfAtMost)))
       return false;
-    const Vector3 lo = bounds.min(), hi = bounds.max();
-    GridBox& filed = boxes_[i];
-    filed.min = lo;
-    filed.max = hi;
-    GridBox& copy = cells_.at(*w.bucket)[indexIn_[i]];
-    copy.min = lo;
-    copy.max = hi;
+    WriteCorners(i, w, bounds);
     w.bucket->reach = std::max(w.bucket->reach, half);
     return true;
   }
@@ -95,13 +89,7 @@ class LooseGrid {
     const Window& w = windows_[i];
     const Vector3 c = bounds.center;
     if (!((c.x >= w.x0) & (c.x < w.x1) & (c.z >= w.z0) & (c.z < w.z1))) return false;
-    const Vector3 lo = bounds.min(), hi = bounds.max();
-    GridBox& filed = boxes_[i];
-    filed.min = lo;
-    filed.max = hi;
-    GridBox& copy = cells_.at(*w.bucket)[indexIn_[i]];
-    copy.min = lo;
-    copy.max = hi;
+    WriteCorners(i, w, bounds);
     return true;
   }
   // Takes the slot's box out; its copy reads as free.
@@ -189,6 +177,16 @@ class LooseGrid {
     Bucket* bucket = nullptr;             // the cells never move: they are made with the grid
   };
   std::vector<Window> windows_;
+  // A box moved within its window: its new corners, in the slot's copy and its cell's.
+  void WriteCorners(size_t i, const Window& w, const Bounds& bounds) {
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    GridBox& filed = boxes_[i];
+    filed.min = lo;
+    filed.max = hi;
+    GridBox& copy = cells_.at(*w.bucket)[indexIn_[i]];
+    copy.min = lo;
+    copy.max = hi;
+  }
   RunArray<GridBox> cells_;  // the cells' members
   std::vector<Bucket> levels_[kLevels];
   std::vector<Bucket> coarseBodies_;
