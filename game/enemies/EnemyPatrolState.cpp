@@ -91,7 +91,6 @@ void EnemyPatrolState::Walk(EnemyStateMachine& stateMachine, Values self) {
   const Vector3 toTarget = randomPatrolPos - position;
   const float distance = std::sqrt(toTarget.sqrMagnitude());
   const Quaternion rotation = self.rotation();
-  stateMachine.Seen(position, rotation);
   if (distance <= kArrival) {
     randomPatrolPos = NewPatrolPosition(stateMachine);
     facingSettled_ = settlesNextStep_ = false;
