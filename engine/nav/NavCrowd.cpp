@@ -24,6 +24,9 @@ constexpr float kAvoidWeight = 1.6f;      // how hard it steers aside from one
 constexpr float kAvoidMargin = 0.1f;      // [Units: m] room kept when passing
 constexpr int kResolveIterations = 4;     // rounds of pushing overlapping agents apart
 constexpr float kResolveFactor = 0.7f;    // share of an overlap undone per round
+// [Units: m] An agent pushed less than this in a round is done pushing for the step: wedged in a
+// clump, its neighbours' pushes cancel out, and the rounds after would give it about the same.
+constexpr float kSettledPush = 0.005f;
 constexpr unsigned kCornersEvery = 8;     // steps between an agent's corner look-ups when nothing changed
 constexpr unsigned kShortcutEvery = 8;    // steps between an agent's tries at straightening its corridor
 constexpr float kShortcutRadii = 30.0f;   // the straightening looks this many radii ahead
@@ -99,6 +102,7 @@ void NavCrowd::Grow(int room) {
   owners_.reserve(n);
   push_.reserve(2 * n);
   touching_.reserve(n);
+  settled_.reserve(n);
   spots_.reserve(n);
   cellOf_.reserve(n);
   const size_t had = paths_.size();
@@ -599,7 +603,9 @@ void NavCrowd::Steer(int i, float dt) {
 }
 
 // Overlapping agents are pushed apart, each by its share, over a few rounds (a push can make
-// a new overlap); an agent exactly on top of another steps aside along its own index.
+// a new overlap); an agent exactly on top of another steps aside along its own index. In a
+// clump pressed together round a target most agents are wedged, their overlaps stay as deep
+// round after round, and they drop out after their first small push.
 void NavCrowd::Resolve() {
   const size_t n = hot_.size();
   push_.resize(2 * n);
@@ -643,8 +649,18 @@ void NavCrowd::Resolve() {
       h.contacts = still;
       if (!contacts) continue;
       const float f = kResolveFactor / static_cast<float>(contacts);
-      push_[2 * i] = px * f;
-      push_[2 * i + 1] = pz * f;
+      px *= f;
+      pz *= f;
+      if (px * px + pz * pz < kSettledPush * kSettledPush) {
+        // Its neighbours still see where this round leaves it.
+        h.contacts = 0;
+        push_[2 * i] = px;
+        push_[2 * i + 1] = pz;
+        settled_.push_back(t);
+        continue;
+      }
+      push_[2 * i] = px;
+      push_[2 * i + 1] = pz;
       touching_[kept++] = t;
     }
     touching_.resize(kept);
@@ -653,6 +669,12 @@ void NavCrowd::Resolve() {
       disc_[i].x += push_[2 * i];
       disc_[i].z += push_[2 * i + 1];
     }
+    for (const int t : settled_) {
+      const size_t i = static_cast<size_t>(t);
+      disc_[i].x += push_[2 * i];
+      disc_[i].z += push_[2 * i + 1];
+    }
+    settled_.clear();
   }
 }
 

@@ -163,6 +163,7 @@ class NavCrowd {
   std::vector<NavMeshAgent*> owners_;
   std::vector<float> push_;        // [x, z] per agent: this round's push apart
   std::vector<int> touching_;      // agents overlapping a neighbour in the last round
+  std::vector<int> settled_;       // agents done pushing this round (pushed too little to go on)
 
   // The neighbour grid over the agents' bounds: cell c holds spots_[cellStart_[c] ..
   // cellStart_[c + 1]), row after row of cells.
