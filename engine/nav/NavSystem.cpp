@@ -547,9 +547,10 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   }
   if (!turn && pos == a.written_) return;
   const ParentFrame& f = FrameOf(t.parent());
-  t.SetLocalPosition(f.ToLocal(pos + Vector3::up() * a.baseOffset));
+  const Vector3 local = f.ToLocal(pos + Vector3::up() * a.baseOffset);
+  if (!turn) t.SetLocalPosition(local);
   if (turn) {
-    t.SetLocalRotation(f.plain ? facing : f.toParent * facing);
+    t.SetLocalPositionAndRotation(local, f.plain ? facing : f.toParent * facing);
     if (a.facesHeading_) a.facingLeft_ = t.localRotation();
   }
   NoteWritten(a, f);

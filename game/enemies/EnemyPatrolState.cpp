@@ -65,8 +65,7 @@ struct LocalValues {
   Quaternion rotation() const { return t.localRotation(); }
   void SetPosition(Vector3 p) const { t.SetLocalPosition(p); }
   void SetPositionAndRotation(Vector3 p, Quaternion q) const {
-    t.SetLocalPosition(p);
-    t.SetLocalRotation(q);
+    t.SetLocalPositionAndRotation(p, q);
   }
 };
 
