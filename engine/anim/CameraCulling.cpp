@@ -9,6 +9,12 @@ namespace evac {
 
 CameraCulling CameraCulling::OfMain() { return Of(Camera::main()); }
 
+CameraCulling::Lens CameraCulling::LensOf(const Camera* camera) {
+  if (!camera) return {};
+  return {camera->id(),          camera->transform().poseVersion(), camera->fieldOfView, camera->orthographicSize,
+          camera->aspect(),      camera->nearClipPlane,            camera->farClipPlane, camera->orthographic};
+}
+
 CameraCulling CameraCulling::Of(const Camera* camera) {
   CameraCulling v;
   if (!camera) return v;

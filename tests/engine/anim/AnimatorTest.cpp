@@ -261,6 +261,16 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
     Frames(16);  // the pass is at 0.875 s or later: its value is never -9
     EXPECT_EQ(body->localPosition().y != -9, c.seen) << c.position.x << " " << c.position.z << " " << c.euler.y;
   }
+  // A narrower lens at the same pose no longer reaches the hero at the side.
+  animator->SetCullingRadius(2);
+  camera->transform().SetPosition({side, 0, -10});
+  camera->transform().SetEulerAngles({});
+  for (float fov : {60.0f, 20.0f}) {
+    lens->fieldOfView = fov;
+    body->SetLocalPosition({0, -9, 0});
+    Frames(16);
+    EXPECT_EQ(body->localPosition().y != -9, fov == 60) << "field of view " << fov;
+  }
   // Always animating, a part is posed with no camera at all.
   world->Destroy(camera);
   animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
