@@ -12,6 +12,7 @@
 #include "engine/assets/LoadError.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 namespace evac {
 
@@ -128,10 +129,18 @@ class ParentViews {
 }  // namespace
 
 const CameraCulling& AnimationSystem::ViewOf(const Camera* camera) {
-  const CameraCulling::Lens lens = CameraCulling::LensOf(camera);
+  if (camera) {
+    const int64_t frame = Time::frameCount();
+    if (frame != aspectFrame_ || camera->id() != aspectCamera_) {
+      aspect_ = camera->aspect();
+      aspectFrame_ = frame;
+      aspectCamera_ = camera->id();
+    }
+  }
+  const CameraCulling::Lens lens = CameraCulling::LensOf(camera, aspect_);
   if (!(lens == lens_)) {
     lens_ = lens;
-    view_ = CameraCulling::Of(camera);
+    view_ = CameraCulling::Of(camera, aspect_);
   }
   return view_;
 }

@@ -63,6 +63,10 @@ class AnimationSystem final : public EngineSystem {
   World& world_;
   CameraCulling::Lens lens_;
   CameraCulling view_;
+  // The picture's shape changes only between frames (a resized window): asked once per frame.
+  float aspect_ = 1;
+  int64_t aspectFrame_ = -2;
+  ObjectId aspectCamera_;
   std::vector<Record> records_;
   size_t holes_ = 0;
   int walking_ = 0;

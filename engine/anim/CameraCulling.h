@@ -30,7 +30,10 @@ class CameraCulling {
     bool orthographic = false;
     friend bool operator==(const Lens&, const Lens&) = default;
   };
-  static Lens LensOf(const Camera* camera);
+  // `aspect` is the camera's width / height (Camera::aspect, asked once by the caller: finding
+  // the picture's size costs more than the rest of the lens).
+  static Lens LensOf(const Camera* camera, float aspect);
+  static CameraCulling Of(const Camera* camera, float aspect);
 
   bool hasCamera() const noexcept { return camera_; }
   // The same view in the local space of a transform whose world pose is `position`, `rotation`
