@@ -96,6 +96,21 @@ class TypeBuilder {
     }
     return Add(std::move(f));
   }
+  // A property whose value holds no references (a colour, a material): read and set at once,
+  // with no heap state per object, for fields every part of a horde loads.
+  template <class V, class G, class S>
+  FieldInfo& Value(std::string name, G getter, S setter) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &ValueTypeOf<V>();
+    f.get = [getter](const void* owner) -> Json { return Codec<V>::Write(std::invoke(getter, *Self(const_cast<void*>(owner)))); };
+    f.set = [setter](void* owner, const Json& in, ValueContext& ctx) {
+      V value{};
+      Codec<V>::Read(value, in, ctx);
+      std::invoke(setter, *Self(owner), value);
+    };
+    return Add(std::move(f));
+  }
   template <class V, class G>
   FieldInfo& ReadOnly(std::string name, G getter) {
     return Property<V>(std::move(name), getter, nullptr).State();

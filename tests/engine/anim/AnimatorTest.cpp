@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,11 +25,15 @@ struct AnimEventProbe : Behaviour {
   int ticks = 0;
   std::vector<int> footsteps;
   bool throwMissing = false;
+  std::function<void()> onFootstep;  // runs once, at the next footstep
   void Tick() {
     ++ticks;
     if (throwMissing) throw MissingReference();
   }
-  void Footstep(int foot) { footsteps.push_back(foot); }
+  void Footstep(int foot) {
+    footsteps.push_back(foot);
+    if (onFootstep) std::exchange(onFootstep, nullptr)();
+  }
   static void Reflect(TypeBuilder<AnimEventProbe>& t) {
     t.Method("Tick", &AnimEventProbe::Tick);
     t.Method("Footstep", &AnimEventProbe::Footstep);
@@ -228,7 +234,7 @@ TEST_F(AnimatorTest, DisabledAnimatorFreezesItsPose) {
 }
 
 TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   animator->SetBool("Run", true);
   animator->Play("Run");
   // No camera: nothing is seen, yet the clip runs on and its event fires at 0.5 s.
@@ -255,14 +261,14 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
   }
   // Always animating, a part is posed with no camera at all.
   world->Destroy(camera);
-  animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
   body->SetLocalPosition({0, -9, 0});
   Frames(1);
   EXPECT_NE(body->localPosition().y, -9);
 }
 
 TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   GameObject* camera = world->CreateGameObject("Cam");
   camera->SetTag("MainCamera");
   auto* lens = camera->AddComponent<Camera>();
@@ -293,7 +299,7 @@ TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
 TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   // The zombie's own controller (one layer, no events): culled, it only runs its clock. No
   // camera, so the fixture's animator is never seen; its twin always animates.
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
   GameObject* other = world->CreateGameObject("Twin");
   auto* twin = other->AddComponent<Animator>();
@@ -315,7 +321,7 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   const std::function<void(Animator&)> steps[] = {
       [](Animator&) {},
       [](Animator& a) { a.SetBool("Run", true); },
-      [](Animator& a) { a.speed = 2.5f; },
+      [](Animator& a) { a.SetSpeed(2.5f); },
       [](Animator& a) { a.SetBool("Run", false); },
       [](Animator& a) { a.Play("Run", 0, 0.75f); },  // "Run" is false: back to walking
       [](Animator& a) { a.SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie_limp.json")); },
@@ -343,6 +349,56 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
     }
   }
   EXPECT_TRUE(twin->GetCurrentStateInfo(0).IsName("Run"));
+}
+
+TEST_F(AnimatorTest, CoastingClocksKeepTheirOwnPlaceAsOthersLeaveMidStepAndComeBack) {
+  // A culled crowd on the zombie controller (no camera: none is ever posed), each at its own
+  // speed, so a clock read from another member's place shows.
+  const AnimatorControllerRef zombie = AnimatorControllerRef::Load("anim/zombie.json");
+  std::vector<Animator*> crowd;
+  for (int i = 0; i < 5; ++i) {
+    auto* a = world->CreateGameObject("Zombie")->AddComponent<Animator>();
+    a->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
+    a->SetSpeed(1 + 0.25f * i);
+    a->SetRuntimeAnimatorController(zombie);
+    crowd.push_back(a);
+  }
+  std::vector<int> steps(crowd.size(), 0);
+  auto frames = [&](int count) {
+    for (int k = 0; k < count; ++k) {
+      Frames(1);
+      for (size_t i = 0; i < crowd.size(); ++i) steps[i] += crowd[i]->isActiveAndEnabled();
+    }
+  };
+  auto check = [&](const char* when) {
+    for (size_t i = 0; i < crowd.size(); ++i)  // the walk clip is 1.2 s long
+      EXPECT_NEAR(crowd[i]->GetCurrentStateInfo(0).normalizedTime, steps[i] / 64.0f * crowd[i]->speed() / 1.2f, 1e-4f)
+          << when << ", member " << i;
+  };
+  // The fixture's animator walks first; its footstep (step 32) takes two members off before
+  // their turn in that step.
+  probe->onFootstep = [&] {
+    crowd[1]->SetEnabled(false);
+    crowd[3]->SetEnabled(false);
+  };
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  frames(40);
+  EXPECT_EQ(steps[1], 31);
+  check("after the footstep");
+  crowd[0]->SetEnabled(false);  // half the list is gone: the rest close up
+  frames(10);
+  check("closed up");
+  crowd[3]->SetEnabled(true);
+  crowd[1]->SetEnabled(true);
+  crowd[4]->SetSpeed(0.5f);
+  steps[4] = 0;  // its clock from here on
+  const float before = crowd[4]->GetCurrentStateInfo(0).normalizedTime;
+  frames(10);
+  EXPECT_NEAR(crowd[4]->GetCurrentStateInfo(0).normalizedTime - before, 10 / 64.0f * 0.5f / 1.2f, 1e-4f);
+  crowd[4]->Play("Walk", 0, 0);
+  steps[4] = 0;
+  check("back");
 }
 
 TEST_F(AnimatorTest, TransitionsAreLookedAtAgainWhenTheStateChangesUnderUnchangedParameters) {
