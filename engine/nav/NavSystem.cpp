@@ -293,7 +293,7 @@ void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped_;
-  a.written_ = V(crowd.position(a.crowdIndex_));
+  a.written_ = V(crowd.position(a.crowdIndex_).data());
   Transform& t = a.transform();
   frame_ = {};  // also called between frames (a warp)
   const ParentFrame& f = FrameOf(t.parent());
@@ -323,7 +323,8 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   a.needsPath_ = false;
   Detail& d = *detail_;
   NavCrowd& crowd = d.crowd;
-  const float* pos = crowd.position(a.crowdIndex_);
+  const std::array<float, 3> at = crowd.position(a.crowdIndex_);
+  const float* pos = at.data();
   a.requested_ = a.target_;
   a.planned_ = true;
   float end[3];
@@ -443,9 +444,9 @@ void NavSystem::Step(float deltaTime) {
   if (crowdPending_ + 0.5f * deltaTime < crowdStepInterval) {
     for (NavMeshAgent* a : agents_) {
       if (a->crowdIndex_ < 0) continue;
-      const float* p = crowd.position(a->crowdIndex_);
-      const float* v = crowd.velocity(a->crowdIndex_);
-      a->velocity_ = V(v);  // a halt (isStopped, arrival) shows at once
+      const std::array<float, 3> p = crowd.position(a->crowdIndex_);
+      const std::array<float, 3> v = crowd.velocity(a->crowdIndex_);
+      a->velocity_ = V(v.data());  // a halt (isStopped, arrival) shows at once
       const Vector3 coasted{p[0] + v[0] * crowdPending_, p[1], p[2] + v[2] * crowdPending_};
       WriteBack(*a, coasted, deltaTime);
     }
@@ -459,8 +460,8 @@ void NavSystem::Step(float deltaTime) {
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
     const int i = a->crowdIndex_;
-    const Vector3 pos = V(crowd.position(i));
-    a->velocity_ = V(crowd.velocity(i));
+    const Vector3 pos = V(crowd.position(i).data());
+    a->velocity_ = V(crowd.velocity(i).data());
     if (a->following_) {
       if (crowd.hasTarget(i)) {
         const float left = crowd.remaining(i);
@@ -569,9 +570,10 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   }
   if (!turn && pos == a.written_) return;
   const ParentFrame& f = FrameOf(t.parent());
-  t.SetLocalPosition(f.ToLocal(pos + Vector3::up() * a.baseOffset));
+  const Vector3 local = f.ToLocal(pos + Vector3::up() * a.baseOffset);
+  if (!turn) t.SetLocalPosition(local);
   if (turn) {
-    t.SetLocalRotation(f.plain ? facing : f.toParent * facing);
+    t.SetLocalPositionAndRotation(local, f.plain ? facing : f.toParent * facing);
     if (a.facesHeading_) a.facingLeft_ = t.localRotation();
   }
   NoteWritten(a, f);

@@ -589,17 +589,19 @@ void GlRendererState::DrawScene(World& world, const RenderView& view, Camera& ca
     for (auto& list : byMesh) list.clear();
   shadows.clear();
   sorted.clear();
+  const MaterialTable& materials = view.materials();
   for (MeshRenderer* r : view.meshRenderers()) {
+    const Material& material = materials[r->materialId()];
     Instance inst;
     const Matrix4x4 model = r->transform().localToWorldMatrix();
     std::copy(std::begin(model.m), std::end(model.m), inst.model);
-    SetColor(inst.color, r->material.color);
+    SetColor(inst.color, material.color);
     const int kind = static_cast<int>(r->mesh);
-    if (r->material.transparent) {
+    if (material.transparent) {
       const float depth = viewMatrix.MultiplyPoint3x4(model.GetPosition()).z;
-      sorted.push_back({depth, 0, kind, r->material.unlit, 0, inst});
+      sorted.push_back({depth, 0, kind, material.unlit, 0, inst});
     } else {
-      opaque[kind][r->material.unlit ? 1 : 0].push_back(inst);
+      opaque[kind][material.unlit ? 1 : 0].push_back(inst);
     }
     if (r->castShadow) {
       const Bounds b = r->bounds();

@@ -6,7 +6,7 @@
 
 namespace evac {
 
-static_assert(sizeof(void*) != 8 || sizeof(MeshRenderer) <= 80, "a new MeshRenderer field costs every part of a horde");
+static_assert(sizeof(void*) != 8 || sizeof(MeshRenderer) <= 64, "a new MeshRenderer field costs every part of a horde");
 
 Bounds TransformBounds(const Matrix4x4& m, Bounds local) {
   Bounds out;
@@ -21,6 +21,16 @@ Bounds TransformBounds(const Matrix4x4& m, Bounds local) {
 
 Bounds MeshRenderer::bounds() const { return TransformBounds(transform().localToWorldMatrix(), LocalBoundsOf(mesh)); }
 
+const Material& MeshRenderer::material() const noexcept {
+  // Only a renderer of another World than the current one misses its table entry.
+  const World* world = World::TryCurrent();
+  const RenderView* view = world && material_ != MaterialTable::kDefault ? RenderView::Find(*world) : nullptr;
+  if (!view || material_ >= view->materials().size()) return MaterialTable::Default();
+  return view->materials()[material_];
+}
+
+void MeshRenderer::SetMaterial(const Material& value) { material_ = RenderView::Current().materials().Intern(value); }
+
 void MeshRenderer::OnEnable() { RenderView::Current().Add(*this); }
 
 void MeshRenderer::OnDisable() {
@@ -29,7 +39,7 @@ void MeshRenderer::OnDisable() {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("mesh", &MeshRenderer::mesh);
-  t.Field("material", &MeshRenderer::material);
+  t.template Value<Material>("material", &MeshRenderer::material, &MeshRenderer::SetMaterial);
   t.Field("castShadow", &MeshRenderer::castShadow);
   t.ReadOnly<Vector3>("boundsCenter", [](const MeshRenderer& r) { return r.bounds().center; });
   t.ReadOnly<Vector3>("boundsSize", [](const MeshRenderer& r) { return r.bounds().size(); });

@@ -8,6 +8,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/containers/StableList.h"
+#include "engine/render/MaterialTable.h"
 
 namespace evac {
 
@@ -29,6 +30,9 @@ class RenderView {
   static RenderView* Find(const World& world);
 
   const StableList<MeshRenderer>& meshRenderers() const noexcept { return meshes_; }
+  // The materials the mesh renderers name by index.
+  MaterialTable& materials() noexcept { return materials_; }
+  const MaterialTable& materials() const noexcept { return materials_; }
   const StableList<SpriteRenderer>& spriteRenderers() const noexcept { return sprites_; }
   const StableList<LineRenderer>& lineRenderers() const noexcept { return lines_; }
   const StableList<Light>& lights() const noexcept { return lights_; }
@@ -58,6 +62,7 @@ class RenderView {
 
  private:
   StableList<MeshRenderer> meshes_;
+  MaterialTable materials_;
   StableList<SpriteRenderer> sprites_;
   StableList<LineRenderer> lines_;
   StableList<Light> lights_;

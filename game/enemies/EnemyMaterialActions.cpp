@@ -2,6 +2,7 @@
 
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderView.h"
 #include "engine/scene/GameObject.h"
 #include "game/enemies/EnemyStateMachine.h"
 
@@ -14,16 +15,31 @@ void EnemyMaterialActions::Awake() {
 }
 
 void EnemyMaterialActions::Start() {
-  _originalMaterial = _meshRenderer->material;
+  original_ = _meshRenderer->materialId();
   _bodyParts.clear();
   gameObject().ForEachComponentInChildren<MeshRenderer>(false, [&](MeshRenderer& part) {
-    if (part.material == _originalMaterial) _bodyParts.emplace_back(part);
+    if (part.materialId() == original_) _bodyParts.emplace_back(part);
   });
 }
 
-void EnemyMaterialActions::SetBodyMaterial(const Material& material) {
+namespace {
+const Material& Lookup(MaterialId id) noexcept {
+  if (id == MaterialTable::kDefault) return MaterialTable::Default();
+  return RenderView::Current().materials()[id];
+}
+}  // namespace
+
+const Material& EnemyMaterialActions::originalMaterial() const noexcept { return Lookup(original_); }
+const Material& EnemyMaterialActions::greyMaterial() const noexcept { return Lookup(grey_); }
+const Material& EnemyMaterialActions::whiteMaterial() const noexcept { return Lookup(white_); }
+void EnemyMaterialActions::SetGreyMaterial(const Material& material) { grey_ = RenderView::Current().materials().Intern(material); }
+void EnemyMaterialActions::SetWhiteMaterial(const Material& material) { white_ = RenderView::Current().materials().Intern(material); }
+
+void EnemyMaterialActions::SetBodyMaterial(const Material& material) { SetBodyMaterial(RenderView::Current().materials().Intern(material)); }
+
+void EnemyMaterialActions::SetBodyMaterial(MaterialId material) {
   for (const Ref<MeshRenderer>& part : _bodyParts)
-    if (MeshRenderer* renderer = part.Get()) renderer->SetMaterial(material);
+    if (MeshRenderer* renderer = part.Get()) renderer->SetMaterialId(material);
 }
 
 void EnemyMaterialActions::CharacterHitEnemy(EnemyStateMachine* stateMachine) {
@@ -33,20 +49,20 @@ void EnemyMaterialActions::CharacterHitEnemy(EnemyStateMachine* stateMachine) {
 
 void EnemyMaterialActions::CharacterIsDead(EnemyStateMachine* stateMachine) {
   if (stateMachine != _stateMachine.Get()) return;
-  SetBodyMaterial(_greyMaterial);
+  SetBodyMaterial(grey_);
 }
 
 Routine EnemyMaterialActions::Blink() {
-  SetBodyMaterial(_whiteMaterial);
+  SetBodyMaterial(white_);
   co_await WaitForSeconds(kBlinkSeconds);
-  SetBodyMaterial(_originalMaterial);
+  SetBodyMaterial(original_);
 }
 
 void EnemyMaterialActions::Reflect(TypeBuilder<EnemyMaterialActions>& t) {
-  t.Field("_originalMaterial", &EnemyMaterialActions::_originalMaterial).State();
-  t.Field("_greyMaterial", &EnemyMaterialActions::_greyMaterial);
+  t.template ReadOnly<Material>("_originalMaterial", &EnemyMaterialActions::originalMaterial);
+  t.template Value<Material>("_greyMaterial", &EnemyMaterialActions::greyMaterial, &EnemyMaterialActions::SetGreyMaterial);
   t.Field("_meshRenderer", &EnemyMaterialActions::_meshRenderer).State();
-  t.Field("_whiteMaterial", &EnemyMaterialActions::_whiteMaterial);
+  t.template Value<Material>("_whiteMaterial", &EnemyMaterialActions::whiteMaterial, &EnemyMaterialActions::SetWhiteMaterial);
   t.Field("_stateMachine", &EnemyMaterialActions::_stateMachine).State();
 }
 

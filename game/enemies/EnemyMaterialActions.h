@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/render/MaterialTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineReserve.h"
 #include "engine/scene/Behaviour.h"
@@ -24,14 +25,18 @@ class EnemyMaterialActions final : public Behaviour {
  public:
   static constexpr float kBlinkSeconds = 0.2f;  // [Units: s] scaled time
 
-  Material _originalMaterial;  // the body's material when the zombie starts
-  Material _greyMaterial;      // after death
   Ref<MeshRenderer> _meshRenderer;
   // Our zombies are built from parts: every part drawn with the body's material when the
   // zombie starts flashes and greys with it (the first renderer alone would be the torso).
   std::vector<Ref<MeshRenderer>> _bodyParts;
-  Material _whiteMaterial;     // the flash
   Ref<EnemyStateMachine> _stateMachine;
+
+  // The three looks, held as indices into the World's MaterialTable (as renderers hold them).
+  const Material& originalMaterial() const noexcept;  // the body's material when the zombie starts
+  const Material& greyMaterial() const noexcept;      // after death
+  const Material& whiteMaterial() const noexcept;     // the flash
+  void SetGreyMaterial(const Material& material);
+  void SetWhiteMaterial(const Material& material);
 
   void Awake() override;
   void Start() override;
@@ -41,10 +46,14 @@ class EnemyMaterialActions final : public Behaviour {
   Routine Blink();
 
   void SetBodyMaterial(const Material& material);
+  void SetBodyMaterial(MaterialId material);
 
   static void Reflect(TypeBuilder<EnemyMaterialActions>& t);
 
  private:
+  MaterialId original_ = MaterialTable::kDefault;
+  MaterialId grey_ = MaterialTable::kDefault;
+  MaterialId white_ = MaterialTable::kDefault;
   RoutineReserve blinkFrames_;  // a blink per zombie ready, so a hit never asks the heap
 };
 

@@ -34,12 +34,12 @@ class RenderScene : public WorldTest {
 TEST_F(RenderScene, SwappingAMaterialIsOneCallAndTheListsFollowActivation) {
   auto& body = Get<MeshRenderer>("Zombie");
   EXPECT_EQ(body.mesh, PrimitiveMesh::Capsule);
-  EXPECT_EQ(body.material.color, (Color{0.2f, 0.6f, 0.2f, 1}));
+  EXPECT_EQ(body.material().color, (Color{0.2f, 0.6f, 0.2f, 1}));
   EXPECT_TRUE(body.castShadow);
 
   const Material white{Color::white(), true, false};
   body.SetMaterial(white);
-  EXPECT_EQ(body.material, white);
+  EXPECT_EQ(body.material(), white);
 
   // Data can do the same through the registered method ({"color": ...} inline).
   struct NoRefs : ValueContext {
@@ -48,7 +48,7 @@ TEST_F(RenderScene, SwappingAMaterialIsOneCallAndTheListsFollowActivation) {
   const MethodInfo* set = body.type().FindMethod("SetMaterial");
   ASSERT_NE(set, nullptr);
   set->invoke(static_cast<Object*>(&body), Json::parse(R"([{"color": [0.5, 0.5, 0.5]}])"), ctx);
-  EXPECT_EQ(body.material, (Material{Color{0.5f, 0.5f, 0.5f, 1}}));
+  EXPECT_EQ(body.material(), (Material{Color{0.5f, 0.5f, 0.5f, 1}}));
 
   const auto& meshes = RenderView::For(world()).meshRenderers();
   EXPECT_EQ(std::count(meshes.begin(), meshes.end(), &body), 1);
@@ -58,6 +58,34 @@ TEST_F(RenderScene, SwappingAMaterialIsOneCallAndTheListsFollowActivation) {
   body.SetEnabled(false);
   EXPECT_EQ(std::count(meshes.begin(), meshes.end(), &body), 0);
   EXPECT_EQ(RenderView::For(world()).spriteRenderers().size(), 1u);
+}
+
+TEST_F(RenderScene, EqualMaterialsAreOneTableEntry) {
+  auto& body = Get<MeshRenderer>("Zombie");
+  auto& other = *world().CreateGameObject("Probe")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(other.materialId(), MaterialTable::kDefault);
+  EXPECT_EQ(other.material(), Material{});
+
+  MaterialTable& table = RenderView::For(world()).materials();
+  const size_t before = table.size();
+  other.SetMaterial(body.material());
+  EXPECT_EQ(other.materialId(), body.materialId());
+  // A zero's sign does not make a new material; a flag does.
+  const Material zero{Color{0, 0.5f, 0.5f, 1}}, negativeZero{Color{-0.0f, 0.5f, 0.5f, 1}};
+  const Material zeroUnlit{Color{0, 0.5f, 0.5f, 1}, true};
+  EXPECT_EQ(table.Intern(zero), table.Intern(negativeZero));
+  EXPECT_NE(table.Intern(zero), table.Intern(zeroUnlit));
+  EXPECT_EQ(table.size(), before + 2);
+
+  // The reflected field reads and writes through the table.
+  const FieldInfo* field = other.type().FindField("material");
+  ASSERT_NE(field, nullptr);
+  struct NoRefs : ValueContext {
+    void ResolveRef(const Json&, std::function<void(GameObject*)>) override {}
+  } ctx;
+  field->Set(static_cast<Object*>(&other), Json::parse(R"({"color": [0, 0.5, 0.5], "unlit": true})"), ctx);
+  EXPECT_EQ(other.materialId(), table.Intern(zeroUnlit));
+  EXPECT_EQ(field->Get(static_cast<Object*>(&other))["unlit"], true);
 }
 
 TEST_F(RenderScene, BoundsFollowTheTransform) {

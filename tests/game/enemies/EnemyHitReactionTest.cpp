@@ -164,7 +164,7 @@ TEST(EnemyHitReaction, DeathPlaysTheEffectsHidesTheBodyAndThrowsTheMoneyOnce) {
   EXPECT_FALSE(z.model->activeSelf());
   EXPECT_FALSE(z.animator->enabled());
   EXPECT_TRUE(z.bill->activeSelf());  // JumpRandomly shows the bill
-  EXPECT_EQ(z.renderer->material, kGrey);
+  EXPECT_EQ(z.renderer->material(), kGrey);
   EXPECT_FALSE(z.canvas->activeSelf());
   EXPECT_FALSE(z.health->healthUIBeingShown);
 
@@ -290,17 +290,17 @@ TEST(EnemyMaterialActions, AReactionFlashesWhiteAndTheOriginalComesBack) {
   ZombieRig rig;
   Zombie& z = rig.AddZombie({.health = 100});
   rig.Start();
-  EXPECT_EQ(z.looks->_originalMaterial, kGreen);
+  EXPECT_EQ(z.looks->originalMaterial(), kGreen);
   for (Blow blow : {Blow::Gun, Blow::Melee}) {
     Strike(z, blow);
     rig.Frame();
-    EXPECT_EQ(z.renderer->material, kWhite);
+    EXPECT_EQ(z.renderer->material(), kWhite);
     rig.Frames(30);
-    EXPECT_EQ(z.renderer->material, kGreen);
+    EXPECT_EQ(z.renderer->material(), kGreen);
   }
   // Another zombie's hits leave this one alone.
   Events::onGunHitEnemy.Raise(nullptr);
-  EXPECT_EQ(z.renderer->material, kGreen);
+  EXPECT_EQ(z.renderer->material(), kGreen);
 }
 
 TEST(EnemyStateMachine, EachZombieGetsOneOfTheAnimationVariants) {

@@ -108,7 +108,7 @@ class ZombieRig {
     z.model = world->CreateGameObject("Model", t);
     z.animator = z.model->AddComponent<Animator>();
     z.renderer = z.model->AddComponent<MeshRenderer>();
-    z.renderer->material = kGreen;
+    z.renderer->SetMaterial(kGreen);
 
     GameObject* bodyObject = world->CreateGameObject("Body", t);
     bodyObject->SetTag("Zombie");
@@ -144,8 +144,8 @@ class ZombieRig {
     z.health->health = o.health;
     z.health->healthCanvas = z.canvas;
     z.health->slider = z.slider;
-    z.looks->_whiteMaterial = kWhite;
-    z.looks->_greyMaterial = kGrey;
+    z.looks->SetWhiteMaterial(kWhite);
+    z.looks->SetGreyMaterial(kGrey);
     zombies.push_back(std::make_unique<Zombie>(z));
     return *zombies.back();
   }
@@ -204,9 +204,9 @@ class ZombieRig {
 
   static ParticleSystem* AddEffect(GameObject& go) {
     auto* effect = go.AddComponent<ParticleSystem>();
-    effect->playOnAwake = false;
-    effect->looping = false;
-    effect->duration = 0.5f;
+    effect->EditSettings().playOnAwake = false;
+    effect->EditSettings().looping = false;
+    effect->EditSettings().duration = 0.5f;
     return effect;
   }
 };
