@@ -110,7 +110,7 @@ void World::AddRoot(GameObject& object, bool persistent) {
   Scene& scene = persistent ? persistent_ : active_;
   object.persistent_ = persistent;
   auto mark = [&](auto& self, GameObject& g) -> void {
-    g.scene_ = &scene;
+    g.inScene_ = true;
     g.persistent_ = persistent;
     for (Transform* c : g.transform().children()) self(self, c->gameObject());
   };
@@ -132,7 +132,7 @@ void World::RemoveRoot(GameObject& object) {
 void World::AttachLive(GameObject& object, Transform* parent) {
   if (parent) {
     object.transform().SetParent(parent, false);  // activates when the parent is live
-    if (!parent->gameObject().scene_) return;
+    if (!parent->gameObject().inScene_) return;
   } else {
     AddRoot(object, false);
     if (object.activeSelf()) ActivateTree(object);
@@ -422,7 +422,7 @@ void World::ProcessSceneLoad() {
   active_.buildIndex = index;
   for (GameObject* root : staged) AddRoot(*root, false);
   std::erase_if(staged, [&](GameObject* root) {
-    return !ObjectTable::Find(root->id()) || !root->activeSelf() || root->scene_ != &active_;
+    return !ObjectTable::Find(root->id()) || !root->activeSelf() || !root->inScene_ || root->persistent_;
   });
   for (auto& system : systems_)
     if (system) system->SceneStaged(staged);
