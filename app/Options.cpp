@@ -88,6 +88,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     const std::string& flag = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
+      // "--prefs --fullscreen" is a forgotten value, not a file named "--fullscreen" (a file
+      // of that name can still be given as ./--fullscreen).
+      if (args[i + 1].starts_with("--")) throw UsageError(flag + " needs a value, got the option " + args[i + 1]);
       return args[++i];
     };
     if (flag == "--headless") o.headless = true;

@@ -10,22 +10,51 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 namespace evac {
 
 AnimationSystem::~AnimationSystem() {
-  for (Animator* a : animators_) a->system_ = nullptr;
+  for (Record& r : records_)
+    if (r.animator) {
+      r.animator->Land();
+      r.animator->system_ = nullptr;
+    }
 }
 
 void AnimationSystem::Add(Animator& animator) {
+  if (animator.system_ == this) return;
   animator.system_ = this;
-  animators_.Add(animator);
+  animator.systemSlot_ = static_cast<uint32_t>(records_.size());
+  Record& r = records_.emplace_back();
+  r.animator = &animator;
+  r.self = &animator.transform();
+  r.speed = animator.speed_;
+  r.cullingRadius = animator.cullingRadius_;
+  r.culls = animator.cullingMode_ == AnimatorCullingMode::CullUpdateTransforms;
 }
 
 void AnimationSystem::Remove(Animator& animator) {
+  if (animator.system_ != this) return;
+  animator.Land();
+  records_[animator.systemSlot_] = Record{};
   animator.system_ = nullptr;
-  animators_.Remove(animator);
+  ++holes_;
+  if (walking_ == 0) Compact();
+}
+
+void AnimationSystem::Compact() {
+  if (holes_ == 0 || holes_ * 2 < records_.size()) return;
+  size_t out = 0;
+  for (const Record& r : records_) {
+    if (!r.animator) continue;
+    r.animator->systemSlot_ = static_cast<uint32_t>(out);
+    records_[out++] = r;
+  }
+  records_.resize(out);
+  holes_ = 0;
 }
 
 namespace {
@@ -99,16 +128,49 @@ class ParentViews {
 
 }  // namespace
 
+const CameraCulling& AnimationSystem::ViewOf(const Camera* camera) {
+  if (camera) {
+    const int64_t frame = Time::frameCount();
+    if (frame != aspectFrame_ || camera->id() != aspectCamera_) {
+      aspect_ = camera->aspect();
+      aspectFrame_ = frame;
+      aspectCamera_ = camera->id();
+    }
+  }
+  const CameraCulling::Lens lens = CameraCulling::LensOf(camera, aspect_);
+  if (!(lens == lens_)) {
+    lens_ = lens;
+    view_ = CameraCulling::Of(camera, aspect_);
+  }
+  return view_;
+}
+
 void AnimationSystem::Step(float deltaTime) {
-  const CameraCulling view = CameraCulling::OfMain();
+  const CameraCulling view = ViewOf(Camera::main());
   ParentViews views(view);
-  // Animators enabled by an event handler during this step wait for the next one.
-  animators_.ForEach([&](Animator& a) {
-    const bool pose = a.cullingMode == AnimatorCullingMode::AlwaysAnimate ||
-                      (view.hasCamera() && views.Sees(a.transform(), a.cullingRadius));
-    if (a.coasting_) a.Coast(deltaTime, pose);
-    else if (a.Advance(deltaTime, pose)) views.Forget();
-  });
+  ++walking_;
+  struct EndWalk {
+    AnimationSystem& system;
+    ~EndWalk() {
+      if (--system.walking_ == 0 && system.holes_) system.Compact();
+    }
+  } end{*this};
+  // Animators enabled by an event handler during this step wait for the next one. A handler
+  // may add some (the records may move): a record is not held across a full step.
+  const size_t count = records_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Record& r = records_[i];
+    if (!r.animator) continue;
+    const bool pose = !r.culls || (view.hasCamera() && views.Sees(*r.self, r.cullingRadius));
+    if (r.coasting) {
+      // The same arithmetic as Animator::Advance; posing runs no handler.
+      const float step = std::max(0.0f, deltaTime * r.speed);
+      r.time += step * r.stateSpeed / r.stateLength;
+      if (pose) r.animator->PoseClip(r.animator->coastClip_, r.time, r.animator->coastLoop_);
+    } else if (r.animator->Advance(deltaTime, pose)) {
+      views.Forget();
+    }
+  }
 }
 
 std::shared_ptr<const RuntimeAnimatorController> AnimationSystem::LoadController(std::string_view path) {

@@ -37,6 +37,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::S
 
 void Animator::SetRuntimeAnimatorController(AnimatorControllerRef controller) {
   if (controller == controller_) return;
+  Land();
   const bool sameBase = controller && controller_ && controller.asset->controller == controller_.asset->controller;
   controller_ = std::move(controller);
   if (!sameBase) ResetToDefaults();
@@ -133,6 +134,7 @@ bool Animator::HasState(int layer, int stateHash) const {
 }
 
 void Animator::EnterState(Layer& layer, int state, float duration) {
+  Land();
   if (duration > 0) {
     layer.previous = layer.state;
     layer.previousTime = layer.time;
@@ -144,7 +146,6 @@ void Animator::EnterState(Layer& layer, int state, float duration) {
   layer.state = state;
   layer.time = 0;
   layer.settled = false;
-  coasting_ = false;
   ++layer.generation;
 }
 
@@ -159,6 +160,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
   for (size_t i = 0; i < states.size(); ++i) {
     if (states[i].hash != stateHash) continue;
     Layer& l = layers_[layer];
+    if (normalizedTime >= 0) Land();
     if (l.state != static_cast<int>(i)) {
       EnterState(l, static_cast<int>(i), 0);
     } else if (normalizedTime >= 0) {
@@ -168,7 +170,6 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (normalizedTime >= 0) {
       l.time = normalizedTime;
       l.settled = false;
-      coasting_ = false;
     }
     return;
   }
@@ -194,7 +195,7 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
   const Layer& l = layers_[layer];
   const AnimatorState& s = controller_.asset->controller->layers[layer].states[l.state];
   info.nameHash = s.hash;
-  info.normalizedTime = l.time;
+  info.normalizedTime = LayerTime(layer);
   info.speed = s.speed;
   info.loop = s.loop;
   const int clip = s.clip >= 0 ? s.clip : s.blend[0].clip;
@@ -460,9 +461,10 @@ void Animator::AdvanceFade(size_t li, Layer& l, float step) {
 
 bool Animator::Advance(float deltaTime, bool pose) {
   if (!controller_) return false;
+  Land();
   if (bindDirty_) Bind();
   const RuntimeAnimatorController& rc = *controller_.asset;
-  const float step = std::max(0.0f, deltaTime * speed);
+  const float step = std::max(0.0f, deltaTime * speed_);
   bool events = false;
   const size_t layerCount = layers_.size();
   for (size_t li = 0; li < layerCount; ++li) {
@@ -479,17 +481,10 @@ bool Animator::Advance(float deltaTime, bool pose) {
   }
   if (pose) ApplyPose();
   if (!events) {
-    if (layerCount == 1) {
+    if (layerCount == 1 && system_) {
       const Layer& l = layers_[0];
       const AnimatorStateView& view = rc.states[0][l.state];
-      coasting_ = l.settled && l.previous < 0 && view.length >= 0;
-      coastSpeed_ = view.speed;
-      coastLength_ = view.length;
-      if (coasting_) {
-        const AnimatorState& s = rc.controller->layers[0].states[l.state];
-        coastClip_ = s.clip;
-        coastLoop_ = s.loop;
-      }
+      if (l.settled && l.previous < 0 && view.length >= 0) StartCoasting(view, rc.controller->layers[0].states[l.state]);
     }
     return false;
   }
@@ -500,6 +495,29 @@ bool Animator::Advance(float deltaTime, bool pose) {
     if (running->states[li][layers_[li].eventState].events) FireEvents(li);
   }
   return true;
+}
+
+void Animator::StartCoasting(const AnimatorStateView& view, const AnimatorState& state) {
+  coasting_ = true;
+  coastClip_ = state.clip;
+  coastLoop_ = state.loop;
+  AnimationSystem::Record& r = system_->RecordAt(systemSlot_);
+  r.coasting = true;
+  r.time = layers_[0].time;
+  r.stateSpeed = view.speed;
+  r.stateLength = view.length;
+}
+
+void Animator::LandClock() noexcept {
+  coasting_ = false;
+  AnimationSystem::Record& r = system_->RecordAt(systemSlot_);
+  r.coasting = false;
+  layers_[0].time = r.time;
+}
+
+float Animator::LayerTime(size_t layer) const noexcept {
+  if (layer == 0 && coasting_) return system_->RecordAt(systemSlot_).time;
+  return layers_[layer].time;
 }
 
 // Each event fires once per pass of the play head over its time, also when one step skips
@@ -554,6 +572,21 @@ void Animator::OnEnable() {
   if (auto* system = dynamic_cast<AnimationSystem*>(World::Current().system(SystemSlot::Animation))) system->Add(*this);
 }
 
+void Animator::SetSpeed(float speed) {
+  speed_ = speed;
+  if (system_) system_->RecordAt(systemSlot_).speed = speed;
+}
+
+void Animator::SetCullingMode(AnimatorCullingMode mode) {
+  cullingMode_ = mode;
+  if (system_) system_->RecordAt(systemSlot_).culls = mode == AnimatorCullingMode::CullUpdateTransforms;
+}
+
+void Animator::SetCullingRadius(float radius) {
+  cullingRadius_ = radius;
+  if (system_) system_->RecordAt(systemSlot_).cullingRadius = radius;
+}
+
 void Animator::OnDisable() {
   if (system_) system_->Remove(*this);
 }
@@ -561,9 +594,9 @@ void Animator::OnDisable() {
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Property<AnimatorControllerRef>("controller", &Animator::runtimeAnimatorController,
                                     &Animator::SetRuntimeAnimatorController);
-  t.Field("speed", &Animator::speed).Min(0);
-  t.Field("cullingMode", &Animator::cullingMode);
-  t.Field("cullingRadius", &Animator::cullingRadius).Positive();
+  t.Property<float>("speed", &Animator::speed, &Animator::SetSpeed).Min(0);
+  t.Property<AnimatorCullingMode>("cullingMode", &Animator::cullingMode, &Animator::SetCullingMode);
+  t.Property<float>("cullingRadius", &Animator::cullingRadius, &Animator::SetCullingRadius).Positive();
   t.ReadOnly<int>("layerCount", &Animator::layerCount);
   t.Method("Play", &Animator::PlayNamed);
   t.Method("SetBool", &Animator::SetBoolNamed);

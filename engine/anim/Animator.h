@@ -45,11 +45,14 @@ struct AnimatorStateInfo {
 
 class Animator final : public Behaviour {
  public:
-  float speed = 1;  // [Limit: >= 0] playback rate of every layer
-  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
-  // [Units: m] [Limit: > 0] radius around the object's position that its parts stay within,
-  // for the visibility test of CullUpdateTransforms
-  float cullingRadius = 2;
+  // The animation system keeps its own copy of these for its walk, so they change through the
+  // setters.
+  float speed() const noexcept { return speed_; }
+  void SetSpeed(float speed);
+  AnimatorCullingMode cullingMode() const noexcept { return cullingMode_; }
+  void SetCullingMode(AnimatorCullingMode mode);
+  float cullingRadius() const noexcept { return cullingRadius_; }
+  void SetCullingRadius(float radius);
 
   // FNV-1a of the name; ids and names address the same parameters and states.
   static constexpr int StringToHash(std::string_view name) { return ParameterHash(name); }
@@ -93,8 +96,8 @@ class Animator final : public Behaviour {
 
   // Finds the animated child transforms again (after the hierarchy changed).
   void Rebind() {
+    Land();
     bindDirty_ = true;
-    coasting_ = false;
   }
   // One step of `deltaTime` seconds (scaled by speed): transitions, time, pose, then events.
   void Advance(float deltaTime) { Advance(deltaTime, true); }
@@ -133,22 +136,20 @@ class Animator final : public Behaviour {
   void AdvanceFade(size_t layerIndex, Layer& layer, float step);
   void SetParameter(int id, AnimatorParameterType type, float value);
   void Unsettle() noexcept {
+    Land();
     for (Layer& l : layers_) l.settled = false;
-    coasting_ = false;
   }
-  // A step of an animator left coasting: the same arithmetic as Advance, nothing else; seen,
-  // its one clip poses the parts as ApplyPose would.
-  void Coast(float deltaTime, bool pose) {
-    Coast(deltaTime);
-    if (pose) PoseClip(coastClip_, layers_[0].time, coastLoop_);
+  // While coasting, the first layer's clock lives in the system's record of this animator (its
+  // walk runs it there); this brings it back and ends the coasting, before anything reads or
+  // changes the layers.
+  void Land() noexcept {
+    if (coasting_) LandClock();
   }
-  void Coast(float deltaTime) {
-    Layer& l = layers_[0];
-    const float step = std::max(0.0f, deltaTime * speed);
-    l.eventFrom = l.time;
-    l.time += step * coastSpeed_ / coastLength_;
-    l.eventTo = l.time;
-  }
+  void LandClock() noexcept;
+  // The layer's normalized time, wherever it lives now.
+  float LayerTime(size_t layer) const noexcept;
+  // After a step that left nothing to do but run the clock: hands the clock to the system.
+  void StartCoasting(const AnimatorStateView& view, const AnimatorState& state);
   // Blend weights of a state's clips into blendWeights_; returns the dominant clip index.
   int ComputeBlend(const AnimatorState& s);
   float StateLength(const AnimatorState& s);
@@ -175,12 +176,16 @@ class Animator final : public Behaviour {
   std::vector<uint8_t> posed_;      // per channel: some layer moved it this step
   std::vector<float> blendWeights_;
   std::vector<AnimatorKeySpan> keySpans_;  // per key-time list of the clip being posed
+  float speed_ = 1;  // [Limit: >= 0] playback rate of every layer
+  AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
+  // [Units: m] [Limit: > 0] radius around the object's position that its parts stay within,
+  // for the visibility test of CullUpdateTransforms
+  float cullingRadius_ = 2;
   bool bindDirty_ = true;
   // Set by a step that left nothing to do but run the clock (and, when seen, pose its clip):
-  // one layer, settled, no fade, one clip without events. Anything that could change that
-  // clears it.
+  // one layer, settled, no fade, one clip without events; only ever while listed in a system,
+  // which then runs the clock in its own record. Anything that could change that lands it.
   bool coasting_ = false;
-  float coastSpeed_ = 1, coastLength_ = 1;
   int coastClip_ = 0;  // the coasting state's clip
   bool coastLoop_ = true;
   AnimationSystem* system_ = nullptr;

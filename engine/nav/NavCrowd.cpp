@@ -24,6 +24,9 @@ constexpr float kAvoidWeight = 1.6f;      // how hard it steers aside from one
 constexpr float kAvoidMargin = 0.1f;      // [Units: m] room kept when passing
 constexpr int kResolveIterations = 4;     // rounds of pushing overlapping agents apart
 constexpr float kResolveFactor = 0.7f;    // share of an overlap undone per round
+// [Units: m] An agent pushed less than this in a round is done pushing for the step: wedged in a
+// clump, its neighbours' pushes cancel out, and the rounds after would give it about the same.
+constexpr float kSettledPush = 0.005f;
 constexpr unsigned kCornersEvery = 8;     // steps between an agent's corner look-ups when nothing changed
 constexpr unsigned kShortcutEvery = 8;    // steps between an agent's tries at straightening its corridor
 constexpr float kShortcutRadii = 30.0f;   // the straightening looks this many radii ahead
@@ -42,6 +45,8 @@ inline float Dist2(float ax, float az, float bx, float bz) {
 void NavCrowd::Reset(const dtNavMeshQuery* query, const dtQueryFilter* filter, int room) {
   query_ = query;
   filter_ = filter;
+  body_.clear();
+  disc_.clear();
   hot_.clear();
   corners_.clear();
   neighbours_.clear();
@@ -89,12 +94,15 @@ void NavCrowd::Grow(int room) {
   if (room <= room_) return;
   room_ = room;
   const size_t n = static_cast<size_t>(room);
+  body_.reserve(n);
+  disc_.reserve(n);
   hot_.reserve(n);
   corners_.reserve(n);
   neighbours_.reserve(n);
   owners_.reserve(n);
   push_.reserve(2 * n);
   touching_.reserve(n);
+  settled_.reserve(n);
   spots_.reserve(n);
   cellOf_.reserve(n);
   const size_t had = paths_.size();
@@ -112,8 +120,9 @@ int NavCrowd::Add(NavMeshAgent* owner, dtPolyRef ref, const float* pos, const Pa
   const int index = size();
   Hot h{};
   h.flags = kNeighboursStale;
-  dtVcopy(h.pos, pos);
-  dtVcopy(h.next, pos);
+  h.y = pos[1];
+  body_.push_back({pos[0], pos[2], 0, 0});
+  disc_.push_back({pos[0], pos[2], params.radius, 0});
   hot_.push_back(h);
   corners_.push_back({});
   neighbours_.push_back({});
@@ -143,6 +152,8 @@ NavMeshAgent* NavCrowd::Remove(int index) {
     h.neighbourCount = static_cast<uint8_t>(kept);
   }
   if (i != last) {
+    body_[i] = body_[last];
+    disc_[i] = disc_[last];
     hot_[i] = hot_[last];
     corners_[i] = corners_[last];
     neighbours_[i] = neighbours_[last];
@@ -150,6 +161,8 @@ NavMeshAgent* NavCrowd::Remove(int index) {
     std::swap(paths_[i], paths_[last]);  // the leaver's room stays for the next to join
     moved = owners_[i];
   }
+  body_.pop_back();
+  disc_.pop_back();
   hot_.pop_back();
   corners_.pop_back();
   neighbours_.pop_back();
@@ -159,7 +172,7 @@ NavMeshAgent* NavCrowd::Remove(int index) {
 
 void NavCrowd::SetParams(int index, const Params& params) {
   Hot& h = hot_[static_cast<size_t>(index)];
-  h.radius = params.radius;
+  disc_[static_cast<size_t>(index)].radius = params.radius;
   h.maxSpeed = params.maxSpeed;
   h.maxAcceleration = params.maxAcceleration;
   h.flags = static_cast<uint8_t>(params.avoid ? (h.flags | kAvoid) : (h.flags & ~kAvoid));
@@ -175,7 +188,7 @@ void NavCrowd::SetCorridor(int index, const float* target, const dtPolyRef* poly
   dtVcopy(corners_[i].target, target);
   Hot& h = hot_[i];
   h.flags |= kMoving | kCornersStale;
-  h.remaining = dtVdist2D(h.pos, target);
+  h.remaining = std::sqrt(Dist2(body_[i].x, body_[i].z, target[0], target[2]));
 }
 
 void NavCrowd::ResetTarget(int index) {
@@ -188,9 +201,9 @@ void NavCrowd::ResetTarget(int index) {
 }
 
 void NavCrowd::Halt(int index) {
-  Hot& h = hot_[static_cast<size_t>(index)];
-  dtVset(h.vel, 0, 0, 0);
-  dtVset(h.nvel, 0, 0, 0);
+  const size_t i = static_cast<size_t>(index);
+  body_[i].vx = body_[i].vz = 0;
+  hot_[i].nvx = hot_[i].nvz = 0;
 }
 
 // --- the step ----------------------------------------------------------------------------
@@ -198,13 +211,13 @@ void NavCrowd::Halt(int index) {
 void NavCrowd::BuildGrid() {
   const size_t n = hot_.size();
   float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX, widest = 0;
-  for (const Hot& h : hot_) {
-    minX = std::min(minX, h.pos[0]);
-    maxX = std::max(maxX, h.pos[0]);
-    minZ = std::min(minZ, h.pos[2]);
-    maxZ = std::max(maxZ, h.pos[2]);
-    widest = std::max(widest, h.radius);
+  for (const Body& b : body_) {
+    minX = std::min(minX, b.x);
+    maxX = std::max(maxX, b.x);
+    minZ = std::min(minZ, b.z);
+    maxZ = std::max(maxZ, b.z);
   }
+  for (const Disc& d : disc_) widest = std::max(widest, d.radius);
   // A cell is half the widest query range: the 3 x 3 cells round an agent hold everybody
   // nearer than a cell, and a crowded agent finds its nearest there.
   cellSize_ = std::max(0.25f, widest * kQueryRadii * 0.5f);
@@ -223,8 +236,8 @@ void NavCrowd::BuildGrid() {
   spots_.resize(n);
   const float inv = 1.0f / cellSize_;
   for (size_t i = 0; i < n; ++i) {
-    const int cx = std::min(cellsX_ - 1, static_cast<int>((hot_[i].pos[0] - originX_) * inv));
-    const int cz = std::min(cellsZ_ - 1, static_cast<int>((hot_[i].pos[2] - originZ_) * inv));
+    const int cx = std::min(cellsX_ - 1, static_cast<int>((body_[i].x - originX_) * inv));
+    const int cz = std::min(cellsZ_ - 1, static_cast<int>((body_[i].z - originZ_) * inv));
     const int c = cz * cellsX_ + cx;
     cellOf_[i] = c;
     ++cellStart_[static_cast<size_t>(c) + 1];
@@ -233,8 +246,7 @@ void NavCrowd::BuildGrid() {
   // Filled back to front so each cell lists its agents in index order.
   for (size_t i = n; i-- > 0;) {
     const size_t c = static_cast<size_t>(cellOf_[i]);
-    const Hot& h = hot_[i];
-    spots_[static_cast<size_t>(--cellStart_[c + 1])] = {h.pos[0], h.pos[1], h.pos[2], static_cast<int>(i)};
+    spots_[static_cast<size_t>(--cellStart_[c + 1])] = {body_[i].x, hot_[i].y, body_[i].z, static_cast<int>(i)};
   }
   // cellStart_[c + 1] now holds each cell's start; shift back to [start, end) pairs.
   for (size_t c = 0; c < cells; ++c) cellStart_[c] = cellStart_[c + 1];
@@ -247,9 +259,10 @@ size_t NavCrowd::CellsOverMesh() const {
 }
 
 void NavCrowd::FindNeighbours(int i) {
-  Hot& h = hot_[static_cast<size_t>(i)];
-  const float range = h.radius * kQueryRadii, limit = range * range;
-  const float x = h.pos[0], y = h.pos[1], z = h.pos[2];
+  const size_t s = static_cast<size_t>(i);
+  Hot& h = hot_[s];
+  const float range = disc_[s].radius * kQueryRadii, limit = range * range;
+  const float x = body_[s].x, y = h.y, z = body_[s].z;
   float best[kMaxNeighbours];
   int* found = neighbours_[static_cast<size_t>(i)].index;
   int count = 0;
@@ -299,7 +312,8 @@ void NavCrowd::FindCorners(int i) {
   Corners& c = corners_[s];
   const Path& path = paths_[s];
   h.flags = static_cast<uint8_t>(h.flags & ~kCornersStale);
-  const int found = Funnel(h.pos, c.target, path, c);
+  const std::array<float, 3> pos = position(i);
+  const int found = Funnel(pos.data(), c.target, path, c);
   if (found >= 0) {
     h.cornerCount = static_cast<uint8_t>(found);
     return;
@@ -308,12 +322,12 @@ void NavCrowd::FindCorners(int i) {
   float verts[(kMaxCorners + 1) * 3];
   unsigned char flags[kMaxCorners + 1];
   int n = 0;
-  query_->findStraightPath(h.pos, c.target, path.polys.data(), path.count, verts, flags, nullptr, &n, kMaxCorners + 1);
+  query_->findStraightPath(pos.data(), c.target, path.polys.data(), path.count, verts, flags, nullptr, &n, kMaxCorners + 1);
   int out = 0;
   for (int k = 0; k < n && out < kMaxCorners; ++k) {
     const float* v = &verts[k * 3];
     const bool end = (flags[k] & DT_STRAIGHTPATH_END) != 0;
-    if (!end && ((flags[k] & DT_STRAIGHTPATH_START) || Dist2(v[0], v[2], h.pos[0], h.pos[2]) < 1e-4f)) continue;
+    if (!end && ((flags[k] & DT_STRAIGHTPATH_START) || Dist2(v[0], v[2], pos[0], pos[2]) < 1e-4f)) continue;
     dtVcopy(c.verts[out], v);
     c.flags[out] = flags[k];
     ++out;
@@ -465,17 +479,18 @@ void NavCrowd::Shortcut(int i) {
   if (h.cornerCount < 2 || path.count < 3) return;
   const float* goal = c.verts[h.cornerCount - 1];
   float to[3] = {goal[0], goal[1], goal[2]};
-  const float reach = h.radius * kShortcutRadii;
-  const float d = std::sqrt(Dist2(h.pos[0], h.pos[2], to[0], to[2]));
+  const std::array<float, 3> pos = position(i);
+  const float reach = disc_[s].radius * kShortcutRadii;
+  const float d = std::sqrt(Dist2(pos[0], pos[2], to[0], to[2]));
   if (d < 0.01f) return;
   if (d > reach) {
-    to[0] = h.pos[0] + (to[0] - h.pos[0]) * reach / d;
-    to[2] = h.pos[2] + (to[2] - h.pos[2]) * reach / d;
+    to[0] = pos[0] + (to[0] - pos[0]) * reach / d;
+    to[2] = pos[2] + (to[2] - pos[2]) * reach / d;
   }
   dtPolyRef visited[kRayMax];
   int nvisited = 0;
   float t = 0, normal[3];
-  const dtStatus status = query_->raycast(path.polys[0], h.pos, to, filter_, &t, normal, visited, &nvisited, kRayMax);
+  const dtStatus status = query_->raycast(path.polys[0], pos.data(), to, filter_, &t, normal, visited, &nvisited, kRayMax);
   if (dtStatusFailed(status) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) return;
   if (nvisited > 1 && t > 0.99f) {
     const int before = path.count;
@@ -488,17 +503,19 @@ void NavCrowd::Shortcut(int i) {
 void NavCrowd::Steer(int i, float dt) {
   const size_t s = static_cast<size_t>(i);
   Hot& h = hot_[s];
+  const Body me = body_[s];
+  const float radius = disc_[s].radius;
   float dvx = 0, dvz = 0;
   if ((h.flags & kMoving) && h.cornerCount > 0 && h.maxSpeed > 0) {
     const Corners& c = corners_[s];
     // Straight for the corner ahead: cutting toward the one after would run it into the wall
     // the corner goes round. Its step carries it past, and the corners are looked up again.
-    const float dx = c.verts[0][0] - h.pos[0], dz = c.verts[0][2] - h.pos[2];
+    const float dx = c.verts[0][0] - me.x, dz = c.verts[0][2] - me.z;
     const float d0 = std::sqrt(dx * dx + dz * dz);
     if (d0 > 1e-5f) {
       float speed = h.maxSpeed;
       // Slows down on the last stretch to stop where it is going, not past it.
-      const float slow = 2.0f * h.radius;
+      const float slow = 2.0f * radius;
       if ((c.flags[h.cornerCount - 1] & DT_STRAIGHTPATH_END) && h.remaining < slow)
         speed *= std::max(h.remaining, 0.0f) / slow;
       dvx = dx / d0 * speed;
@@ -513,10 +530,12 @@ void NavCrowd::Steer(int i, float dt) {
       const bool avoid = (h.flags & kAvoid) != 0;
       float sx = 0, sz = 0, ax = 0, az = 0, worst = 0;
       for (int k = 0; k < h.neighbourCount; ++k) {
-        const Hot& o = hot_[static_cast<size_t>(nb[k])];
-        const float ox = h.pos[0] - o.pos[0], oz = h.pos[2] - o.pos[2];
+        const size_t j = static_cast<size_t>(nb[k]);
+        const Body& o = body_[j];
+        const float oradius = disc_[j].radius;
+        const float ox = me.x - o.x, oz = me.z - o.z;
         const float d2 = ox * ox + oz * oz;
-        const float reach = h.radius + o.radius + h.radius;
+        const float reach = radius + oradius + radius;
         if (d2 < reach * reach && d2 >= 1e-8f) {
           const float d = std::sqrt(d2);
           const float w = (1.0f - d / reach) / d;
@@ -524,7 +543,7 @@ void NavCrowd::Steer(int i, float dt) {
           sz += oz * w;
         }
         if (!avoid) continue;
-        const float rx = dvx - o.vel[0], rz = dvz - o.vel[2];
+        const float rx = dvx - o.vx, rz = dvz - o.vz;
         const float r2 = rx * rx + rz * rz;
         if (r2 < 1e-6f) continue;
         // Only those ahead within the horizon: t = -(o, r) / r2 in (0, horizon].
@@ -533,7 +552,7 @@ void NavCrowd::Steer(int i, float dt) {
         const float t = along / r2;
         const float cx = -ox - rx * t, cz = -oz - rz * t;  // where it would be, seen from this one
         const float miss2 = cx * cx + cz * cz;
-        const float room = h.radius + o.radius + kAvoidMargin;
+        const float room = radius + oradius + kAvoidMargin;
         if (miss2 >= room * room) continue;
         const float miss = std::sqrt(miss2);
         float awayX, awayZ;
@@ -573,19 +592,20 @@ void NavCrowd::Steer(int i, float dt) {
     }
   }
   // Reaches that velocity no faster than its acceleration allows.
-  float ux = dvx - h.vel[0], uz = dvz - h.vel[2];
+  float ux = dvx - me.vx, uz = dvz - me.vz;
   const float change = std::sqrt(ux * ux + uz * uz), most = h.maxAcceleration * dt;
   if (change > most && change > 0) {
     ux *= most / change;
     uz *= most / change;
   }
-  h.nvel[0] = h.vel[0] + ux;
-  h.nvel[1] = 0;
-  h.nvel[2] = h.vel[2] + uz;
+  h.nvx = me.vx + ux;
+  h.nvz = me.vz + uz;
 }
 
 // Overlapping agents are pushed apart, each by its share, over a few rounds (a push can make
-// a new overlap); an agent exactly on top of another steps aside along its own index.
+// a new overlap); an agent exactly on top of another steps aside along its own index. In a
+// clump pressed together round a target most agents are wedged, their overlaps stay as deep
+// round after round, and they drop out after their first small push.
 void NavCrowd::Resolve() {
   const size_t n = hot_.size();
   push_.resize(2 * n);
@@ -601,15 +621,16 @@ void NavCrowd::Resolve() {
     for (const int t : touching_) {
       const size_t i = static_cast<size_t>(t);
       Hot& h = hot_[i];
+      const Disc me = disc_[i];
       float px = 0, pz = 0;
       int contacts = 0;
       uint8_t still = 0;
       const int* nb = neighbours_[i].index;
       for (unsigned bits = h.contacts; bits; bits &= bits - 1) {
         const int k = std::countr_zero(bits);
-        const Hot& o = hot_[static_cast<size_t>(nb[k])];
-        float dx = h.next[0] - o.next[0], dz = h.next[2] - o.next[2];
-        const float d2 = dx * dx + dz * dz, reach = h.radius + o.radius;
+        const Disc& o = disc_[static_cast<size_t>(nb[k])];
+        float dx = me.x - o.x, dz = me.z - o.z;
+        const float d2 = dx * dx + dz * dz, reach = me.radius + o.radius;
         if (d2 >= reach * reach) continue;
         still = static_cast<uint8_t>(still | (1u << k));
         float d = std::sqrt(d2);
@@ -628,16 +649,32 @@ void NavCrowd::Resolve() {
       h.contacts = still;
       if (!contacts) continue;
       const float f = kResolveFactor / static_cast<float>(contacts);
-      push_[2 * i] = px * f;
-      push_[2 * i + 1] = pz * f;
+      px *= f;
+      pz *= f;
+      if (px * px + pz * pz < kSettledPush * kSettledPush) {
+        // Its neighbours still see where this round leaves it.
+        h.contacts = 0;
+        push_[2 * i] = px;
+        push_[2 * i + 1] = pz;
+        settled_.push_back(t);
+        continue;
+      }
+      push_[2 * i] = px;
+      push_[2 * i + 1] = pz;
       touching_[kept++] = t;
     }
     touching_.resize(kept);
     for (const int t : touching_) {
       const size_t i = static_cast<size_t>(t);
-      hot_[i].next[0] += push_[2 * i];
-      hot_[i].next[2] += push_[2 * i + 1];
+      disc_[i].x += push_[2 * i];
+      disc_[i].z += push_[2 * i + 1];
     }
+    for (const int t : settled_) {
+      const size_t i = static_cast<size_t>(t);
+      disc_[i].x += push_[2 * i];
+      disc_[i].z += push_[2 * i + 1];
+    }
+    settled_.clear();
   }
 }
 
@@ -671,20 +708,23 @@ bool NavCrowd::Inside(const Shape& shape, float x, float z) {
 void NavCrowd::Move(int i) {
   const size_t s = static_cast<size_t>(i);
   Hot& h = hot_[s];
-  if (Dist2(h.next[0], h.next[2], h.pos[0], h.pos[2]) < kMinMove * kMinMove) return;
+  Body& b = body_[s];
+  const Disc& next = disc_[s];
+  if (Dist2(next.x, next.z, b.x, b.z) < kMinMove * kMinMove) return;
   Path& path = paths_[s];
   // A step that stays inside a flat polygon stays on the mesh as it is: no search needed.
-  if (const Shape* shape = FlatShape(path.polys[0]); shape && Inside(*shape, h.next[0], h.next[2])) {
-    h.pos[0] = h.next[0];
-    h.pos[1] = shape->height;
-    h.pos[2] = h.next[2];
+  if (const Shape* shape = FlatShape(path.polys[0]); shape && Inside(*shape, next.x, next.z)) {
+    b.x = next.x;
+    b.z = next.z;
+    h.y = shape->height;
     return;
   }
   Reserve(path, path.count);
   dtPolyRef visited[kVisitedMax];
   int nvisited = 0;
   float result[3];
-  if (dtStatusFailed(query_->moveAlongSurface(path.polys[0], h.pos, h.next, filter_, result, visited, &nvisited,
+  const float from[3] = {b.x, h.y, b.z}, to[3] = {next.x, h.y, next.z};
+  if (dtStatusFailed(query_->moveAlongSurface(path.polys[0], from, to, filter_, result, visited, &nvisited,
                                               kVisitedMax)))
     return;
   const dtPolyRef ahead = path.count > 1 ? path.polys[1] : 0;
@@ -694,8 +734,9 @@ void NavCrowd::Move(int i) {
   // Stepping into the next polygon of the corridor leaves the corners ahead as they were; any
   // other change of the first polygon (pushed sideways into another) looks them up again.
   if (path.polys[0] != was && path.polys[0] != ahead) h.flags |= kCornersStale;
-  result[1] = HeightOn(path.polys[0], result);
-  dtVcopy(h.pos, result);
+  b.x = result[0];
+  b.z = result[2];
+  h.y = HeightOn(path.polys[0], result);
 }
 
 void NavCrowd::Step(float dt) {
@@ -718,18 +759,21 @@ void NavCrowd::Step(float dt) {
       if (!look) {
         // Reaching the corner ahead: the next one takes over.
         const Corners& c = corners_[static_cast<size_t>(i)];
+        const float radius = disc_[static_cast<size_t>(i)].radius;
         look = !(c.flags[0] & DT_STRAIGHTPATH_END) &&
-               Dist2(c.verts[0][0], c.verts[0][2], h.pos[0], h.pos[2]) < 4.0f * h.radius * h.radius;
+               Dist2(c.verts[0][0], c.verts[0][2], body_[static_cast<size_t>(i)].x, body_[static_cast<size_t>(i)].z) <
+                   4.0f * radius * radius;
       }
       if (look) FindCorners(i);
     }
     Steer(i, dt);
   }
-  for (Hot& h : hot_) {
-    dtVcopy(h.vel, h.nvel);
-    h.next[0] = h.pos[0] + h.vel[0] * dt;
-    h.next[1] = h.pos[1];
-    h.next[2] = h.pos[2] + h.vel[2] * dt;
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+    Body& b = body_[i];
+    b.vx = hot_[i].nvx;
+    b.vz = hot_[i].nvz;
+    disc_[i].x = b.x + b.vx * dt;
+    disc_[i].z = b.z + b.vz * dt;
   }
   Resolve();
   for (int i = 0; i < n; ++i) Move(i);
@@ -739,7 +783,8 @@ void NavCrowd::Step(float dt) {
     if (!(h.flags & kMoving)) continue;
     const Corners& c = corners_[static_cast<size_t>(i)];
     float left = 0;
-    const float* from = h.pos;
+    const std::array<float, 3> pos = position(i);
+    const float* from = pos.data();
     for (int k = 0; k < h.cornerCount; ++k) {
       left += dtVdist(from, c.verts[k]);
       from = c.verts[k];

@@ -12,6 +12,7 @@
 // come from a funnel of our own over the corridor's shared edges, which the bake's polygons keep.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -62,8 +63,14 @@ class NavCrowd {
 
   void Step(float dt);
 
-  const float* position(int index) const { return hot_[static_cast<std::size_t>(index)].pos; }
-  const float* velocity(int index) const { return hot_[static_cast<std::size_t>(index)].vel; }
+  std::array<float, 3> position(int index) const {
+    const std::size_t i = static_cast<std::size_t>(index);
+    return {body_[i].x, hot_[i].y, body_[i].z};
+  }
+  std::array<float, 3> velocity(int index) const {
+    const Body& b = body_[static_cast<std::size_t>(index)];
+    return {b.vx, 0, b.vz};
+  }
   bool hasTarget(int index) const { return (hot_[static_cast<std::size_t>(index)].flags & kMoving) != 0; }
   // Path length left along the corners to the target (as of the last step).
   float remaining(int index) const { return hot_[static_cast<std::size_t>(index)].remaining; }
@@ -76,13 +83,24 @@ class NavCrowd {
     kCornersStale = 4,   // the corridor changed since the corners were found
     kNeighboursStale = 8,  // joined since the neighbours were last found
   };
-  // What the step reads and writes for every agent, in order.
+  // What a neighbour's steering reads of an agent: where it stands on the mesh (seen from
+  // above) and how it goes. Its height is in Hot: nobody else needs it.
+  struct Body {
+    float x, z;
+    float vx, vz;             // [Units: m/s]
+  };
+  // What pushing apart reads of an agent: where the step takes it before it is put on the mesh,
+  // and how wide it is.
+  struct Disc {
+    float x, z;
+    float radius;             // [Units: m]
+    float spare;              // keeps a disc to a sixteenth of a cache line
+  };
+  // The rest of what the step reads and writes for every agent, in order.
   struct Hot {
-    float pos[3];             // on the mesh
-    float vel[3];             // [Units: m/s]
-    float nvel[3];            // the velocity this step settles on
-    float next[3];            // where the step takes it before it is put on the mesh
-    float radius, maxSpeed, maxAcceleration;
+    float y;                  // height on the mesh
+    float nvx, nvz;           // [Units: m/s] the velocity this step settles on
+    float maxSpeed, maxAcceleration;
     float remaining;          // [Units: m]
     uint8_t flags;
     uint8_t cornerCount;
@@ -135,6 +153,9 @@ class NavCrowd {
   int room_ = 0;
   unsigned steps_ = 0;
 
+  // Side by side, one of each per agent, by its index.
+  std::vector<Body> body_;
+  std::vector<Disc> disc_;
   std::vector<Hot> hot_;
   std::vector<Corners> corners_;
   std::vector<Neighbours> neighbours_;
@@ -142,6 +163,7 @@ class NavCrowd {
   std::vector<NavMeshAgent*> owners_;
   std::vector<float> push_;        // [x, z] per agent: this round's push apart
   std::vector<int> touching_;      // agents overlapping a neighbour in the last round
+  std::vector<int> settled_;       // agents done pushing this round (pushed too little to go on)
 
   // The neighbour grid over the agents' bounds: cell c holds spots_[cellStart_[c] ..
   // cellStart_[c + 1]), row after row of cells.

@@ -2,9 +2,7 @@
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <Recast.h>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +18,6 @@
 namespace evac {
 namespace {
 
-constexpr unsigned short kWalkFlag = 1;   // every walkable polygon; the default filter accepts it
 constexpr int kMaxPath = NavCrowd::kMaxPath;
 constexpr int kQueryNodes = 4096;
 constexpr float kArriveDistance = 0.05f;  // [Units: m] arrival when stoppingDistance is 0
@@ -30,16 +27,9 @@ constexpr float kSameHeading = 0.9997f;  // squared cosine of a degree: headings
 // the edge, a point anywhere at all still finds the nearest mesh.
 constexpr std::array<std::array<float, 3>, 3> kSearchExtents{{{2, 4, 2}, {12, 24, 12}, {2000, 2000, 2000}}};
 
-// A box of the scene in world space: its 8 corners (index bits: x = 1, y = 2, z = 4) and the
-// world directions of its local axes.
-struct WorldBox {
-  std::array<Vector3, 8> corners;
-  std::array<Vector3, 3> axes;
-};
-
 template <class Marker>
-WorldBox BoxOf(const Marker& m) {
-  WorldBox box;
+NavBakeBox BoxOf(const Marker& m) {
+  NavBakeBox box;
   const Transform& t = m.transform();
   for (int i = 0; i < 8; ++i) {
     Vector3 local{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
@@ -49,59 +39,6 @@ WorldBox BoxOf(const Marker& m) {
               t.TransformDirection(Vector3::forward())};
   return box;
 }
-
-struct TriangleSoup {
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-
-  // Two triangles per face; a face whose outside looks up is ground when `walkable`.
-  void AddBox(const WorldBox& box, bool walkable) {
-    const int base = static_cast<int>(verts.size() / 3);
-    for (const Vector3& c : box.corners) verts.insert(verts.end(), {c.x, c.y, c.z});
-    for (int axis = 0; axis < 3; ++axis) {
-      const int a = 1 << axis, b = 1 << ((axis + 1) % 3), c = 1 << ((axis + 2) % 3);
-      for (int side = 0; side < 2; ++side) {
-        const int s = side ? a : 0;
-        const int q[4] = {s, s | b, s | b | c, s | c};
-        const float up = (side ? 1.0f : -1.0f) * box.axes[static_cast<size_t>(axis)].y;
-        const unsigned char area = walkable && up > 0.7f ? RC_WALKABLE_AREA : RC_NULL_AREA;
-        tris.insert(tris.end(), {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
-        areas.insert(areas.end(), {area, area});
-      }
-    }
-  }
-};
-
-// Footprint of a box seen from above (convex hull of its corners), for marking it unwalkable.
-std::vector<float> Footprint(const WorldBox& box) {
-  std::array<Vector3, 8> p = box.corners;
-  std::sort(p.begin(), p.end(), [](Vector3 a, Vector3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-  auto cross = [](Vector3 o, Vector3 a, Vector3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
-  std::vector<Vector3> hull(16);
-  size_t k = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
-    hull[k++] = p[i];
-  }
-  for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
-    hull[k++] = p[i];
-  }
-  std::vector<float> out;
-  for (size_t i = 0; i + 1 < k; ++i) out.insert(out.end(), {hull[i].x, 0.0f, hull[i].z});
-  return out;
-}
-
-template <class T, void (*Free)(T*)>
-struct RcDeleter {
-  void operator()(T* p) const { Free(p); }
-};
-using HeightfieldPtr = std::unique_ptr<rcHeightfield, RcDeleter<rcHeightfield, rcFreeHeightField>>;
-using CompactPtr = std::unique_ptr<rcCompactHeightfield, RcDeleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
-using ContoursPtr = std::unique_ptr<rcContourSet, RcDeleter<rcContourSet, rcFreeContourSet>>;
-using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RcDeleter<rcPolyMesh, rcFreePolyMesh>>;
-using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -122,16 +59,29 @@ struct NavSystem::Detail {
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
   std::vector<dtPolyRef> reachable = std::vector<dtPolyRef>(kQueryNodes);
 
+  // What the mesh was baked from: a bake from the same boxes with the same settings (a level
+  // loaded again, the saved level the game opens at start) keeps the mesh it has.
+  std::vector<NavBakeBox> bakedGround, bakedSolid;
+  NavBakeSettings bakedWith;
+  int polyCount = 0;
+
   ~Detail() { Free(); }
-  void Free() {
+  // Everything made from the mesh; the mesh stays.
+  void FreeQuery() {
     crowd.Reset(nullptr, nullptr, 0);
     dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
     query = nullptr;
-    mesh = nullptr;
     endValid = false;
     shared.clear();
     sharedPolys.clear();
+  }
+  void Free() {
+    FreeQuery();
+    dtFreeNavMesh(mesh);
+    mesh = nullptr;
+    bakedGround.clear();
+    bakedSolid.clear();
+    polyCount = 0;
   }
 
   // A crowd of chasers re-plans toward one target: its nearest mesh point is looked up once.
@@ -214,159 +164,57 @@ void NavSystem::SceneLoaded(Scene& scene) { Bake(scene.name); }
 bool NavSystem::Bake(std::string_view sceneName) {
   const auto started = std::chrono::steady_clock::now();
   for (NavMeshAgent* a : agents_) RemoveFromCrowd(*a);
-  detail_->Free();
   crowdRoom_ = 0;
   warning_.clear();
   const std::string scene(sceneName);
+  Detail& d = *detail_;
   auto fail = [&](std::string why) {
+    d.Free();
     warning_ = std::move(why);
     Debug::Log("%s", warning_.c_str());
     bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return false;
   };
 
-  std::vector<WorldBox> ground, solid;
+  // One walk of the live objects for both kinds of marker, each kept in hierarchy order.
+  std::vector<NavBakeBox> ground, solid;
   world_.ForEachRoot([&](GameObject& root) {
-    for (NavWalkable* w : root.GetComponentsInChildren<NavWalkable>()) ground.push_back(BoxOf(*w));
-    for (NavObstacle* o : root.GetComponentsInChildren<NavObstacle>()) solid.push_back(BoxOf(*o));
+    root.ForEachComponentInChildren<Component>(false, [&](Component& c) {
+      if (const auto* w = dynamic_cast<const NavWalkable*>(&c)) ground.push_back(BoxOf(*w));
+      else if (const auto* o = dynamic_cast<const NavObstacle*>(&c)) solid.push_back(BoxOf(*o));
+    });
   });
   if (ground.empty()) {
+    d.Free();
     bakeMs_ = 0;
     // A menu scene has nothing to walk and nobody walking: nothing to say.
     if (agents_.empty() && solid.empty()) return false;
     return fail("navigation: scene '" + scene + "' has no walkable ground (no NavWalkable); agents stay where they are");
   }
 
-  const NavBakeSettings& s = settings;
-  float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
-  for (const WorldBox& b : ground)
-    for (const Vector3& c : b.corners)
-      for (int i = 0; i < 3; ++i) {
-        bmin[i] = std::min(bmin[i], c[i]);
-        bmax[i] = std::max(bmax[i], c[i]);
-      }
-  float topY = bmax[1];
-  for (const WorldBox& b : solid)
-    for (const Vector3& c : b.corners) topY = std::max(topY, c.y);
-  // Heights snap up to whole cells: a grid aligned on multiples of the cell height keeps ground
-  // at round heights (0, 0.5, 1...) exactly where it is.
-  bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight - s.cellHeight;
-  bmax[1] = std::min(topY, bmax[1] + 100.0f) + s.agentHeight;
-
-  TriangleSoup soup;
-  for (const WorldBox& b : ground) soup.AddBox(b, true);
-  for (const WorldBox& b : solid) soup.AddBox(b, false);
-
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = 45.0f;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  // Box tops are planes, so sampling adds nothing but cost; it stays coarse. (This build of
-  // Recast crashes with sampling switched off, i.e. a distance of 0.)
-  cfg.detailSampleDist = cfg.cs * 8;
-  cfg.detailSampleMaxError = cfg.ch * 2;
-  rcVcopy(cfg.bmin, bmin);
-  rcVcopy(cfg.bmax, bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-  rcContext ctx(false);
-  HeightfieldPtr hf(rcAllocHeightfield());
-  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("navigation: scene '" + scene + "': out of memory for the height field");
-  rcRasterizeTriangles(&ctx, soup.verts.data(), static_cast<int>(soup.verts.size() / 3), soup.tris.data(),
-                       soup.areas.data(), static_cast<int>(soup.areas.size()), *hf, cfg.walkableClimb);
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-
-  CompactPtr chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-    return fail("navigation: scene '" + scene + "': could not build the compact height field");
-  hf.reset();
-  // An obstacle low enough to step onto merges with the ground under it and could come out
-  // walkable; its footprint is cleared explicitly before the erosion keeps agents off it.
-  for (const WorldBox& b : solid) {
-    std::vector<float> poly = Footprint(b);
-    if (poly.size() < 9) continue;
-    float lo = 1e30f, hi = -1e30f;
-    for (const Vector3& c : b.corners) {
-      lo = std::min(lo, c.y);
-      hi = std::max(hi, c.y);
-    }
-    rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(poly.size() / 3), lo - s.maxClimb - cfg.ch,
-                         hi + cfg.ch, RC_NULL_AREA, *chf);
-  }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("navigation: scene '" + scene + "': could not build regions");
-
-  ContoursPtr cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("navigation: scene '" + scene + "': could not build contours");
-  PolyMeshPtr pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-    return fail("navigation: scene '" + scene + "': could not build polygons");
-  DetailPtr dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-    return fail("navigation: scene '" + scene + "': could not build the detail mesh");
-  if (pmesh->npolys == 0)
-    return fail("navigation: scene '" + scene + "': the walkable ground leaves no room for an agent of radius " +
-                std::to_string(s.agentRadius) + " m; agents stay where they are");
-  // Recast gives a flat top a span one cell thick, so ground comes out one cell high; the mesh
-  // is handed to Detour one cell lower, and a floor at y = 0 stays at 0.
-  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= cfg.ch;
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.maxClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.bmin[1] -= cfg.ch;
-  params.bmax[1] -= cfg.ch;
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size))
-    return fail("navigation: scene '" + scene + "': the mesh is too large for one tile");
-
-  Detail& d = *detail_;
-  d.mesh = dtAllocNavMesh();
-  if (!d.mesh || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    if (!d.mesh) dtFree(data);
+  // The same boxes bake the same mesh: only what was made from it is made afresh (Recast's
+  // height fields are the largest memory a load asks for, and the slowest part of it).
+  d.FreeQuery();
+  if (!d.mesh || ground != d.bakedGround || solid != d.bakedSolid || !(settings == d.bakedWith)) {
     d.Free();
-    return fail("navigation: scene '" + scene + "': could not create the mesh");
+    NavMeshTileData tile;
+    std::string why;
+    if (!NavMeshBaker::Bake(ground, solid, settings, tile, why)) return fail("navigation: scene '" + scene + "': " + why);
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+      if (!d.mesh) dtFree(tile.data);
+      return fail("navigation: scene '" + scene + "': could not create the mesh");
+    }
+    d.bakedGround = std::move(ground);
+    d.bakedSolid = std::move(solid);
+    d.bakedWith = settings;
+    d.polyCount = tile.polyCount;
   }
   d.query = dtAllocNavMeshQuery();
-  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes))) {
-    d.Free();
+  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)))
     return fail("navigation: scene '" + scene + "': could not create the mesh query");
-  }
   d.crowd.Reset(d.query, &d.filter, CrowdRoomFor(agents_.size(), crowdCapacity));
-  d.shared.assign(static_cast<size_t>(pmesh->npolys), {});
+  d.shared.assign(static_cast<size_t>(d.polyCount), {});
   d.sharedPolys.reserve(Detail::kSharedRoom);
   ++d.serial;
   crowdRoom_ = d.crowd.room();
@@ -445,7 +293,7 @@ void NavSystem::Place(NavMeshAgent& a, Vector3 position) {
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped_;
-  a.written_ = V(crowd.position(a.crowdIndex_));
+  a.written_ = V(crowd.position(a.crowdIndex_).data());
   Transform& t = a.transform();
   frame_ = {};  // also called between frames (a warp)
   const ParentFrame& f = FrameOf(t.parent());
@@ -475,7 +323,8 @@ void NavSystem::PlanPath(NavMeshAgent& a) {
   a.needsPath_ = false;
   Detail& d = *detail_;
   NavCrowd& crowd = d.crowd;
-  const float* pos = crowd.position(a.crowdIndex_);
+  const std::array<float, 3> at = crowd.position(a.crowdIndex_);
+  const float* pos = at.data();
   a.requested_ = a.target_;
   a.planned_ = true;
   float end[3];
@@ -595,9 +444,9 @@ void NavSystem::Step(float deltaTime) {
   if (crowdPending_ + 0.5f * deltaTime < crowdStepInterval) {
     for (NavMeshAgent* a : agents_) {
       if (a->crowdIndex_ < 0) continue;
-      const float* p = crowd.position(a->crowdIndex_);
-      const float* v = crowd.velocity(a->crowdIndex_);
-      a->velocity_ = V(v);  // a halt (isStopped, arrival) shows at once
+      const std::array<float, 3> p = crowd.position(a->crowdIndex_);
+      const std::array<float, 3> v = crowd.velocity(a->crowdIndex_);
+      a->velocity_ = V(v.data());  // a halt (isStopped, arrival) shows at once
       const Vector3 coasted{p[0] + v[0] * crowdPending_, p[1], p[2] + v[2] * crowdPending_};
       WriteBack(*a, coasted, deltaTime);
     }
@@ -611,8 +460,8 @@ void NavSystem::Step(float deltaTime) {
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
     const int i = a->crowdIndex_;
-    const Vector3 pos = V(crowd.position(i));
-    a->velocity_ = V(crowd.velocity(i));
+    const Vector3 pos = V(crowd.position(i).data());
+    a->velocity_ = V(crowd.velocity(i).data());
     if (a->following_) {
       if (crowd.hasTarget(i)) {
         const float left = crowd.remaining(i);
@@ -721,9 +570,10 @@ void NavSystem::WriteBack(NavMeshAgent& a, Vector3 pos, float deltaTime) {
   }
   if (!turn && pos == a.written_) return;
   const ParentFrame& f = FrameOf(t.parent());
-  t.SetLocalPosition(f.ToLocal(pos + Vector3::up() * a.baseOffset));
+  const Vector3 local = f.ToLocal(pos + Vector3::up() * a.baseOffset);
+  if (!turn) t.SetLocalPosition(local);
   if (turn) {
-    t.SetLocalRotation(f.plain ? facing : f.toParent * facing);
+    t.SetLocalPositionAndRotation(local, f.plain ? facing : f.toParent * facing);
     if (a.facesHeading_) a.facingLeft_ = t.localRotation();
   }
   NoteWritten(a, f);

@@ -24,6 +24,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/nav/NavMeshBaker.h"
 #include "engine/scene/World.h"
 
 namespace evac {
@@ -33,14 +34,6 @@ class Transform;
 
 struct NavTriangle {
   Vector3 a, b, c;
-};
-
-struct NavBakeSettings {
-  float agentRadius = 0.5f;   // [Units: m] [Limit: > 0] the mesh keeps this far from obstacles and edges
-  float agentHeight = 2.0f;   // [Units: m] [Limit: > 0] headroom needed
-  float maxClimb = 0.4f;      // [Units: m] [Limit: >= 0] step height agents walk up
-  float cellSize = 0.3f;      // [Units: m] [Limit: > 0] horizontal resolution of the bake
-  float cellHeight = 0.0625f; // [Units: m] [Limit: > 0] vertical resolution (a power of two keeps round heights exact)
 };
 
 class NavSystem final : public EngineSystem {

@@ -112,23 +112,36 @@ PhysicsSystem::Impl::~Impl() {
   }
 }
 
+void PhysicsSystem::Impl::MakeRoom(size_t slots) {
+  if (slots <= room) return;
+  room = slots;
+  records.Reserve(slots);
+  scans.reserve(slots);
+  live.reserve(slots);
+  active.reserve(slots);
+  ranks.Reserve(records.capacity(), slots);
+  contacts.LeaveRoom(slots);
+  // The events of a step are a small share of the colliders (most contacts stand quietly).
+  const size_t events = std::max<size_t>(64, slots / 16);
+  for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
+  // Pooled bullets switch their bodies on and off in play: room for a burst of them, in both
+  // lists, since they trade places each step.
+  for (std::vector<ObjectId>* list : {&bodyChanges, &refreshing}) list->reserve(events);
+}
+
 int32_t PhysicsSystem::Impl::Add(Collider& c) {
+  // A new slot past the room: every by-slot list grows once, by an eighth, rather than by one
+  // slot per collider (a copy of each list per collider made).
+  if (records.size() == records.capacity() && records.capacity() >= room)
+    MakeRoom(records.capacity() + std::max(kPlayRoom, records.capacity() / 8));
   const int32_t slot = static_cast<int32_t>(records.Add().index);
   const size_t slots = records.capacity();
   if (scans.size() < slots) {
     grid.Reserve(slots);
     contacts.Reserve(slots);
-    ranks.Reserve(slots);
+    ranks.Reserve(slots, room);
     scans.resize(slots, 0);
-    live.reserve(slots);
-    active.reserve(slots);
     candidates.Reserve(slots);
-    // The events of a step are a small share of the colliders (most contacts stand quietly).
-    const size_t events = std::max<size_t>(64, slots / 16);
-    for (std::vector<Event>* list : {&enters, &stays, &exits}) list->reserve(events);
-    // Pooled bullets switch their bodies on and off in play: room for a burst of them, in both
-    // lists, since they trade places each step.
-    for (std::vector<ObjectId>* list : {&bodyChanges, &refreshing}) list->reserve(events);
   }
   liveStale = true;
   ColliderRecord& r = record(slot);
@@ -447,6 +460,18 @@ PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::Step(float) { impl_->Step(); }
+
+void PhysicsSystem::SceneStaged(std::span<GameObject* const> roots) {
+  size_t colliders = 0;
+  auto count = [&](auto& self, const GameObject& go) -> void {
+    for (const auto& c : go.components())
+      if (dynamic_cast<const Collider*>(c.get())) ++colliders;
+    for (const Transform* child : go.transform().children()) self(self, child->gameObject());
+  };
+  for (const GameObject* root : roots) count(count, *root);
+  // The old scene's colliders are gone and their slots free: the new ones take those first.
+  impl_->MakeRoom(std::max(impl_->records.capacity(), impl_->records.size() + colliders) + Impl::kPlayRoom);
+}
 
 void PhysicsSystem::SyncTransforms() {
   if (!impl_->bodyChanges.empty()) impl_->RefreshBodies();

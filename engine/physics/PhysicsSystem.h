@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/math/Vector3.h"
@@ -35,6 +36,8 @@ class PhysicsSystem final : public EngineSystem {
   ~PhysicsSystem() override;
 
   void Step(float fixedDeltaTime) override;
+  // Sizes the collider table for the colliders of the scene about to go live.
+  void SceneStaged(std::span<GameObject* const> roots) override;
   // Brings every collider up to its transform now (a physics step does this first).
   void SyncTransforms();
 

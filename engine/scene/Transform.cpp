@@ -137,6 +137,11 @@ void Transform::SetLocalRotation(Quaternion value) {
   local_.rotation = value.normalized();
   Moved();
 }
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+  local_.position = position;
+  local_.rotation = rotation.normalized();
+  Moved();
+}
 void Transform::SetLocalScale(Vector3 value) {
   local_.scale = value;
   Moved();

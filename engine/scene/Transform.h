@@ -43,6 +43,9 @@ class Transform final : public Component {
   void SetLocalPosition(Vector3 value);
   void SetLocalRotation(Quaternion value);
   void SetLocalScale(Vector3 value);
+  // Both local values with one mark: a walker's root gets both every frame, and each set on its
+  // own walks the marks again.
+  void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   Vector3 position() const {

@@ -420,6 +420,8 @@ void World::ProcessSceneLoad() {
   std::erase_if(staged, [&](GameObject* root) {
     return !ObjectTable::Find(root->id()) || !root->activeSelf() || root->scene_ != &active_;
   });
+  for (auto& system : systems_)
+    if (system) system->SceneStaged(staged);
   ActivateTrees(staged);
   LeaveRoomForPlay();
   for (auto& system : systems_)

@@ -38,6 +38,10 @@ struct ProjectSettings;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // A scene's objects are built and about to go live (no Awake has run yet), the old scene's
+  // gone: a system may make room now for what they bring, in one step instead of one growth
+  // per object.
+  virtual void SceneStaged(std::span<GameObject* const>) {}
   // After a scene's objects were created and enabled, before the game hears of it.
   virtual void SceneLoaded(Scene&) {}
   virtual void Step(float deltaTime) = 0;

@@ -271,6 +271,7 @@ void UIManager::ScoreAdd(float a) {
 void UIManager::CashIn(float a) {
   ScoreAdd(a);
   inGameScore = FiniteBalance(inGameScore + a);
+  bankedEarnings_ = FiniteBalance(bankedEarnings_ + a);
 }
 
 void UIManager::LevelCompleted() {
@@ -278,7 +279,9 @@ void UIManager::LevelCompleted() {
   levelEnd_ = LevelEnd::Completed;
   if (Events::LevelCompletedEvent.HasSubscribers()) Events::LevelCompletedEvent.Raise();
   SaveLevelWeapon();
-  score = FiniteBalance(score + inGameScore);
+  // Cashed-in money is in the balance already: paying it again here would count it twice.
+  score = FiniteBalance(score + (inGameScore - bankedEarnings_));
+  bankedEarnings_ = 0;
   {
     // The balance and the level count are one save, made before any of the end screen: a kill
     // between them must not pay for a level that was never counted, and a scene without the
@@ -311,6 +314,7 @@ void UIManager::LevelFailed() {
   levelEnd_ = LevelEnd::Failed;
   GameSounds::Play(SoundEffect::LevelFailed);
   inGameScore = 0;
+  bankedEarnings_ = 0;
   hudScore->text = DefaultText(score);
   finalScore->text = DefaultText(score);
   StartFade(1.0f, levelFailed, fadeInOutDuration);
@@ -362,6 +366,7 @@ void UIManager::NextLevel() {
 
   levelText->text = LevelLabel(int64_t{currentLevel} + launchLabelShift_);
   inGameScore = 0;
+  bankedEarnings_ = 0;
   if (Events::StopConfettiesEvent.HasSubscribers()) Events::StopConfettiesEvent.Raise();
   if (Events::LevelStartedEvent.HasSubscribers()) Events::LevelStartedEvent.Raise();
 }

@@ -84,6 +84,8 @@ class UIManager : public Behaviour {
   void GameStart();
   void ScoreAdd(float a);
   // Money the level earned: added to the balance through ScoreAdd and to the level's earnings.
+  // The completion does not add it a second time (the balance already holds it); the end
+  // screen's payout then brings the level's take to the factor it shows.
   void CashIn(float a);
   void LevelCompleted();
   void LevelFailed();
@@ -135,6 +137,9 @@ class UIManager : public Behaviour {
   // a boarding run out after a defeat) never puts the other panel over it.
   enum class LevelEnd { None, Completed, Failed };
   LevelEnd levelEnd_ = LevelEnd::None;
+  // [Units: money] the part of inGameScore the cash-ins already put into the balance; back to 0
+  // whenever the earnings are.
+  float bankedEarnings_ = 0;
   int64_t launchLabelShift_ = 0;  // launched level's index less the saved count (0 otherwise)
 
   // The fade running on each panel: a new one replaces it, so a panel shown and at once hidden

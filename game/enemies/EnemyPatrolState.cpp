@@ -65,8 +65,7 @@ struct LocalValues {
   Quaternion rotation() const { return t.localRotation(); }
   void SetPosition(Vector3 p) const { t.SetLocalPosition(p); }
   void SetPositionAndRotation(Vector3 p, Quaternion q) const {
-    t.SetLocalPosition(p);
-    t.SetLocalRotation(q);
+    t.SetLocalPositionAndRotation(p, q);
   }
 };
 
@@ -91,7 +90,6 @@ void EnemyPatrolState::Walk(EnemyStateMachine& stateMachine, Values self) {
   const Vector3 toTarget = randomPatrolPos - position;
   const float distance = std::sqrt(toTarget.sqrMagnitude());
   const Quaternion rotation = self.rotation();
-  stateMachine.Seen(position, rotation);
   if (distance <= kArrival) {
     randomPatrolPos = NewPatrolPosition(stateMachine);
     facingSettled_ = settlesNextStep_ = false;

@@ -45,8 +45,7 @@ void EnemyStateMachine::Awake() {
   _playerInteractions = player.GetComponent<PlayerInteractions>();
   if (EnemyDetector* detector = player.GetComponent<EnemyDetector>()) {
     detector->ExpectZombie();
-    beacon_ = detector->beacon();
-    silent_ = true;
+    detector_ = detector;
   }
   physicsCollider = GetComponent<BoxCollider>();
   _moneyController = GetComponentInChildren<MoneyController>();
@@ -57,136 +56,15 @@ void EnemyStateMachine::Awake() {
   animator->SetRuntimeAnimatorController(overriders[static_cast<size_t>(k)]);
 }
 
-void EnemyStateMachine::Start() {
-  if (EnemyDetector::Beacon* beacon = beacon_.get()) {
-    // The bodies the detector looks for, in the zombie's own axes. How far they reach from its
-    // origin does not change as it turns: each shape lies within its bounds' half diagonal of
-    // their centre.
-    const Transform& self = transform();
-    const Vector3 origin = self.position();
-    const Quaternion toLocal = Quaternion::Inverse(self.rotation());
-    float reach = 0;
-    bodyCount_ = 0;
-    bodiesKnown_ = true;
-    gameObject().ForEachComponentInChildren<Collider>(true, [&](Collider& c) {
-      if (!(beacon->layers >> c.gameObject().layer & 1u)) return;
-      const ColliderShape shape = c.WorldShape();
-      const Bounds b = shape.bounds();
-      reach = std::max(reach, (b.center - origin).magnitude() + b.extents.magnitude());
-      if (shape.kind != ColliderShape::Kind::Box || bodyCount_ == kMaxBodies) {
-        bodiesKnown_ = false;
-        return;
-      }
-      bodies_[bodyCount_++] = {&c, toLocal * (shape.center - origin), toLocal * shape.rotation, shape.halfExtents};
-    });
-    if (EnemyDetector* detector = static_cast<EnemyDetector*>(ObjectTable::Find(beacon->detector)))
-      detector->NoteZombieReach(reach);
-  }
-  SwitchEnemyState(*EnemyPatrolState);
-}
+void EnemyStateMachine::Start() { SwitchEnemyState(*EnemyPatrolState); }
 
-// Until its first report the detector cannot count on hearing from the zombie: after waking or
-// starting, and when it comes back after being switched off.
+// Its bodies are in the queries from now on, and in the detector's sphere after the next step.
 void EnemyStateMachine::OnEnable() {
-  if (silent_ || !beacon_) return;
-  ++beacon_->silent;
-  silent_ = true;
-}
-
-// Switched off on an active object, the zombie's bodies stay in the collision world without
-// reports; with the object inactive they leave it too.
-void EnemyStateMachine::OnDisable() {
-  if (!beacon_) return;
-  const bool bodiesStay = gameObject().activeInHierarchy();
-  if (bodiesStay == silent_) return;
-  silent_ = bodiesStay;
-  if (bodiesStay) ++beacon_->silent;
-  else --beacon_->silent;
-}
-
-void EnemyStateMachine::OnDestroy() {
-  if (!silent_ || !beacon_) return;
-  --beacon_->silent;
-  silent_ = false;
+  if (EnemyDetector* detector = detector_.Get()) detector->ZombieWoke();
 }
 
 void EnemyStateMachine::Update() {
-  if (const EnemyDetector::Beacon* beacon = beacon_.get()) {
-    stepFresh_ = beacon->steps != stepSeen_;
-    stepSeen_ = beacon->steps;
-  }
-  // Reported on the way out, also when a missing reference ends the state's frame early.
-  struct Reporter {
-    EnemyStateMachine& machine;
-    ~Reporter() { machine.Report(); }
-  } reporter{*this};
   if (CurrentState) CurrentState->UpdateState(*this);
-}
-
-void EnemyStateMachine::ReportUnseen(EnemyDetector::Beacon& beacon) noexcept {
-  // A state that did not say where the step found the zombie leaves that unknown.
-  if (stepFresh_) {
-    stepPoseKnown_ = false;
-    stepFresh_ = false;
-  }
-  if (silent_) {
-    --beacon.silent;
-    silent_ = false;
-  }
-  const bool seen = seen_;
-  seen_ = false;
-  // A chaser the detector lists is told apart before the transform is read.
-  if (isChasingPlayer && chaserMark.pass == beacon.pass && chaserMark.detector == beacon.detector) return;
-  const Vector3 d = (seen ? seenAt_ : transform().position()) - beacon.center;
-  if (d.x * d.x + d.y * d.y + d.z * d.z <= beacon.nearSq) ReportNear(beacon);
-}
-
-void EnemyStateMachine::ReportNear(EnemyDetector::Beacon& beacon) noexcept {
-  if (isChasingPlayer && chaserMark.pass == beacon.pass && chaserMark.detector == beacon.detector) return;
-  // A dead zombie's bodies have left the collision world: nothing of it can be met.
-  if (CurrentState == DeadState.get() && !AnyBodyLive()) return;
-  if (beacon.near.size() < beacon.near.capacity()) beacon.near.emplace_back(this);
-  else beacon.overflow = true;
-}
-
-bool EnemyStateMachine::AnyBodyLive() const noexcept {
-  if (!bodiesKnown_) return true;
-  for (size_t i = 0; i < bodyCount_; ++i)
-    if (const Collider* c = bodies_[i].collider.Get(); c && c->isActiveAndEnabled()) return true;
-  return false;
-}
-
-bool EnemyStateMachine::MayBeMet(Vector3 center, float radius, uint32_t steps) const {
-  if (!bodiesKnown_) return true;
-  // Bodies out of the collision world (a dead zombie's) meet nothing.
-  const Body* live[kMaxBodies];
-  size_t liveCount = 0;
-  for (size_t i = 0; i < bodyCount_; ++i)
-    if (const Collider* c = bodies_[i].collider.Get(); c && c->isActiveAndEnabled()) live[liveCount++] = &bodies_[i];
-  if (liveCount == 0) return false;
-  Vector3 p;
-  Quaternion q;
-  if (stepSeen_ != steps) {
-    // It has not run since that step: it stands where the step found it.
-    const Transform& self = transform();
-    p = self.position();
-    q = self.rotation();
-  } else if (stepPoseKnown_) {
-    p = stepPosition_;
-    q = stepRotation_;
-  } else {
-    return true;
-  }
-  for (size_t i = 0; i < liveCount; ++i) {
-    const Body& body = *live[i];
-    const Quaternion turn = q * body.rotation;
-    const Vector3 local = Quaternion::Inverse(turn) * (center - (p + q * body.offset));
-    const float dx = std::max(0.0f, std::fabs(local.x) - body.half.x);
-    const float dy = std::max(0.0f, std::fabs(local.y) - body.half.y);
-    const float dz = std::max(0.0f, std::fabs(local.z) - body.half.z);
-    if (dx * dx + dy * dy + dz * dz <= radius * radius) return true;
-  }
-  return false;
 }
 
 void EnemyStateMachine::SwitchEnemyState(EnemyBaseState& State) {

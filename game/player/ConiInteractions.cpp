@@ -23,14 +23,19 @@ void ConiInteractions::OnTriggerEnter(Collider& other) {
 
 // Room for every zombie of the level in reach (a clump round the character), sized at load so
 // the per-frame check never grows it in play.
+// The reach looks only at the layers the character's zombies are on (its detector's), not at
+// the floors, zones and props round the character as well.
 void ConiInteractions::Start() {
-  if (const EnemyDetector* detector = GetComponentInParent<EnemyDetector>()) hits_.reserve(2 * detector->expectedZombies());
+  const EnemyDetector* detector = GetComponentInParent<EnemyDetector>();
+  if (!detector) return;
+  hits_.reserve(2 * detector->expectedZombies());
+  layers_ = detector->enemyLayer;
 }
 
 void ConiInteractions::Update() { CheckConicArea(); }
 
 void ConiInteractions::CheckConicArea() {
-  Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers, hits_);
+  Physics::OverlapSphere(transform().position(), kReach, layers_, hits_);
   // One zombie in reach is enough; the rest of a clump need not have their tags read.
   stillCollidingWithEnemies =
       std::any_of(hits_.begin(), hits_.end(), [](const Collider* hit) { return hit->CompareTag(Tags::kZombie); });
@@ -40,7 +45,7 @@ void ConiInteractions::CheckConicArea() {
 void ConiInteractions::GetNearbyEnemiesToHit(std::vector<Ref<EnemyStateMachine>>& enemies) {
   // Filled into the caller's list (the melee state keeps one), so a blow does not allocate.
   enemies.clear();
-  Physics::OverlapSphere(transform().position(), kReach, Physics::kAllLayers, hits_);
+  Physics::OverlapSphere(transform().position(), kReach, layers_, hits_);
   for (const Collider* hit : hits_) {
     if (!hit->CompareTag(Tags::kZombie)) continue;
     // Content gives every zombie collider a machine on its object or above; one without is

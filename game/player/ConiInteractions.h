@@ -2,6 +2,7 @@
 // zombie enters it, and the 1.7 m sphere around it is the reach of every blow.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -33,6 +34,7 @@ class ConiInteractions : public Behaviour {
 
  private:
   std::vector<Collider*> hits_;  // reused by the per-frame check
+  uint32_t layers_ = 0xffffffffu;  // where "Zombie" colliders are looked for
 };
 
 }  // namespace evac

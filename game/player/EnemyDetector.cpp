@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/assets/ProjectSettings.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/ExactComponent.h"
 #include "engine/scene/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/economy/PlayerInteractions.h"
 #include "game/enemies/EnemyChasingState.h"
-#include "game/enemies/EnemyPatrolState.h"
 #include "game/enemies/EnemyStateMachine.h"
 #include "game/enemies/Phase.h"
+#include "game/player/DetectionRange.h"
 
 namespace evac {
 
@@ -23,26 +25,48 @@ void EnemyDetector::Awake() {
   chasingZombies.clear();
   _playerInteractions = GetComponent<PlayerInteractions>();
   heard_ = GameObject::FindWithTag(Tags::kPlayer) == &gameObject();
-  beacon()->layers = enemyLayer;
+  if (heard_) MakeRange();
 }
 
-const std::shared_ptr<EnemyDetector::Beacon>& EnemyDetector::beacon() {
-  if (!beacon_) {
-    beacon_ = std::make_shared<Beacon>();
-    beacon_->detector = id();
-  }
-  return beacon_;
+void EnemyDetector::MakeRange() {
+  World& world = World::Current();
+  const ProjectSettings& project = world.project();
+  const int layer = project.LayerIndex(kRangeLayer);
+  if (layer < 0) return;
+  // A body the query finds on a layer the sphere does not meet would never be heard of: such a
+  // detector queries every frame.
+  for (int l = 0; l < 32; ++l)
+    if (enemyLayer.Contains(l) && !project.LayersMeet(layer, l)) return;
+  GameObject& range = Deref(world.CreateGameObject("EnemyDetectorRange"));
+  range.layer = layer;
+  range.transform().SetPosition(transform().position());
+  SphereCollider& sphere = Deref(range.AddComponent<SphereCollider>());
+  sphere.isTrigger = true;
+  sphere.radius = RangeRadius();
+  Deref(range.AddComponent<DetectionRange>()).detector = this;
+  range_ = &range;
+  sphere_ = &sphere;
+  rangeAt_ = transform().position();
 }
 
-// Runs before each physics step: a zombie that finds the count changed stands where the step
-// found it.
-void EnemyDetector::FixedUpdate() { ++beacon()->steps; }
-
-void EnemyDetector::NoteZombieReach(float reach) noexcept { zombieReach_ = std::max(zombieReach_, reach); }
+// Counted before each physics step, which then finds the sphere where it was put.
+void EnemyDetector::FixedUpdate() {
+  ++steps_;
+  SphereCollider* sphere = sphere_.Get();
+  if (!sphere) return;
+  const Vector3 at = transform().position();
+  Transform& t = sphere->transform();
+  const Vector3 was = t.position();
+  // Left alone while the character stands, so the step has nothing of it to look at again.
+  if (was.x != at.x || was.y != at.y || was.z != at.z) t.SetPosition(at);
+  rangeAt_ = at;
+  if (const float radius = RangeRadius(); sphere->radius != radius) sphere->radius = radius;
+}
 
 void EnemyDetector::OnEnable() {
-  // Switched off, it counted no steps and heard no reports.
-  forcedUntil_ = pass_ + 2;
+  // Switched off, it counted no steps and heard no events.
+  unsureStep_ = steps_;
+  if (GameObject* range = range_.Get()) range->SetActive(true);
   Events::onEnemyIsDead.Subscribe(this, &EnemyDetector::OnZombieKilled);
   Events::onPhaseChanged.Subscribe(this, &EnemyDetector::ResetPhase);
 }
@@ -50,6 +74,13 @@ void EnemyDetector::OnEnable() {
 void EnemyDetector::OnDisable() {
   Events::onEnemyIsDead.Unsubscribe(this, &EnemyDetector::OnZombieKilled);
   Events::onPhaseChanged.Unsubscribe(this, &EnemyDetector::ResetPhase);
+  // Its object inactive, the sphere hears no exits.
+  inRange_.clear();
+  if (GameObject* range = range_.Get()) range->SetActive(false);
+}
+
+void EnemyDetector::OnDestroy() {
+  if (GameObject* range = range_.Get()) World::Current().Destroy(range);
 }
 
 void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
@@ -62,14 +93,26 @@ void EnemyDetector::OnZombieKilled(EnemyStateMachine* enemyStateMachine) {
 // lists are sized for all of them at load (doubling), so a growing crowd of chasers never grows
 // them in play.
 void EnemyDetector::ExpectZombie() {
-  Beacon& b = *beacon();
-  ++b.silent;
   if (++expectedZombies_ <= chasingZombies.capacity()) return;
   const size_t room = std::max<size_t>(16, 2 * chasingZombies.capacity());
   chasingZombies.reserve(room);
+  // A zombie has a couple of bodies on the zombies' layer.
   hits_.reserve(2 * room);
-  // A zombie reports once between passes, twice when the order of the frame changed.
-  b.near.reserve(2 * room);
+  inRange_.reserve(2 * room);
+}
+
+void EnemyDetector::RangeEntered(Collider& body) {
+  // A body of no zombie is never recruited.
+  if (EnemyStateMachine* zombie = ExactComponentInParent<EnemyStateMachine>(body.gameObject()))
+    inRange_.push_back({&body, zombie});
+}
+
+void EnemyDetector::RangeLeft(Collider& body) {
+  const auto it =
+      std::find_if(inRange_.begin(), inRange_.end(), [&body](const InRange& in) { return in.body == &body; });
+  if (it == inRange_.end()) return;
+  *it = inRange_.back();
+  inRange_.pop_back();
 }
 
 // A phase change reaches recruitment through lastHitPhase; nothing to reset here.
@@ -81,16 +124,15 @@ void EnemyDetector::Update() {
   // same frame, give up again, and stand rooted with a new patrol point every frame. The listed
   // ones are marked for this pass.
   const uint32_t pass = ++pass_;
-  beacon()->pass = pass;
   const ObjectId self = id();
   for (const Ref<EnemyStateMachine>& ref : chasingZombies)
     if (EnemyStateMachine* e = ref.Get()) e->chaserMark = {self, pass};
   const PlayerInteractions& interactions = *_playerInteractions;
   const auto full = [this] { return static_cast<int>(chasingZombies.size()) >= maximumNumberOfChasers; };
+  if (interactions.isOnSafeArea || full()) return;
   const Vector3 center = transform().position();
   const Collider* characterPhase = interactions.lastHitPhase.Get();
   if (!NeedsQuery(pass, center, characterPhase)) return;
-  if (interactions.isOnSafeArea || full()) return;
   ++queries_;
   Physics::OverlapSphere(center, detectionRadius, enemyLayer, hits_);
   // Walked from the last hit to the first; the cap is checked before each collider.
@@ -106,35 +148,20 @@ void EnemyDetector::Update() {
   hits_.clear();
 }
 
-bool EnemyDetector::NeedsQuery(uint32_t pass, Vector3 center, const Collider* characterPhase) {
-  Beacon& b = *beacon();
-  const float moved = (center - b.center).magnitude();
-  // A character that moved further than the reports allowed for leaves the reports made before
-  // this pass (held against the old centre) and those made up to the next one unsure.
-  const bool jumped = moved > characterRoom_;
-  if (jumped) forcedUntil_ = pass + 1;
-  bool needed = !heard_ || b.silent > 0 || b.overflow || pass <= forcedUntil_;
-  // Only a zombie the query would recruit matters: not listed, in the character's phase, and
-  // with a body within the sphere where the last physics step put it.
+bool EnemyDetector::NeedsQuery(uint32_t pass, Vector3 center, const Collider* characterPhase) const {
+  const SphereCollider* sphere = sphere_.Get();
+  if (!heard_ || !sphere || !sphere->isActiveAndEnabled() || steps_ <= unsureStep_) return true;
+  // The query's sphere lies within the step's while the character keeps to the room.
+  if ((center - rangeAt_).sqrMagnitude() > kCharacterRoom * kCharacterRoom) return true;
+  // Only a zombie the query would recruit matters: not listed, and in the character's phase.
   const ObjectId self = id();
-  for (size_t i = 0; !needed && i < b.near.size(); ++i) {
-    EnemyStateMachine* zombie = b.near[i].Get();
+  for (const InRange& in : inRange_) {
+    const EnemyStateMachine* zombie = in.zombie.Get();
     if (!zombie || (zombie->chaserMark.pass == pass && zombie->chaserMark.detector == self)) continue;
     const Phase* phase = zombie->phaseOfEnemy.Get();
-    if (phase && !InPhase(*phase, characterPhase)) continue;
-    needed = zombie->MayBeMet(center, detectionRadius + kSlack, b.steps);
+    if (!phase || InPhase(*phase, characterPhase)) return true;
   }
-  b.near.clear();
-  b.overflow = false;
-  // The room for the next pass: the zombie's move after its report (its navigation step this
-  // frame, or its own step), and the character's move up to the next pass.
-  const float dt = Time::deltaTime();
-  characterRoom_ = std::max(kCharacterRoom, kMaxCharacterSpeed * dt);
-  const float reach = detectionRadius + zombieReach_ + kMaxZombieSpeed * dt + 2 * EnemyPatrolState::kStep +
-                      characterRoom_ + kSlack;
-  b.center = center;
-  b.nearSq = reach * reach;
-  return needed;
+  return false;
 }
 
 bool EnemyDetector::InPhase(const Phase& phase, const Collider* characterPhase) {

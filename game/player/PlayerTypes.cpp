@@ -1,6 +1,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/player/ConiInteractions.h"
+#include "game/player/DetectionRange.h"
 #include "game/player/EnemyDetector.h"
 #include "game/player/EventInvokers.h"
 #include "game/player/HealthUI.h"
@@ -18,6 +19,7 @@ void RegisterPlayerTypes() {
   RegisterComponent<PlayerMovement, Behaviour>("PlayerMovement");
   RegisterComponent<PlayerMovementValues, Behaviour>("PlayerMovementValues");
   RegisterComponent<EnemyDetector, Behaviour>("EnemyDetector");
+  RegisterComponent<DetectionRange, Behaviour>("DetectionRange");
   RegisterComponent<PlayerHealthSystem, Behaviour>("PlayerHealthSystem");
   // melee: the cone and the animation's blow event
   RegisterComponent<ConiInteractions, Behaviour>("ConiInteractions");

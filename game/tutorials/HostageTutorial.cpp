@@ -6,6 +6,7 @@
 #include "game/core/Events.h"
 #include "game/core/ProjectTags.h"
 #include "game/core/TransformExtension.h"
+#include "game/hostages/LevelOperations.h"
 #include "game/tutorials/LinePositions.h"
 #include "game/tutorials/TutorialKeys.h"
 #include "game/tutorials/TutorialText.h"
@@ -18,7 +19,10 @@ void HostageTutorial::Awake() {
 
 void HostageTutorial::OnEnable() {
   Events::onCageUnlocked.Subscribe(this, &HostageTutorial::GoToPhase2);
-  if (PlayerPrefs::HasKey(tutorial_keys::kLevel1)) GoToPhase2();
+  // A cage opened before this step woke (the first marker skipped on the way) is the unlock the
+  // step waits for: leading back to an empty cage would leave the guide stuck there all level.
+  const bool cageAlreadyOpen = LevelOperations::Instance && LevelOperations::Instance->unCagedHostages > 0;
+  if (PlayerPrefs::HasKey(tutorial_keys::kLevel1) || cageAlreadyOpen) GoToPhase2();
   else GoToPhase1();
 }
 

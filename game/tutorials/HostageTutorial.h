@@ -1,6 +1,7 @@
 // Level 1, second step: woken by the first step, it leads the character to the cage; the first
 // cage opened hides the guide and wakes the helicopter step (every later opening does the same
-// again, harmlessly).
+// again, harmlessly). Woken after a cage was already opened, it hands over to the helicopter step
+// at once.
 #pragma once
 
 #include "engine/scene/Behaviour.h"

@@ -4,10 +4,6 @@ namespace evac {
 
 void ContactTable::Reserve(size_t count) {
   partners_.Reserve(count, kPartnersPerSlot);
-  // A contact or so per collider (a crowd inside its level's area), reserved with the table so
-  // play does not grow them.
-  records_.reserve(count);
-  free_.reserve(count);
 }
 
 uint32_t ContactTable::Insert(int32_t a, int32_t b) {

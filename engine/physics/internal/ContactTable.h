@@ -34,8 +34,14 @@ class ContactTable {
   static int32_t KeyLo(uint64_t k) { return static_cast<int32_t>(k >> 32); }
   static int32_t KeyHi(uint64_t k) { return static_cast<int32_t>(k & 0xffffffffu); }
 
-  // Room for slots below `count`, their partner lists included.
+  // Partner lists for slots below `count`.
   void Reserve(size_t count);
+  // Records for a contact or so per collider of a table of `slots` (a crowd inside its level's
+  // area), so play does not grow them.
+  void LeaveRoom(size_t slots) {
+    records_.reserve(slots);
+    free_.reserve(slots);
+  }
 
   // A new live record for the pair (which has none), listed on both sides.
   uint32_t Insert(int32_t a, int32_t b);

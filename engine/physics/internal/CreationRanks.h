@@ -11,9 +11,15 @@ namespace evac {
 
 class CreationRanks {
  public:
-  // Room for slots below `count`.
-  void Reserve(size_t count) {
+  // Ranks for slots below `count`, and room for `room` slots in all (capacity only).
+  void Reserve(size_t count, size_t room) {
+    if (rankOf_.capacity() < room) rankOf_.reserve(room);
     if (rankOf_.size() < count) rankOf_.resize(count, 0);
+    if (slotOf_.capacity() < room) {
+      slotOf_.reserve(room);
+      orderOf_.reserve(room);
+      hits_.reserve((room + 63) / 64);
+    }
   }
   void Insert(int32_t slot, uint64_t order);
   void Erase(int32_t slot);
@@ -37,6 +43,8 @@ class CreationRanks {
   }
 
  private:
+  void Compact();
+
   std::vector<int32_t> slotOf_;   // by rank; -1 for a hole
   std::vector<uint64_t> orderOf_;  // by rank
   std::vector<uint32_t> rankOf_;  // by slot

@@ -29,7 +29,9 @@ class ListPool {
   void Reserve(size_t count, size_t perSlot) {
     if (runs_.size() >= count) return;
     runs_.resize(count);
-    entries_.Reserve(perSlot * count, count);
+    // The close-up's scratch follows the runs' own room: sized to the count, it would be
+    // copied afresh with every slot a load adds.
+    entries_.Reserve(perSlot * count, runs_.capacity());
   }
   View of(int32_t slot) { return {entries_.at(run(slot)), run(slot).count}; }
   View of(int32_t slot) const { return {const_cast<T*>(entries_.at(run(slot))), run(slot).count}; }

@@ -50,6 +50,9 @@ struct PhysicsSystem::Impl {
 
   // --- the collider table (PhysicsSystem.cpp) ---
   int32_t Add(Collider& c);
+  // Gives every list kept by slot room for `slots` slots in all (capacity only: nothing is
+  // written), so the table grows to that many without copying or allocating.
+  void MakeRoom(size_t slots);
   void Remove(Collider& c);
   ColliderRecord& record(int32_t slot) { return records[static_cast<uint32_t>(slot)]; }
   const ColliderRecord& record(int32_t slot) const { return records[static_cast<uint32_t>(slot)]; }
@@ -165,6 +168,11 @@ struct PhysicsSystem::Impl {
   btCollisionWorld bullet;
 
   SlotPool<ColliderRecord> records;  // by slot
+  // Slots the by-slot lists have room for (MakeRoom). A load sizes it from the colliders it
+  // is about to enable, with kPlayRoom more for what play brings (a pool filled at Awake,
+  // spawns); past it the table grows by an eighth at a time.
+  size_t room = 0;
+  static constexpr size_t kPlayRoom = 256;
   LooseGrid grid;
   ContactTable contacts;
   CandidatePairs candidates;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,11 +25,15 @@ struct AnimEventProbe : Behaviour {
   int ticks = 0;
   std::vector<int> footsteps;
   bool throwMissing = false;
+  std::function<void()> onFootstep;  // runs once, at the next footstep
   void Tick() {
     ++ticks;
     if (throwMissing) throw MissingReference();
   }
-  void Footstep(int foot) { footsteps.push_back(foot); }
+  void Footstep(int foot) {
+    footsteps.push_back(foot);
+    if (onFootstep) std::exchange(onFootstep, nullptr)();
+  }
   static void Reflect(TypeBuilder<AnimEventProbe>& t) {
     t.Method("Tick", &AnimEventProbe::Tick);
     t.Method("Footstep", &AnimEventProbe::Footstep);
@@ -228,7 +234,7 @@ TEST_F(AnimatorTest, DisabledAnimatorFreezesItsPose) {
 }
 
 TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   animator->SetBool("Run", true);
   animator->Play("Run");
   // No camera: nothing is seen, yet the clip runs on and its event fires at 0.5 s.
@@ -242,27 +248,39 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
   auto* lens = camera->AddComponent<Camera>();
   // Where the side of the view passes 1 m from the hero, 10 m in front of the lens.
   const float side = 10 * std::tan(lens->fieldOfView * 0.5f * Mathf::Deg2Rad) * lens->aspect() + 1;
-  struct Case { Vector3 position, euler; bool seen; };
-  // In front of the lens, behind it, and just off the side with only the radius reaching in.
+  struct Case { Vector3 position, euler; bool seen; float radius = 2; };
+  // In front of the lens, behind it, and just off the side with only the radius reaching in
+  // (and a radius, changed while animating, that no longer reaches).
   for (Case c : {Case{{0, 0, -10}, {0, 0, 0}, true}, Case{{0, 0, 10}, {0, 0, 0}, false},
                  Case{{0, 0, -10}, {0, 180, 0}, false}, Case{{side, 0, -10}, {0, 0, 0}, true},
-                 Case{{side + 3, 0, -10}, {0, 0, 0}, false}}) {
+                 Case{{side + 3, 0, -10}, {0, 0, 0}, false}, Case{{side, 0, -10}, {0, 0, 0}, false, 0.5f}}) {
+    animator->SetCullingRadius(c.radius);
     camera->transform().SetPosition(c.position);
     camera->transform().SetEulerAngles(c.euler);
     body->SetLocalPosition({0, -9, 0});
     Frames(16);  // the pass is at 0.875 s or later: its value is never -9
     EXPECT_EQ(body->localPosition().y != -9, c.seen) << c.position.x << " " << c.position.z << " " << c.euler.y;
   }
+  // A narrower lens at the same pose no longer reaches the hero at the side.
+  animator->SetCullingRadius(2);
+  camera->transform().SetPosition({side, 0, -10});
+  camera->transform().SetEulerAngles({});
+  for (float fov : {60.0f, 20.0f}) {
+    lens->fieldOfView = fov;
+    body->SetLocalPosition({0, -9, 0});
+    Frames(16);
+    EXPECT_EQ(body->localPosition().y != -9, fov == 60) << "field of view " << fov;
+  }
   // Always animating, a part is posed with no camera at all.
   world->Destroy(camera);
-  animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
   body->SetLocalPosition({0, -9, 0});
   Frames(1);
   EXPECT_NE(body->localPosition().y, -9);
 }
 
 TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   GameObject* camera = world->CreateGameObject("Cam");
   camera->SetTag("MainCamera");
   auto* lens = camera->AddComponent<Camera>();
@@ -293,7 +311,7 @@ TEST_F(AnimatorTest, CullingFindsTheModelUnderItsMovedTurnedAndScaledParents) {
 TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   // The zombie's own controller (one layer, no events): culled, it only runs its clock. No
   // camera, so the fixture's animator is never seen; its twin always animates.
-  animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
   animator->SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie.json"));
   GameObject* other = world->CreateGameObject("Twin");
   auto* twin = other->AddComponent<Animator>();
@@ -315,7 +333,7 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
   const std::function<void(Animator&)> steps[] = {
       [](Animator&) {},
       [](Animator& a) { a.SetBool("Run", true); },
-      [](Animator& a) { a.speed = 2.5f; },
+      [](Animator& a) { a.SetSpeed(2.5f); },
       [](Animator& a) { a.SetBool("Run", false); },
       [](Animator& a) { a.Play("Run", 0, 0.75f); },  // "Run" is false: back to walking
       [](Animator& a) { a.SetRuntimeAnimatorController(AnimatorControllerRef::Load("anim/zombie_limp.json")); },
@@ -343,6 +361,56 @@ TEST_F(AnimatorTest, ACulledAnimatorKeepsTheClockAndStatesOfOneThatIsSeen) {
     }
   }
   EXPECT_TRUE(twin->GetCurrentStateInfo(0).IsName("Run"));
+}
+
+TEST_F(AnimatorTest, CoastingClocksKeepTheirOwnPlaceAsOthersLeaveMidStepAndComeBack) {
+  // A culled crowd on the zombie controller (no camera: none is ever posed), each at its own
+  // speed, so a clock read from another member's place shows.
+  const AnimatorControllerRef zombie = AnimatorControllerRef::Load("anim/zombie.json");
+  std::vector<Animator*> crowd;
+  for (int i = 0; i < 5; ++i) {
+    auto* a = world->CreateGameObject("Zombie")->AddComponent<Animator>();
+    a->SetCullingMode(AnimatorCullingMode::CullUpdateTransforms);
+    a->SetSpeed(1 + 0.25f * i);
+    a->SetRuntimeAnimatorController(zombie);
+    crowd.push_back(a);
+  }
+  std::vector<int> steps(crowd.size(), 0);
+  auto frames = [&](int count) {
+    for (int k = 0; k < count; ++k) {
+      Frames(1);
+      for (size_t i = 0; i < crowd.size(); ++i) steps[i] += crowd[i]->isActiveAndEnabled();
+    }
+  };
+  auto check = [&](const char* when) {
+    for (size_t i = 0; i < crowd.size(); ++i)  // the walk clip is 1.2 s long
+      EXPECT_NEAR(crowd[i]->GetCurrentStateInfo(0).normalizedTime, steps[i] / 64.0f * crowd[i]->speed() / 1.2f, 1e-4f)
+          << when << ", member " << i;
+  };
+  // The fixture's animator walks first; its footstep (step 32) takes two members off before
+  // their turn in that step.
+  probe->onFootstep = [&] {
+    crowd[1]->SetEnabled(false);
+    crowd[3]->SetEnabled(false);
+  };
+  animator->SetBool("Run", true);
+  animator->Play("Run");
+  frames(40);
+  EXPECT_EQ(steps[1], 31);
+  check("after the footstep");
+  crowd[0]->SetEnabled(false);  // half the list is gone: the rest close up
+  frames(10);
+  check("closed up");
+  crowd[3]->SetEnabled(true);
+  crowd[1]->SetEnabled(true);
+  crowd[4]->SetSpeed(0.5f);
+  steps[4] = 0;  // its clock from here on
+  const float before = crowd[4]->GetCurrentStateInfo(0).normalizedTime;
+  frames(10);
+  EXPECT_NEAR(crowd[4]->GetCurrentStateInfo(0).normalizedTime - before, 10 / 64.0f * 0.5f / 1.2f, 1e-4f);
+  crowd[4]->Play("Walk", 0, 0);
+  steps[4] = 0;
+  check("back");
 }
 
 TEST_F(AnimatorTest, TransitionsAreLookedAtAgainWhenTheStateChangesUnderUnchangedParameters) {
@@ -465,6 +533,16 @@ TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {
   } catch (const ValueError& e) {
     EXPECT_NE(std::string(e.what()).find("none.json"), std::string::npos) << e.what();
   }
+  // The walk's copies of speed and culling follow a set by name; the limits hold.
+  for (auto [name, value] : {std::pair{"speed", -1.0f}, std::pair{"cullingRadius", 0.0f}})
+    EXPECT_THROW(TypeOf<Animator>().FindField(name)->Set(static_cast<Object*>(animator), Json(value), ctx), ValueError) << name;
+  TypeOf<Animator>().FindField("speed")->Set(static_cast<Object*>(animator), Json(2), ctx);
+  TypeOf<Animator>().FindField("cullingMode")->Set(static_cast<Object*>(animator), Json("cullUpdateTransforms"), ctx);
+  const float before = StateTime();
+  body->SetLocalPosition({0, -9, 0});
+  Frames(1);  // no camera: not posed
+  EXPECT_NEAR(StateTime() - before, 2 / 64.0f / 0.5f, 1e-5f);  // "Fast" is 0.5 s long
+  EXPECT_EQ(body->localPosition().y, -9);
 }
 
 TEST(AnimatorControllerParse, BadDataNamesTheFileAndTheKey) {

@@ -298,7 +298,13 @@ TEST_F(TransformTest, RandomSetsReparentsAndPartialReadsMatchAPlainReference) {
         break;
       }
       case 4: t.SetSiblingIndex(static_cast<int>(rng() % 3)); break;
-      case 5: t.SetPositionAndRotation({value(), value(), value()}, Quaternion::Euler(0, value() * 40, 0)); break;
+      case 5: {
+        const Vector3 at{value(), value(), value()};
+        const Quaternion turn = Quaternion::Euler(0, value() * 40, 0);
+        if (rng() % 2 == 0) t.SetPositionAndRotation(at, turn);
+        else t.SetLocalPositionAndRotation(at, turn);
+        break;
+      }
       default: {  // a read: of the position alone now and then, as culling reads it
         const size_t i = static_cast<size_t>(std::find(parts.begin(), parts.end(), &t) - parts.begin());
         const Reference want = reference(reference, t);

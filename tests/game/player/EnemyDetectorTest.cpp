@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Guard.h"
 #include "game/core/Events.h"
 #include "game/economy/PlayerInteractions.h"
@@ -84,42 +86,57 @@ TEST(EnemyDetector, ZombiesThatWakeAreCountedInAndTheChaserListHasRoomForThemAll
   EXPECT_EQ(detector.chasingZombies.capacity(), room) << "recruiting grew the list in play";
 }
 
-// The query is left out while no zombie can be met, yet a recruit comes in the very frame it
-// did when the query ran every frame. The second world is made to query every frame by a zombie
-// switched off far away in the other phase (a zombie that cannot report keeps the query on).
+// The query is left out while no zombie it could recruit is inside the detector's sphere (a
+// zombie of the other phase stands right by the character all along), yet a recruit comes in the
+// very frame a query of the test's own, run every frame, first meets the walker's body.
 TEST(EnemyDetector, LeavesTheQueryOutUntilABodyCanBeMetAndRecruitsInTheSameFrameAsEver) {
   struct Walk {
     const char* name;
     Vector3 from, to;  // of the zombie walking in (the character stands at the origin)
   };
-  for (const Walk w : {Walk{"straight in", {0, 0, 8.6f}, {0, 0, -5}}, Walk{"sideways past", {-6, 0, 6.3f}, {6, 0, 5.4f}},
-                       Walk{"corner first", {6.5f, 0, 6.5f}, {0, 0, 0}}}) {
+  for (const Walk w : {Walk{"straight in", {0, 0, 11}, {0, 0, -5}}, Walk{"sideways past", {-10, 0, 6.3f}, {6, 0, 5.4f}},
+                       Walk{"corner first", {8.5f, 0, 8.5f}, {0, 0, 0}}}) {
     SCOPED_TRACE(w.name);
-    auto recruitFrame = [&](bool queryEveryFrame, uint64_t* queries) {
-      PlayerWorld game(Arena::Gun);
-      EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
-      EnemyStateMachine& keeper = game.SpawnZombie({1, 0, -1}, "PhaseB");
-      EnemyStateMachine& z = game.SpawnZombie(w.from);
+    PlayerWorld game(Arena::Gun);
+    EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+    game.SpawnZombie({1, 0, -1}, "PhaseB");
+    EnemyStateMachine& z = game.SpawnZombie(w.from);
+    game.Run();
+    const uint64_t before = detector.queries();
+    std::vector<Collider*> hits;
+    int met = -1, recruited = -1;
+    for (int frame = 0; frame < 600 && recruited < 0; ++frame) {
+      z.EnemyPatrolState->randomPatrolPos = w.to;
       game.Run();
-      if (queryEveryFrame) keeper.SetEnabled(false);
-      const uint64_t before = detector.queries();
-      for (int frame = 0; frame < 400; ++frame) {
-        z.EnemyPatrolState->randomPatrolPos = w.to;
-        game.Run();
-        if (!detector.chasingZombies.empty()) {
-          *queries = detector.queries() - before;
-          return frame;
-        }
+      if (met < 0) {
+        Physics::OverlapSphere(game.player().transform().position(), detector.detectionRadius, detector.enemyLayer, hits);
+        for (const Collider* hit : hits)
+          if (hit->GetComponentInParent<EnemyStateMachine>() == &z) met = frame;
       }
-      return -1;
-    };
-    uint64_t everyFrame = 0, skipping = 0;
-    const int expected = recruitFrame(true, &everyFrame);
-    ASSERT_GT(expected, 10);
-    EXPECT_EQ(everyFrame, static_cast<uint64_t>(expected + 1));
-    EXPECT_EQ(recruitFrame(false, &skipping), expected);
-    EXPECT_LT(skipping, everyFrame / 2) << "the query ran while no zombie could be met";
+      if (!detector.chasingZombies.empty()) recruited = frame;
+    }
+    ASSERT_GT(met, 60);
+    EXPECT_EQ(recruited, met);
+    EXPECT_EQ(Chasers(detector), std::vector<EnemyStateMachine*>{&z});
+    EXPECT_LT(detector.queries() - before, static_cast<uint64_t>(met / 4)) << "the query ran while nobody could be met";
   }
+}
+
+// The sphere's events keep its list: a body walking in is heard, one switched off leaves it at once.
+TEST(EnemyDetector, TheSphereHearsBodiesComeAndGo) {
+  PlayerWorld game(Arena::Gun);
+  EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+  detector.maximumNumberOfChasers = 0;  // nobody recruited, so nobody walks off chasing
+  const size_t before = detector.bodiesInRange();
+  EnemyStateMachine& near = game.SpawnZombie({2, 0, 2});
+  EnemyStateMachine& far = game.SpawnZombie({0, 0, 30});
+  game.Run(2);
+  EXPECT_EQ(detector.bodiesInRange(), before + 1);
+  near.gameObject().SetActive(false);
+  EXPECT_EQ(detector.bodiesInRange(), before);
+  far.transform().SetPosition({0, 0, 3});
+  game.Run(2);
+  EXPECT_EQ(detector.bodiesInRange(), before + 1);
 }
 
 }  // namespace
