@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -427,6 +431,11 @@ void World::ProcessSceneLoad() {
   for (auto& system : systems_)
     if (system) system->SceneLoaded(active_);
   if (sceneLoaded.HasSubscribers()) Guarded(nullptr, "sceneLoaded", [&] { sceneLoaded.Raise(active_); });
+#if defined(__GLIBC__)
+  // What the load freed (its parse trees, the old scene, the bake's height fields) goes back
+  // to the system; left in the heap it would stay resident beside the level all through play.
+  malloc_trim(0);
+#endif
 }
 
 void World::LeaveRoomForPlay() {
