@@ -97,6 +97,8 @@ void Transform::Spread() noexcept {
     if (!children[i]->stale_) children[i]->Spread();
 }
 
+void Transform::NotePinnedMove() const noexcept { TransformPool::NotePinnedMove(this); }
+
 void Transform::Recompute() const {
   if (parent_) {
     parent_->Refresh();
@@ -237,6 +239,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     WorldInternals::RemoveRoot(*world, go);
   }
   Scene* scene = go.scene_;
+  if (pinned_) NotePinnedMove();
   parent_ = newParent;
   if (newParent) {
     newParent->AddChild(*this);

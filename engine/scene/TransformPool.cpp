@@ -92,6 +92,11 @@ void TransformPool::Give(void* slot) noexcept {
   }
 }
 
+void TransformPool::NotePinnedMove(const void* slot) noexcept {
+  const auto* block = reinterpret_cast<const Block*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t{kBlockBytes - 1});
+  if (block->owner) ++block->owner->pinnedMoves_;
+}
+
 TransformPool::~TransformPool() {
   for (Block* list : {open_, full_}) {
     for (Block* block = list; block;) {

@@ -30,6 +30,11 @@ class TransformPool {
   // Gives back a slot from Take of any pool, live or gone.
   static void Give(void* slot) noexcept;
 
+  // Counts the sets and new parents of pinned transforms (Transform::PinLocalPose) made in this
+  // pool: a reader that saw the same count last time knows every pin it placed still holds.
+  uint64_t pinnedMoves() const noexcept { return pinnedMoves_; }
+  static void NotePinnedMove(const void* slot) noexcept;
+
   size_t blockCount() const noexcept { return blocks_; }
   static size_t SlotsPerBlock() noexcept;
 
@@ -42,6 +47,7 @@ class TransformPool {
   Block* open_ = nullptr;  // blocks with a free slot, the one given back to most recently first
   Block* full_ = nullptr;
   size_t blocks_ = 0;
+  uint64_t pinnedMoves_ = 0;
 };
 
 }  // namespace evac
