@@ -10,7 +10,9 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 namespace evac {
 
@@ -126,14 +128,31 @@ class ParentViews {
 
 }  // namespace
 
+const CameraCulling& AnimationSystem::ViewOf(const Camera* camera) {
+  if (camera) {
+    const int64_t frame = Time::frameCount();
+    if (frame != aspectFrame_ || camera->id() != aspectCamera_) {
+      aspect_ = camera->aspect();
+      aspectFrame_ = frame;
+      aspectCamera_ = camera->id();
+    }
+  }
+  const CameraCulling::Lens lens = CameraCulling::LensOf(camera, aspect_);
+  if (!(lens == lens_)) {
+    lens_ = lens;
+    view_ = CameraCulling::Of(camera, aspect_);
+  }
+  return view_;
+}
+
 void AnimationSystem::Step(float deltaTime) {
-  const CameraCulling view = CameraCulling::OfMain();
+  const CameraCulling view = ViewOf(Camera::main());
   ParentViews views(view);
   ++walking_;
   struct EndWalk {
     AnimationSystem& system;
     ~EndWalk() {
-      if (--system.walking_ == 0) system.Compact();
+      if (--system.walking_ == 0 && system.holes_) system.Compact();
     }
   } end{*this};
   // Animators enabled by an event handler during this step wait for the next one. A handler

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/CameraCulling.h"
 #include "engine/scene/World.h"
 
 namespace evac {
 
 class Animator;
+class Camera;
 class Transform;
 struct RuntimeAnimatorController;
 
@@ -32,6 +34,11 @@ class AnimationSystem final : public EngineSystem {
 
   void Add(Animator& animator);
   void Remove(Animator& animator);
+
+  // The view of `camera` (null: none) as it stands now, worked out again only when the camera,
+  // its pose or its lens changed since the last call (a crowd's culling and its bars ask for the
+  // same camera's every frame).
+  const CameraCulling& ViewOf(const Camera* camera);
 
  private:
   friend class Animator;
@@ -54,6 +61,12 @@ class AnimationSystem final : public EngineSystem {
   void Compact();
 
   World& world_;
+  CameraCulling::Lens lens_;
+  CameraCulling view_;
+  // The picture's shape changes only between frames (a resized window): asked once per frame.
+  float aspect_ = 1;
+  int64_t aspectFrame_ = -2;
+  ObjectId aspectCamera_;
   std::vector<Record> records_;
   size_t holes_ = 0;
   int walking_ = 0;

@@ -9,7 +9,15 @@ namespace evac {
 
 CameraCulling CameraCulling::OfMain() { return Of(Camera::main()); }
 
-CameraCulling CameraCulling::Of(const Camera* camera) {
+CameraCulling::Lens CameraCulling::LensOf(const Camera* camera, float aspect) {
+  if (!camera) return {};
+  return {camera->id(), camera->transform().poseVersion(), camera->fieldOfView, camera->orthographicSize,
+          aspect,       camera->nearClipPlane,            camera->farClipPlane, camera->orthographic};
+}
+
+CameraCulling CameraCulling::Of(const Camera* camera) { return Of(camera, camera ? camera->aspect() : 1.0f); }
+
+CameraCulling CameraCulling::Of(const Camera* camera, float aspect) {
   CameraCulling v;
   if (!camera) return v;
   v.camera_ = true;
@@ -22,7 +30,7 @@ CameraCulling CameraCulling::Of(const Camera* camera) {
   const float halfHeight =
       camera->orthographic ? camera->orthographicSize : std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
   v.halfY_ = halfHeight;
-  v.halfX_ = halfHeight * camera->aspect();
+  v.halfX_ = halfHeight * aspect;
   v.secX_ = std::sqrt(1 + v.halfX_ * v.halfX_);
   v.secY_ = std::sqrt(1 + v.halfY_ * v.halfY_);
   v.near_ = camera->nearClipPlane;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/object/Object.h"
 
 namespace evac {
 
@@ -18,6 +20,20 @@ class CameraCulling {
   // The view of `camera` (the main camera when left out; nothing is seen when there is none).
   static CameraCulling Of(const Camera* camera);
   static CameraCulling OfMain();
+
+  // Everything a view is worked out from. Equal lenses give the same view, so a caller may keep
+  // a view while the lens stays the same (reading one costs far less than the view's trigonometry).
+  struct Lens {
+    ObjectId camera;  // empty: no camera
+    uint64_t poseVersion = 0;
+    float fieldOfView = 0, orthographicSize = 0, aspect = 0, nearClip = 0, farClip = 0;
+    bool orthographic = false;
+    friend bool operator==(const Lens&, const Lens&) = default;
+  };
+  // `aspect` is the camera's width / height (Camera::aspect, asked once by the caller: finding
+  // the picture's size costs more than the rest of the lens).
+  static Lens LensOf(const Camera* camera, float aspect);
+  static CameraCulling Of(const Camera* camera, float aspect);
 
   bool hasCamera() const noexcept { return camera_; }
   // The same view in the local space of a transform whose world pose is `position`, `rotation`

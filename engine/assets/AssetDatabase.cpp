@@ -68,6 +68,21 @@ void AssetDatabase::Pack(std::string_view assetPath) {
   json_.erase(it);
 }
 
+std::unique_ptr<nlohmann::json> AssetDatabase::TakeJson(std::string_view assetPath) {
+  if (auto packed = packed_.find(assetPath); packed != packed_.end())
+    return std::make_unique<nlohmann::json>(nlohmann::json::from_msgpack(packed->second));
+  const nlohmann::json& tree = LoadJson(assetPath);
+  // A template's tree is shared by its copies: the caller gets its own.
+  if (templates_.find(assetPath) != templates_.end()) return std::make_unique<nlohmann::json>(tree);
+  auto it = json_.find(assetPath);
+  std::vector<std::uint8_t> packed = nlohmann::json::to_msgpack(*it->second);
+  packed.shrink_to_fit();
+  packed_[it->first] = std::move(packed);
+  std::unique_ptr<nlohmann::json> taken = std::move(it->second);
+  json_.erase(it);
+  return taken;
+}
+
 void AssetDatabase::ReplaceText(std::string_view assetPath, std::string_view text) {
   const std::string path(assetPath);
   ++textReplacements_;

@@ -47,6 +47,11 @@ class AssetDatabase {
   // it is loaded again, so a level's parsed tree is not held beside the objects built from it.
   // Template files stay parsed (their copies are built from the tree at every spawn).
   void Pack(std::string_view assetPath);
+  // The parsed tree of a file, for a caller that takes it apart as it builds from it (a scene's
+  // staging frees each object's part once built): the file stays behind in its packed form, so
+  // the next load reads it back whole, whether or not the caller got to the end. Throws LoadError
+  // like LoadJson.
+  std::unique_ptr<nlohmann::json> TakeJson(std::string_view assetPath);
   // Parsed and checked by staging one copy (so a broken template fails at load, not at spawn).
   TemplateRef LoadTemplate(std::string_view assetPath);
   const ProjectSettings& project();

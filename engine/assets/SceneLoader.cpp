@@ -1,6 +1,7 @@
 #include "engine/assets/SceneLoader.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,10 @@ class Stager {
       }
       if (auto children = desc.find("children"); children != desc.end()) {
         if (!children->is_array()) fail("children", "expected a list of objects");
-        for (const Json& child : *children) BuildObject(child, go, path, ctx, depth);
+        for (const Json& child : *children) {
+          BuildObject(child, go, path, ctx, depth);
+          Consumed(child);
+        }
       }
       if (auto overrides = desc.find("overrides"); overrides != desc.end()) {
         if (!overrides->is_object()) fail("overrides", "expected {\"[child/path:]Component.field\": value}");
@@ -203,6 +207,14 @@ class Stager {
       throw;
     }
     return go;
+  }
+
+  // Staging from a tree of its own (a scene's), each object's description is freed once the
+  // object is built, so a level's parsed file and its objects never fill memory together.
+  // Templates' trees are shared and stay whole.
+  void ConsumeTree() { consume_ = true; }
+  void Consumed(const Json& desc) {
+    if (consume_ && building_.empty()) const_cast<Json&>(desc) = nullptr;
   }
 
  private:
@@ -293,12 +305,14 @@ class Stager {
   const ProjectSettings& project_;
   std::vector<std::string> building_;  // templates being built, outermost first
   int objectDepth_ = 0;                // objects being built, one inside the other
+  bool consume_ = false;
 };
 
 }  // namespace
 
 std::vector<GameObject*> SceneLoader::StageScene(World& world, std::string_view scenePath) {
-  const Json& json = world.assets().LoadJson(scenePath);
+  const std::unique_ptr<Json> tree = world.assets().TakeJson(scenePath);
+  const Json& json = *tree;
   const std::string file(scenePath);
   const Json* objects = &json;
   if (json.is_object()) {
@@ -310,8 +324,12 @@ std::vector<GameObject*> SceneLoader::StageScene(World& world, std::string_view 
   if (!objects->is_array()) throw LoadError(file + ": objects: expected a list of objects");
   StagingContext ctx(world, file, true);
   Stager stager(world);
+  stager.ConsumeTree();
   try {
-    for (const Json& desc : *objects) ctx.roots_.push_back(stager.BuildObject(desc, nullptr, "", ctx, 0));
+    for (const Json& desc : *objects) {
+      ctx.roots_.push_back(stager.BuildObject(desc, nullptr, "", ctx, 0));
+      stager.Consumed(desc);
+    }
     ctx.ResolveAll();
   } catch (...) {
     for (GameObject* root : ctx.roots_) WorldInternals::DestroyDetached(world, root);

@@ -17,6 +17,8 @@ struct NavBakeSettings {
   float maxClimb = 0.4f;      // [Units: m] [Limit: >= 0] step height agents walk up
   float cellSize = 0.3f;      // [Units: m] [Limit: > 0] horizontal resolution of the bake
   float cellHeight = 0.0625f; // [Units: m] [Limit: > 0] vertical resolution (a power of two keeps round heights exact)
+
+  friend bool operator==(const NavBakeSettings&, const NavBakeSettings&) = default;
 };
 
 // A box of the scene in world space: its 8 corners (index bits: x = 1, y = 2, z = 4) and the
@@ -24,6 +26,8 @@ struct NavBakeSettings {
 struct NavBakeBox {
   std::array<Vector3, 8> corners;
   std::array<Vector3, 3> axes;
+
+  friend bool operator==(const NavBakeBox&, const NavBakeBox&) = default;
 };
 
 // A baked tile: Detour's data (dtAlloc'd; the caller owns it and frees it with dtFree unless a

@@ -59,16 +59,29 @@ struct NavSystem::Detail {
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
   std::vector<dtPolyRef> reachable = std::vector<dtPolyRef>(kQueryNodes);
 
+  // What the mesh was baked from: a bake from the same boxes with the same settings (a level
+  // loaded again, the saved level the game opens at start) keeps the mesh it has.
+  std::vector<NavBakeBox> bakedGround, bakedSolid;
+  NavBakeSettings bakedWith;
+  int polyCount = 0;
+
   ~Detail() { Free(); }
-  void Free() {
+  // Everything made from the mesh; the mesh stays.
+  void FreeQuery() {
     crowd.Reset(nullptr, nullptr, 0);
     dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
     query = nullptr;
-    mesh = nullptr;
     endValid = false;
     shared.clear();
     sharedPolys.clear();
+  }
+  void Free() {
+    FreeQuery();
+    dtFreeNavMesh(mesh);
+    mesh = nullptr;
+    bakedGround.clear();
+    bakedSolid.clear();
+    polyCount = 0;
   }
 
   // A crowd of chasers re-plans toward one target: its nearest mesh point is looked up once.
@@ -151,47 +164,57 @@ void NavSystem::SceneLoaded(Scene& scene) { Bake(scene.name); }
 bool NavSystem::Bake(std::string_view sceneName) {
   const auto started = std::chrono::steady_clock::now();
   for (NavMeshAgent* a : agents_) RemoveFromCrowd(*a);
-  detail_->Free();
   crowdRoom_ = 0;
   warning_.clear();
   const std::string scene(sceneName);
+  Detail& d = *detail_;
   auto fail = [&](std::string why) {
+    d.Free();
     warning_ = std::move(why);
     Debug::Log("%s", warning_.c_str());
     bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return false;
   };
 
+  // One walk of the live objects for both kinds of marker, each kept in hierarchy order.
   std::vector<NavBakeBox> ground, solid;
   world_.ForEachRoot([&](GameObject& root) {
-    for (NavWalkable* w : root.GetComponentsInChildren<NavWalkable>()) ground.push_back(BoxOf(*w));
-    for (NavObstacle* o : root.GetComponentsInChildren<NavObstacle>()) solid.push_back(BoxOf(*o));
+    root.ForEachComponentInChildren<Component>(false, [&](Component& c) {
+      if (const auto* w = dynamic_cast<const NavWalkable*>(&c)) ground.push_back(BoxOf(*w));
+      else if (const auto* o = dynamic_cast<const NavObstacle*>(&c)) solid.push_back(BoxOf(*o));
+    });
   });
   if (ground.empty()) {
+    d.Free();
     bakeMs_ = 0;
     // A menu scene has nothing to walk and nobody walking: nothing to say.
     if (agents_.empty() && solid.empty()) return false;
     return fail("navigation: scene '" + scene + "' has no walkable ground (no NavWalkable); agents stay where they are");
   }
 
-  NavMeshTileData tile;
-  std::string why;
-  if (!NavMeshBaker::Bake(ground, solid, settings, tile, why)) return fail("navigation: scene '" + scene + "': " + why);
-
-  Detail& d = *detail_;
-  d.mesh = dtAllocNavMesh();
-  if (!d.mesh || dtStatusFailed(d.mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
-    if (!d.mesh) dtFree(tile.data);
+  // The same boxes bake the same mesh: only what was made from it is made afresh (Recast's
+  // height fields are the largest memory a load asks for, and the slowest part of it).
+  d.FreeQuery();
+  if (!d.mesh || ground != d.bakedGround || solid != d.bakedSolid || !(settings == d.bakedWith)) {
     d.Free();
-    return fail("navigation: scene '" + scene + "': could not create the mesh");
+    NavMeshTileData tile;
+    std::string why;
+    if (!NavMeshBaker::Bake(ground, solid, settings, tile, why)) return fail("navigation: scene '" + scene + "': " + why);
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+      if (!d.mesh) dtFree(tile.data);
+      return fail("navigation: scene '" + scene + "': could not create the mesh");
+    }
+    d.bakedGround = std::move(ground);
+    d.bakedSolid = std::move(solid);
+    d.bakedWith = settings;
+    d.polyCount = tile.polyCount;
   }
   d.query = dtAllocNavMeshQuery();
-  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes))) {
-    d.Free();
+  if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes)))
     return fail("navigation: scene '" + scene + "': could not create the mesh query");
-  }
   d.crowd.Reset(d.query, &d.filter, CrowdRoomFor(agents_.size(), crowdCapacity));
-  d.shared.assign(static_cast<size_t>(tile.polyCount), {});
+  d.shared.assign(static_cast<size_t>(d.polyCount), {});
   d.sharedPolys.reserve(Detail::kSharedRoom);
   ++d.serial;
   crowdRoom_ = d.crowd.room();

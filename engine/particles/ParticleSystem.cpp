@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Mathf.h"
+#include "engine/particles/ParticleSettingsTable.h"
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/random/Random.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -73,27 +74,52 @@ void ParticleShape::Reflect(TypeBuilder<ParticleShape>& t) {
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
-  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.Field("looping", &ParticleSystem::looping);
-  t.Field("duration", &ParticleSystem::duration).Positive();
-  t.Field("simulationSpeed", &ParticleSystem::simulationSpeed).Min(0);
-  t.Field("startLifetime", &ParticleSystem::startLifetime).Positive();
-  t.Field("startSpeed", &ParticleSystem::startSpeed);
-  t.Field("startSize", &ParticleSystem::startSize).Min(0);
-  t.Field("startRotation", &ParticleSystem::startRotation);
-  t.Field("startColor", &ParticleSystem::startColor);
-  t.Field("gravityModifier", &ParticleSystem::gravityModifier);
-  t.Field("emission", &ParticleSystem::emission);
-  t.Field("shape", &ParticleSystem::shape);
-  t.Field("maxParticles", &ParticleSystem::maxParticles).Positive();
-  t.Field("simulationSpace", &ParticleSystem::simulationSpace);
-  t.Field("stopAction", &ParticleSystem::stopAction);
+  t.FieldOf("playOnAwake", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::playOnAwake);
+  t.FieldOf("looping", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::looping);
+  t.FieldOf("duration", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::duration).Positive();
+  t.FieldOf("simulationSpeed", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::simulationSpeed).Min(0);
+  t.FieldOf("startLifetime", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::startLifetime).Positive();
+  t.FieldOf("startSpeed", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::startSpeed);
+  t.FieldOf("startSize", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::startSize).Min(0);
+  t.FieldOf("startRotation", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::startRotation);
+  t.FieldOf("startColor", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::startColor);
+  t.FieldOf("gravityModifier", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::gravityModifier);
+  t.FieldOf("emission", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::emission);
+  t.FieldOf("shape", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::shape);
+  t.FieldOf("maxParticles", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::maxParticles).Positive();
+  t.FieldOf("simulationSpace", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::simulationSpace);
+  t.FieldOf("stopAction", &ParticleSystem::settings, &ParticleSystem::EditSettings, &ParticleSettings::stopAction);
   t.ReadOnly<bool>("isPlaying", &ParticleSystem::isPlaying);
   t.ReadOnly<bool>("isEmitting", &ParticleSystem::isEmitting);
   t.ReadOnly<int>("particleCount", [](const ParticleSystem& p) { return static_cast<int>(p.particleCount()); });
   t.Method("Play", &ParticleSystem::PlayFromData);
   t.Method("Stop", &ParticleSystem::StopFromData);
   t.Method("Emit", &ParticleSystem::Emit);
+}
+
+// --- settings -------------------------------------------------------------------------------
+
+const ParticleSettings ParticleSystem::kDefaultSettings{};
+
+ParticleSystem::~ParticleSystem() {
+  if (ownsSettings_) delete settings_;
+}
+
+ParticleSettings& ParticleSystem::EditSettings() {
+  if (!ownsSettings_) {
+    settings_ = new ParticleSettings(settings());
+    ownsSettings_ = true;
+  }
+  return const_cast<ParticleSettings&>(*settings_);
+}
+
+// Loaded values become the World's shared ones here; a later edit copies them again.
+void ParticleSystem::Awake() {
+  if (!ownsSettings_) return;
+  const ParticleSettings& shared = ParticleSettingsTable::For(World::Current()).Share(*settings_);
+  delete settings_;
+  settings_ = &shared;
+  ownsSettings_ = false;
 }
 
 // --- control --------------------------------------------------------------------------------
@@ -136,7 +162,7 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
   emitting_ = false;
 }
 
-size_t ParticleSystem::Capacity() const noexcept { return static_cast<size_t>(std::max(1, maxParticles)); }
+size_t ParticleSystem::Capacity() const noexcept { return static_cast<size_t>(std::max(1, settings().maxParticles)); }
 
 void ParticleSystem::Reserve() {
   const size_t capacity = Capacity();
@@ -188,7 +214,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
-  if (simulationSpace == ParticleSimulationSpace::World) return p.position;
+  const ParticleSettings& cfg = settings();
+  if (cfg.simulationSpace == ParticleSimulationSpace::World) return p.position;
   const Transform& t = transform();
   return t.position() + t.rotation() * p.position;
 }
@@ -196,65 +223,68 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
 // --- simulation -----------------------------------------------------------------------------
 
 void ParticleSystem::Spawn(int count, RandomSource& rnd) {
+  const ParticleSettings& cfg = settings();
   const size_t room = capacity_ - count_;
   const size_t n = std::min(room, static_cast<size_t>(count));
   if (n == 0) return;
   const Transform& t = transform();
-  const bool world = simulationSpace == ParticleSimulationSpace::World;
+  const bool world = cfg.simulationSpace == ParticleSimulationSpace::World;
   const Vector3 origin = world ? t.position() : Vector3::zero();
   const Quaternion turn = world ? t.rotation() : Quaternion::identity();
   for (size_t i = 0; i < n; ++i) {
     Vector3 position, direction;
-    switch (shape.type) {
+    switch (cfg.shape.type) {
       case ParticleShapeType::Sphere: {
         direction = rnd.onUnitSphere();
-        position = direction * (shape.radius * rnd.value());
+        position = direction * (cfg.shape.radius * rnd.value());
         break;
       }
       case ParticleShapeType::Cone: {
         // The further from the axis a particle starts, the more it leans out (up to `angle`).
         const Vector2 disc = rnd.insideUnitCircle();
-        position = {disc.x * shape.radius, disc.y * shape.radius, 0};
+        position = {disc.x * cfg.shape.radius, disc.y * cfg.shape.radius, 0};
         const float r = disc.magnitude();
-        const float tilt = shape.angle * Mathf::Deg2Rad * r;
+        const float tilt = cfg.shape.angle * Mathf::Deg2Rad * r;
         const float s = r > 1e-6f ? std::sin(tilt) / r : 0.0f;
         direction = {disc.x * s, disc.y * s, std::cos(tilt)};
         break;
       }
       case ParticleShapeType::Box: {
-        position = {(rnd.value() - 0.5f) * shape.boxSize.x, (rnd.value() - 0.5f) * shape.boxSize.y,
-                    (rnd.value() - 0.5f) * shape.boxSize.z};
+        position = {(rnd.value() - 0.5f) * cfg.shape.boxSize.x, (rnd.value() - 0.5f) * cfg.shape.boxSize.y,
+                    (rnd.value() - 0.5f) * cfg.shape.boxSize.z};
         direction = Vector3::forward();
         break;
       }
     }
     Particle& p = particles_[count_++];
     p.position = origin + turn * position;
-    p.velocity = turn * direction * startSpeed;
-    p.color = startColor.Pick(rnd);
-    p.size = startSize;
-    p.rotation = startRotation;
+    p.velocity = turn * direction * cfg.startSpeed;
+    p.color = cfg.startColor.Pick(rnd);
+    p.size = cfg.startSize;
+    p.rotation = cfg.startRotation;
     p.age = 0;
-    p.lifetime = startLifetime;
+    p.lifetime = cfg.startLifetime;
   }
 }
 
 void ParticleSystem::EmitSpan(float from, float to, bool reachesEnd, RandomSource& rnd) {
-  emitCarry_ += emission.rateOverTime * (to - from);
+  const ParticleSettings& cfg = settings();
+  emitCarry_ += cfg.emission.rateOverTime * (to - from);
   int n = static_cast<int>(emitCarry_);
   emitCarry_ -= static_cast<float>(n);
-  for (const ParticleBurst& b : emission.bursts)
-    if (b.time >= from && (b.time < to || (reachesEnd && b.time <= duration))) n += b.count;
+  for (const ParticleBurst& b : cfg.emission.bursts)
+    if (b.time >= from && (b.time < to || (reachesEnd && b.time <= cfg.duration))) n += b.count;
   Spawn(n, rnd);
 }
 
 void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
+  const ParticleSettings& cfg = settings();
   if (state_ == State::Stopped && count_ == 0) return;
-  const float dt = std::max(0.0f, deltaTime * simulationSpeed);
+  const float dt = std::max(0.0f, deltaTime * cfg.simulationSpeed);
 
   // Existing particles age and move first, so the ones born this step start fresh.
-  Vector3 gravity{0, -kGravity * gravityModifier, 0};
-  if (simulationSpace == ParticleSimulationSpace::Local && gravityModifier != 0)
+  Vector3 gravity{0, -kGravity * cfg.gravityModifier, 0};
+  if (cfg.simulationSpace == ParticleSimulationSpace::Local && cfg.gravityModifier != 0)
     gravity = Quaternion::Inverse(transform().rotation()) * gravity;
   for (size_t i = 0; i < count_;) {
     Particle& p = particles_[i];
@@ -271,22 +301,22 @@ void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
   if (emitting_) {
     const float from = time_;
     float to = time_ + dt;
-    if (!looping) {
-      const bool ends = to >= duration;
-      if (ends) to = duration;
+    if (!cfg.looping) {
+      const bool ends = to >= cfg.duration;
+      if (ends) to = cfg.duration;
       EmitSpan(from, to, ends, rnd);
       time_ = to;
       if (ends) emitting_ = false;
     } else {
       int passes = 0;
       float start = from;
-      while (to >= duration && passes < kMaxPassesPerStep) {
-        EmitSpan(start, duration, false, rnd);
+      while (to >= cfg.duration && passes < kMaxPassesPerStep) {
+        EmitSpan(start, cfg.duration, false, rnd);
         start = 0;
-        to -= duration;
+        to -= cfg.duration;
         ++passes;
       }
-      if (to >= duration) to = std::fmod(to, duration);
+      if (to >= cfg.duration) to = std::fmod(to, cfg.duration);
       EmitSpan(start, to, false, rnd);
       time_ = to;
     }
@@ -300,7 +330,7 @@ void ParticleSystem::Simulate(float deltaTime, RandomSource& rnd) {
 }
 
 void ParticleSystem::RunStopAction() {
-  switch (stopAction) {
+  switch (settings().stopAction) {
     case ParticleStopAction::None: break;
     case ParticleStopAction::Disable: gameObject().SetActive(false); break;
     case ParticleStopAction::Destroy: World::Current().Destroy(&gameObject()); break;
@@ -323,7 +353,7 @@ void ParticleSystem::RunStopAction() {
 
 void ParticleSystem::OnEnable() {
   if (auto* system = dynamic_cast<ParticleSimulation*>(World::Current().system(SystemSlot::Particles))) system->Add(*this);
-  if (playOnAwake) PlaySelf();
+  if (settings().playOnAwake) PlaySelf();
 }
 
 // A deactivated effect stops and loses its particles without running its stop action.

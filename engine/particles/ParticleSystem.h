@@ -53,6 +53,7 @@ struct ParticleColor {
   Color max = Color::white();
   bool random = false;
   Color Pick(RandomSource& random) const;
+  friend bool operator==(const ParticleColor&, const ParticleColor&) = default;
 };
 
 template <>
@@ -66,6 +67,7 @@ struct ParticleBurst {
   static constexpr bool kReflected = true;
   float time = 0;  // [Units: s] [Limit: >= 0] within each pass of the duration
   int count = 10;  // [Limit: >= 0]
+  friend bool operator==(const ParticleBurst&, const ParticleBurst&) = default;
   static void Reflect(TypeBuilder<ParticleBurst>& t);
 };
 
@@ -73,6 +75,7 @@ struct ParticleEmission {
   static constexpr bool kReflected = true;
   float rateOverTime = 10;  // [Units: particles/s] [Limit: >= 0]
   std::vector<ParticleBurst> bursts;
+  friend bool operator==(const ParticleEmission&, const ParticleEmission&) = default;
   static void Reflect(TypeBuilder<ParticleEmission>& t);
 };
 
@@ -82,6 +85,7 @@ struct ParticleShape {
   float radius = 1;            // [Units: m] [Limit: >= 0] sphere radius, cone base radius
   float angle = 25;            // [Units: deg] [Limit: 0..90] cone spread around +z
   Vector3 boxSize{1, 1, 1};    // [Units: m] [Limit: >= 0] box emitter, particles leave along +z
+  friend bool operator==(const ParticleShape&, const ParticleShape&) = default;
   static void Reflect(TypeBuilder<ParticleShape>& t);
 };
 
@@ -97,8 +101,10 @@ struct Particle {
   float lifetime = 1;  // [Units: s]
 };
 
-class ParticleSystem final : public Behaviour {
- public:
+// Everything authored on an effect. The copies of one template hold equal settings, so the
+// World keeps each distinct value once (ParticleSettingsTable) and its effects point at it; an
+// effect's first change (EditSettings) makes it a copy of its own.
+struct ParticleSettings {
   bool playOnAwake = true;    // plays each time the object becomes active
   bool looping = true;
   float duration = 5;         // [Units: s] [Limit: > 0] one pass of emission
@@ -114,6 +120,20 @@ class ParticleSystem final : public Behaviour {
   int maxParticles = 1000;    // [Limit: > 0] capacity, reserved when the effect plays
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
   ParticleStopAction stopAction = ParticleStopAction::None;
+
+  friend bool operator==(const ParticleSettings&, const ParticleSettings&) = default;
+};
+
+class ParticleSystem final : public Behaviour {
+ public:
+  ParticleSystem() = default;
+  ~ParticleSystem() override;
+
+  // The authored values, shared with the effect's equal copies.
+  const ParticleSettings& settings() const noexcept { return settings_ ? *settings_ : kDefaultSettings; }
+  // This effect's own settings, copied from the shared ones on first use: a change made
+  // through them touches no other effect.
+  ParticleSettings& EditSettings();
 
   // Starts emitting from the beginning of the duration; an effect already playing continues.
   // withChildren: also every active ParticleSystem below this object.
@@ -137,11 +157,13 @@ class ParticleSystem final : public Behaviour {
   // One simulation step of `deltaTime` seconds (before simulationSpeed).
   void Simulate(float deltaTime, RandomSource& random);
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
  private:
+  static const ParticleSettings kDefaultSettings;
   enum class State : uint8_t { Stopped, Playing, Stopping };
   template <class F> void ForSelfAndChildren(bool withChildren, F&& apply);
   void PlaySelf();
@@ -159,6 +181,9 @@ class ParticleSystem final : public Behaviour {
   void PlayFromData() { Play(); }
   void StopFromData() { Stop(); }
 
+  // Null: the defaults. Owned (ownsSettings_) from the first edit, or while loading, until the
+  // effect wakes and its World's table takes equal settings in.
+  const ParticleSettings* settings_ = nullptr;
   // The buffer: lent by the simulation while the effect plays, or own_ for an effect no
   // simulation lists. Holds capacity_ particles; the first count_ are alive.
   Particle* particles_ = nullptr;
@@ -168,6 +193,7 @@ class ParticleSystem final : public Behaviour {
   State state_ = State::Stopped;
   bool emitting_ = false;
   bool awake_ = false;  // in the simulation's walk
+  bool ownsSettings_ = false;
   float time_ = 0;
   float emitCarry_ = 0;  // fraction of a particle owed by rateOverTime
   ParticleSimulation* system_ = nullptr;

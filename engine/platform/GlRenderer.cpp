@@ -941,7 +941,7 @@ void GlRendererState::DrawImage(const Image& image) {
     Quad(bl, tl, tr, br, u0, v0, u1, v1, color, tex, 1);
     return;
   }
-  const SpriteInfo* info = image.sprite().empty() ? nullptr : SpriteRegistry::Find(image.sprite());
+  const SpriteInfo* info = image.spriteInfo();
   if (image.imageType == ImageType::Sliced && info && info->border > 0) {
     // Nine-slice: the border keeps its size in canvas units (scaled with the canvas).
     const Vector3 right = c[3] - c[0], up = c[1] - c[0];

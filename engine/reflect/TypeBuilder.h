@@ -96,6 +96,22 @@ class TypeBuilder {
     }
     return Add(std::move(f));
   }
+  // A field of a record shared between equal copies: `view` reads the shared record, `edit`
+  // hands out the object's own copy. A read of the field sees the shared value; a write, or a
+  // path into the field's parts, goes through the own copy.
+  template <class R, class V, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  FieldInfo& FieldOf(std::string name, const R& (Owner::*view)() const, R& (Owner::*edit)(), V R::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &ValueTypeOf<V>();
+    f.address = [edit, member](void* owner) -> void* { return &((Self(owner)->*edit)().*member); };
+    f.get = [view, member](const void* owner) -> Json {
+      return Codec<V>::Write((Self(const_cast<void*>(owner))->*view)().*member);
+    };
+    return Add(std::move(f));
+  }
+
   // A property whose value holds no references (a colour, a material): read and set at once,
   // with no heap state per object, for fields every part of a horde loads.
   template <class V, class G, class S>

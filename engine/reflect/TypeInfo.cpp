@@ -25,6 +25,7 @@ void CheckLimits(const FieldLimits& limits, const Json& value) {
 }  // namespace
 
 Json FieldInfo::Get(const void* owner) const {
+  if (get) return get(owner);  // a shared field's read must not make the owner its own copy
   if (address) return type->write(address(const_cast<void*>(owner)));
   return get(owner);
 }

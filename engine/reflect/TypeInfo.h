@@ -72,7 +72,7 @@ struct FieldInfo {
   std::string name;
   const ValueType* type = nullptr;
   std::function<void*(void*)> address;  // plain fields; empty for properties
-  std::function<Json(const void*)> get;  // properties
+  std::function<Json(const void*)> get;  // properties, and shared fields' reads
   std::function<void(void*, const Json&, ValueContext&)> set;  // properties; empty = read-only
   FieldLimits limits;
   bool authored = true;  // false: runtime state, readable and settable by tools, not by files

@@ -1,7 +1,8 @@
 // The ordered components of one GameObject, which owns them. The first is always the
 // object's transform and has a place of its own (reaching it is one load); most objects carry
 // one more component, which sits inside the list too, so only a longer list takes a block of
-// its own: a horde's body parts cost no allocation per part. The counts come last and are
+// its own (from the object store, beside the objects): a horde's body parts cost no allocation
+// per part. The counts come last and are
 // small, so the owner can pack its own small fields into the list's tail.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <new>
 #include <stdexcept>
+
+#include "engine/scene/ObjectStore.h"
 
 namespace evac {
 
@@ -63,7 +66,7 @@ class ComponentList {
 
   ComponentList() noexcept : first_{}, inline_{} {}
   ~ComponentList() {
-    if (capacity_ > kInline) ::operator delete(heap_);
+    if (capacity_ > kInline) ObjectStore::Give(heap_, capacity_ * sizeof(Entry));
   }
   ComponentList(const ComponentList&) = delete;
   ComponentList& operator=(const ComponentList&) = delete;
@@ -93,9 +96,9 @@ class ComponentList {
       count = kMaxEntries;
     }
     const size_t rests = count - 1;
-    auto* grown = static_cast<Entry*>(::operator new(rests * sizeof(Entry)));
+    auto* grown = static_cast<Entry*>(ObjectStore::Take(rests * sizeof(Entry)));
     if (size_ > 1) std::memcpy(static_cast<void*>(grown), rest(), (size_ - 1) * sizeof(Entry));
-    if (capacity_ > kInline) ::operator delete(heap_);
+    if (capacity_ > kInline) ObjectStore::Give(heap_, capacity_ * sizeof(Entry));
     heap_ = grown;
     capacity_ = static_cast<uint16_t>(rests);
   }

@@ -18,7 +18,7 @@ const std::string& GameObject::Untagged() {
 }
 
 // Every object of a horde pays each byte added here.
-static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 72, "a new GameObject field costs every object of a horde a bigger block");
+static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 64, "a new GameObject field costs every object of a horde a bigger block");
 
 GameObject::GameObject() : tag_(&Untagged()) {
   AttachComponent(std::unique_ptr<Component>(new Transform()), TypeOf<Transform>());
@@ -28,6 +28,12 @@ GameObject::~GameObject() {
   // Children belong to their parent; delete them before our own components go.
   transform().DeleteChildObjects();
   for (size_t i = components_.size(); i-- > 0;) delete components_.Release(i);
+}
+
+const Scene* GameObject::scene() const noexcept {
+  const World* world = World::TryCurrent();
+  if (!inScene_ || !world) return nullptr;
+  return persistent_ ? &world->persistentScene() : &world->activeScene();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
@@ -63,7 +69,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   activeSelf_ = value;
   World* world = World::TryCurrent();
-  if (!world || !scene_) return;
+  if (!world || !inScene_) return;
   Transform* parent = transform().parent();
   const bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
   if (!parentActive) return;
@@ -156,7 +162,7 @@ bool GameObject::ComesBefore(const GameObject* a, const GameObject* b) {
     tb = tb->parent();
   }
   if (const Transform* parent = ta->parent()) return IndexIn(parent->children(), ta) < IndexIn(parent->children(), tb);
-  const Scene* scene = ta->gameObject().scene_;
+  const Scene* scene = ta->gameObject().scene();
   if (!scene) return false;
   return IndexIn(scene->roots, &ta->gameObject()) < IndexIn(scene->roots, &tb->gameObject());
 }

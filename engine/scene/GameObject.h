@@ -24,10 +24,10 @@ class GameObject final : public Object {
 
   // Shared with every object of the same name (NameTable.h).
   Name name;
+  uint8_t layer = 0;  // 0-31, a bit of the physics masks
   const std::string& tag() const noexcept { return *tag_; }
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const noexcept { return *tag_ == tag; }
-  int layer = 0;
 
   bool activeSelf() const noexcept { return activeSelf_; }
   bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
@@ -40,7 +40,9 @@ class GameObject final : public Object {
 
   // The first component, always.
   Transform& transform() const noexcept { return *static_cast<Transform*>(components_.front().get()); }
-  Scene* scene() const noexcept { return scene_; }
+  // The current World's scene the object lives in; null while it is in none (a template, a
+  // detached object).
+  const Scene* scene() const noexcept;
   bool persistent() const noexcept { return persistent_; }
 
   const ComponentList& components() const noexcept { return components_; }
@@ -84,17 +86,18 @@ class GameObject final : public Object {
   static const std::string& Untagged();
   template <class F> void ForEachInHierarchy(bool includeInactive, F&& visit) const;
 
-  // A horde holds tens of thousands of objects, so the fields are packed: 72 bytes in all,
-  // the flags sitting in the component list's tail.
+  // A horde holds tens of thousands of objects, so the fields are packed: 64 bytes in all.
+  // The flags share a byte with the layer above; which scene an object is in needs no pointer,
+  // as a World has two and the persistent flag tells them apart.
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = false;  // true once the object is live in a scene
+  bool persistent_ : 1 = false;
+  bool destroyQueued_ : 1 = false;
+  bool inScene_ : 1 = false;
   uint32_t behaviourEpoch_ = 1;
   // Tags come from a short list, so each object points at the World's one copy of its tag.
   const std::string* tag_;
-  Scene* scene_ = nullptr;
   [[no_unique_address]] ComponentList components_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;  // true once the object is live in a scene
-  bool persistent_ = false;
-  bool destroyQueued_ = false;
 };
 
 template <class T>

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
+#include <utility>
+
+#include "engine/scene/BlockShelf.h"
 
 namespace evac {
 
@@ -31,24 +33,21 @@ class ObjectStore {
   // Blocks this thread's store holds (tests).
   static size_t BlockCount() noexcept;
 
-  ObjectStore() = default;
-  ~ObjectStore();
+  ObjectStore() noexcept;
   ObjectStore(const ObjectStore&) = delete;
   ObjectStore& operator=(const ObjectStore&) = delete;
 
  private:
-  struct Block;
   static constexpr size_t kClasses = kLargestSlot / kGranule;
-  static ObjectStore& Mine();
-  void* TakeFrom(size_t slotClass);
-  void Link(Block& block, bool open) noexcept;
-  void Unlink(Block& block) noexcept;
+  using Shelves = std::array<BlockShelf, kClasses>;
+  template <size_t... Class>
+  static Shelves MakeShelves(BlockShelf::Spares* spares, std::index_sequence<Class...>) noexcept {
+    return {BlockShelf((Class + 1) * kGranule, kBlockBytes, spares)...};
+  }
 
-  // Per slot size: blocks with a free slot (the one given back to most recently first), and
-  // the full ones, so the store can let go of every block when it goes.
-  std::array<Block*, kClasses> open_{};
-  std::array<Block*, kClasses> full_{};
-  size_t blocks_ = 0;
+  // Before the shelves, so it is still there while they go.
+  BlockShelf::Spares spares_;
+  Shelves shelves_;  // by size class: slots of (class + 1) * kGranule bytes
 };
 
 }  // namespace evac

@@ -80,10 +80,10 @@ void Transform::DeleteChildObjects() noexcept {
   ::operator delete(branch);
 }
 
-void Transform::AssignScene(GameObject& go, Scene* scene, bool persistent) {
-  go.scene_ = scene;
+void Transform::AssignScene(GameObject& go, bool inScene, bool persistent) {
+  go.inScene_ = inScene;
   go.persistent_ = persistent;
-  for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), scene, persistent);
+  for (Transform* child : go.transform().children()) AssignScene(child->gameObject(), inScene, persistent);
 }
 
 size_t Transform::heldBytes() const noexcept { return branch_ ? Branch::Bytes(std::bit_ceil(branch_->count)) : 0; }
@@ -97,7 +97,11 @@ void Transform::Spread() noexcept {
     if (!children[i]->stale_) children[i]->Spread();
 }
 
-void Transform::NotePinnedMove() const noexcept { TransformPool::NotePinnedMove(this); }
+// Counted in the running World's pool: a transform is only set while its World runs.
+void Transform::NotePinnedMove() const noexcept {
+  if (World* world = World::TryCurrent())
+    if (TransformPool* pool = world->FindLocal<TransformPool>()) pool->NotePinnedMove();
+}
 
 void Transform::Recompute() const {
   if (parent_) {
@@ -231,22 +235,22 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& go = gameObject();
   World* world = World::TryCurrent();
   const bool wasActive = go.activeInHierarchy();
-  const bool wasRootInScene = !parent_ && go.scene_;
+  const bool wasRootInScene = !parent_ && go.inScene_;
 
   if (parent_) {
     parent_->RemoveChild(*this);
   } else if (wasRootInScene && world) {
     WorldInternals::RemoveRoot(*world, go);
   }
-  Scene* scene = go.scene_;
+  const bool inScene = go.inScene_;
   if (pinned_) NotePinnedMove();
   parent_ = newParent;
   if (newParent) {
     newParent->AddChild(*this);
     // The whole subtree moves scene: a child that kept a stale (or no) scene would ignore
     // SetActive and survive the wrong scene unload.
-    AssignScene(go, newParent->gameObject().scene_, newParent->gameObject().persistent_);
-  } else if (scene && world) {
+    AssignScene(go, newParent->gameObject().inScene_, newParent->gameObject().persistent_);
+  } else if (inScene && world) {
     WorldInternals::AddRoot(*world, go, go.persistent_);
   }
   if (!stale_) Spread();  // a new parent: the world values from the old one mean nothing now
@@ -260,7 +264,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       SetLocalScale(was.scale);
     }
   }
-  if (!world || !go.scene_) return;
+  if (!world || !go.inScene_) return;
   const bool nowActive = go.activeSelf() && (!newParent || newParent->gameObject().activeInHierarchy());
   if (wasActive && !nowActive) WorldInternals::DeactivateTree(*world, go);
   else if (!wasActive && nowActive) WorldInternals::ActivateTree(*world, go);

@@ -196,7 +196,7 @@ class Transform final : public Component {
   // Deletes the objects of every child (the owning GameObject going).
   void DeleteChildObjects() noexcept;
   static uint32_t NextVersion(uint32_t v) noexcept { return v + 1 == 0 ? 1 : v + 1; }  // 0 stays "never seen"
-  static void AssignScene(GameObject& go, Scene* scene, bool persistent);
+  static void AssignScene(GameObject& go, bool inScene, bool persistent);
 
   // 96 bytes: a crowd has dozens of these per member. The flags fill the room the base class
   // leaves at its end.

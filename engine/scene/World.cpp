@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -106,7 +110,7 @@ void World::AddRoot(GameObject& object, bool persistent) {
   Scene& scene = persistent ? persistent_ : active_;
   object.persistent_ = persistent;
   auto mark = [&](auto& self, GameObject& g) -> void {
-    g.scene_ = &scene;
+    g.inScene_ = true;
     g.persistent_ = persistent;
     for (Transform* c : g.transform().children()) self(self, c->gameObject());
   };
@@ -128,7 +132,7 @@ void World::RemoveRoot(GameObject& object) {
 void World::AttachLive(GameObject& object, Transform* parent) {
   if (parent) {
     object.transform().SetParent(parent, false);  // activates when the parent is live
-    if (!parent->gameObject().scene_) return;
+    if (!parent->gameObject().inScene_) return;
   } else {
     AddRoot(object, false);
     if (object.activeSelf()) ActivateTree(object);
@@ -418,7 +422,7 @@ void World::ProcessSceneLoad() {
   active_.buildIndex = index;
   for (GameObject* root : staged) AddRoot(*root, false);
   std::erase_if(staged, [&](GameObject* root) {
-    return !ObjectTable::Find(root->id()) || !root->activeSelf() || root->scene_ != &active_;
+    return !ObjectTable::Find(root->id()) || !root->activeSelf() || !root->inScene_ || root->persistent_;
   });
   for (auto& system : systems_)
     if (system) system->SceneStaged(staged);
@@ -427,6 +431,11 @@ void World::ProcessSceneLoad() {
   for (auto& system : systems_)
     if (system) system->SceneLoaded(active_);
   if (sceneLoaded.HasSubscribers()) Guarded(nullptr, "sceneLoaded", [&] { sceneLoaded.Raise(active_); });
+#if defined(__GLIBC__)
+  // What the load freed (its parse trees, the old scene, the bake's height fields) goes back
+  // to the system; left in the heap it would stay resident beside the level all through play.
+  malloc_trim(0);
+#endif
 }
 
 void World::LeaveRoomForPlay() {

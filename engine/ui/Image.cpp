@@ -8,13 +8,13 @@ namespace evac {
 
 void Image::SetSprite(const std::string& name) {
   SpriteRegistry::CheckName(name);
-  sprite_ = name;
+  sprite_ = name.empty() ? nullptr : SpriteRegistry::Find(name);
 }
 
 void Image::SetFillAmount(float value) { fillAmount_ = Mathf::Clamp01(value); }
 
 void Image::SetNativeSize() {
-  const SpriteInfo* info = SpriteRegistry::Find(sprite_);
+  const SpriteInfo* info = sprite_;
   if (!info) return;
   RectTransform& rt = rectTransform();
   // With stretched anchors the native size still wins: sizeDelta absorbs the anchors' span.
@@ -23,7 +23,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {
-  t.Property<std::string>("sprite", &Image::sprite, &Image::SetSprite);
+  t.template Value<std::string>("sprite", [](const Image& i) { return std::string(i.sprite()); }, &Image::SetSprite);
   t.Field("imageType", &Image::imageType);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillOrigin", &Image::fillOrigin).Range(0, 3);

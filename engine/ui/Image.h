@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/SpriteRegistry.h"
 
 namespace evac {
 
@@ -32,7 +34,9 @@ class Image : public Graphic {
   bool preserveAspect = false;   // fit the sprite inside the rect keeping its proportions
 
   // Empty = a plain rectangle of `color`.
-  const std::string& sprite() const noexcept { return sprite_; }
+  std::string_view sprite() const noexcept { return sprite_ ? sprite_->name : std::string_view(); }
+  // The registry's entry for the sprite; null for none.
+  const SpriteInfo* spriteInfo() const noexcept { return sprite_; }
   // Throws ValueError for a name the registry does not know (bad data is a load error).
   void SetSprite(const std::string& name);
   float fillAmount() const noexcept { return fillAmount_; }
@@ -44,7 +48,7 @@ class Image : public Graphic {
   static void Reflect(TypeBuilder<Image>& t);
 
  private:
-  std::string sprite_;
+  const SpriteInfo* sprite_ = nullptr;  // the registry's entry: the name's text is held there once
   float fillAmount_ = 1;  // [Limit: 0..1]
 };
 

@@ -1,5 +1,6 @@
 #include "game/core/CanvasToCamera.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/CameraCulling.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
@@ -25,7 +26,10 @@ void CanvasToCamera::LateUpdate() {
       return;
     // A panel nobody can see waits: it turns the first frame it comes into view, before the
     // picture is drawn.
-    if (!CameraCulling::Of(camera).Sees(self.position(), cullingRadius)) return;
+    auto* system = World::Current().systemAs<AnimationSystem>(SystemSlot::Animation);
+    const bool seen = system ? system->ViewOf(camera).Sees(self.position(), cullingRadius)
+                             : CameraCulling::Of(camera).Sees(self.position(), cullingRadius);
+    if (!seen) return;
     // Parallel to the picture rather than aimed at the lens: aimed, a panel shows the camera its
     // back (so it reads mirrored) and the ones off to the side lean in perspective.
     self.SetRotation(lens);

@@ -45,13 +45,17 @@ void VfxManager::SpawnVFXForUI(const std::string& tag, Vector3 position, float s
 
   // The copy switches itself off when its effect ends, so the pool finds it idle next time.
   effect->deactivateWhenStopped = true;
-  if (ParticleSystem* own = copy.GetComponent<ParticleSystem>()) own->stopAction = ParticleStopAction::Disable;
+  // Set only where it differs: an effect's first edit gives it settings of its own.
+  auto disableWhenStopped = [](ParticleSystem& p) {
+    if (p.settings().stopAction != ParticleStopAction::Disable) p.EditSettings().stopAction = ParticleStopAction::Disable;
+  };
+  if (ParticleSystem* own = copy.GetComponent<ParticleSystem>()) disableWhenStopped(*own);
   // The children are walked in order up to the first one without an effect; the ones after it
   // keep the stop action they were authored with.
   for (Transform* child : t.children()) {
     ParticleSystem* particles = child->gameObject().GetComponent<ParticleSystem>();
     if (!particles) break;
-    particles->stopAction = ParticleStopAction::Disable;
+    disableWhenStopped(*particles);
   }
 
   effect->scale = scaleOfVFX;

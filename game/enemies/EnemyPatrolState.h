@@ -11,7 +11,19 @@ namespace evac {
 
 class Transform;
 
-class EnemyPatrolState : public EnemyBaseState {
+// Aligned to a cache line: a settled step reads the table pointer, the target and the block of
+// fields after it, and all of them share the object's first line.
+class alignas(64) EnemyPatrolState : public EnemyBaseState {
+  // Walking straight at one target, the facing stops changing once the turn has ended: from
+  // then on a step only moves the zombie. Any change of target, of the zombie's rotation, or
+  // a move by something else looks again.
+  bool settledLocal_ = false;     // the settled facing below was read in local values
+  bool facingSettled_ = false;
+  bool settlesNextStep_ = false;  // the last turn ended on the target's facing
+  Vector3 facingTarget_;          // the target the facing settled on
+  Quaternion settledRotation_;    // the rotation the transform gave back once settled
+  Vector3 steppedTo_;             // [Units: m] where the last step put the zombie
+
  public:
   static constexpr float kStep = 0.02f;          // [Units: m per frame] not scaled by frame time
   static constexpr float kArrival = 0.5f;        // [Units: m] a target this close is replaced
@@ -23,9 +35,9 @@ class EnemyPatrolState : public EnemyBaseState {
   // else: it looks at its target afresh instead of keeping its settled facing.
   static constexpr float kMovedElsewhere = 1e-3f;
 
+  Vector3 randomPatrolPos;                      // [Units: m] current target, world space
   EnemyStateMachine* _stateMachine = nullptr;  // the machine that last entered the state
   float initialY = 0;                           // [Units: m] world height when patrol began
-  Vector3 randomPatrolPos;                      // [Units: m] current target, world space
 
   void EnterState(EnemyStateMachine& stateMachine) override;
   void UpdateState(EnemyStateMachine& stateMachine) override;
@@ -60,16 +72,6 @@ class EnemyPatrolState : public EnemyBaseState {
   static Quaternion Facing(Vector3 way);
 
   bool subscribed_ = false;
-  bool settledLocal_ = false;    // the settled facing below was read in local values
-
-  // Walking straight at one target, the facing stops changing once the turn has ended: from
-  // then on a step only moves the zombie. Any change of target, of the zombie's rotation, or
-  // a move by something else looks again.
-  bool facingSettled_ = false;
-  bool settlesNextStep_ = false;  // the last turn ended on the target's facing
-  Vector3 facingTarget_;          // the target the facing settled on
-  Quaternion settledRotation_;    // the rotation the transform gave back once settled
-  Vector3 steppedTo_;             // [Units: m] where the last step put the zombie
 
   bool lookValid_ = false;        // look_ faces lookTarget_
   bool lookLocal_ = false;        // look_ is in local values

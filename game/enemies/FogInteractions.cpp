@@ -16,15 +16,15 @@ void FogInteractions::Awake() {
 void FogInteractions::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag(Tags::kFogClearer)) return;
   // Particles already out live their lifetime; no new cycle starts.
-  _main->looping = false;
-  _main->simulationSpeed *= kClearingSpeedUp;
+  _main->EditSettings().looping = false;
+  _main->EditSettings().simulationSpeed *= kClearingSpeedUp;
 }
 
 void FogInteractions::OnTriggerExit(Collider& other) {
   if (!other.CompareTag(Tags::kFogClearer)) return;
-  _main->looping = true;
+  _main->EditSettings().looping = true;
   _particleSystem->Play();
-  _main->simulationSpeed /= kClearingSpeedUp;
+  _main->EditSettings().simulationSpeed /= kClearingSpeedUp;
 }
 
 void FogInteractions::Reflect(TypeBuilder<FogInteractions>& t) {

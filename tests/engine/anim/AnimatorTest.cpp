@@ -248,16 +248,28 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeAndEventsAndPosesOnlyWhenSeen) {
   auto* lens = camera->AddComponent<Camera>();
   // Where the side of the view passes 1 m from the hero, 10 m in front of the lens.
   const float side = 10 * std::tan(lens->fieldOfView * 0.5f * Mathf::Deg2Rad) * lens->aspect() + 1;
-  struct Case { Vector3 position, euler; bool seen; };
-  // In front of the lens, behind it, and just off the side with only the radius reaching in.
+  struct Case { Vector3 position, euler; bool seen; float radius = 2; };
+  // In front of the lens, behind it, and just off the side with only the radius reaching in
+  // (and a radius, changed while animating, that no longer reaches).
   for (Case c : {Case{{0, 0, -10}, {0, 0, 0}, true}, Case{{0, 0, 10}, {0, 0, 0}, false},
                  Case{{0, 0, -10}, {0, 180, 0}, false}, Case{{side, 0, -10}, {0, 0, 0}, true},
-                 Case{{side + 3, 0, -10}, {0, 0, 0}, false}}) {
+                 Case{{side + 3, 0, -10}, {0, 0, 0}, false}, Case{{side, 0, -10}, {0, 0, 0}, false, 0.5f}}) {
+    animator->SetCullingRadius(c.radius);
     camera->transform().SetPosition(c.position);
     camera->transform().SetEulerAngles(c.euler);
     body->SetLocalPosition({0, -9, 0});
     Frames(16);  // the pass is at 0.875 s or later: its value is never -9
     EXPECT_EQ(body->localPosition().y != -9, c.seen) << c.position.x << " " << c.position.z << " " << c.euler.y;
+  }
+  // A narrower lens at the same pose no longer reaches the hero at the side.
+  animator->SetCullingRadius(2);
+  camera->transform().SetPosition({side, 0, -10});
+  camera->transform().SetEulerAngles({});
+  for (float fov : {60.0f, 20.0f}) {
+    lens->fieldOfView = fov;
+    body->SetLocalPosition({0, -9, 0});
+    Frames(16);
+    EXPECT_EQ(body->localPosition().y != -9, fov == 60) << "field of view " << fov;
   }
   // Always animating, a part is posed with no camera at all.
   world->Destroy(camera);
@@ -521,6 +533,16 @@ TEST_F(AnimatorTest, ControllerFieldReadsFromSceneJson) {
   } catch (const ValueError& e) {
     EXPECT_NE(std::string(e.what()).find("none.json"), std::string::npos) << e.what();
   }
+  // The walk's copies of speed and culling follow a set by name; the limits hold.
+  for (auto [name, value] : {std::pair{"speed", -1.0f}, std::pair{"cullingRadius", 0.0f}})
+    EXPECT_THROW(TypeOf<Animator>().FindField(name)->Set(static_cast<Object*>(animator), Json(value), ctx), ValueError) << name;
+  TypeOf<Animator>().FindField("speed")->Set(static_cast<Object*>(animator), Json(2), ctx);
+  TypeOf<Animator>().FindField("cullingMode")->Set(static_cast<Object*>(animator), Json("cullUpdateTransforms"), ctx);
+  const float before = StateTime();
+  body->SetLocalPosition({0, -9, 0});
+  Frames(1);  // no camera: not posed
+  EXPECT_NEAR(StateTime() - before, 2 / 64.0f / 0.5f, 1e-5f);  // "Fast" is 0.5 s long
+  EXPECT_EQ(body->localPosition().y, -9);
 }
 
 TEST(AnimatorControllerParse, BadDataNamesTheFileAndTheKey) {

@@ -122,6 +122,67 @@ TEST_F(NavWorld, AgentArrivesAndStopsWithinStoppingDistanceFacingItsWay) {
   }
 }
 
+// A bake from the boxes of the last one keeps its mesh: what comes out must be what a fresh
+// bake makes, and any change (a moved obstacle, another setting) must bake afresh.
+TEST_F(NavWorld, BakingAgainGivesWhatAFreshBakeOfTheSameBoxesGives) {
+  struct Layout {
+    Vector3 wallAt;
+    float radius;
+  };
+  auto bake = [](World& w, NavSystem& n, const Layout& layout, GameObject** wall) {
+    auto box = [&](const char* name, Vector3 at, Vector3 size) {
+      GameObject* go = w.CreateGameObject(name);
+      go->transform().SetPosition(at);
+      go->transform().SetLocalScale(size);
+      return go;
+    };
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20})->AddComponent<NavWalkable>();
+    *wall = box("Wall", layout.wallAt, {14, 2, 1});
+    (*wall)->AddComponent<NavObstacle>();
+    n.settings.agentRadius = layout.radius;
+    return n.Bake("fresh");
+  };
+  auto sameMesh = [](const NavSystem& x, const NavSystem& y) {
+    const std::vector<NavTriangle> a = x.DebugTriangles(), b = y.DebugTriangles();
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].a != b[i].a || a[i].b != b[i].b || a[i].c != b[i].c) return false;
+    std::vector<Vector3> p, q;
+    return x.CalculatePath({1, 0, -5}, {-1, 0, 5}, p) && y.CalculatePath({1, 0, -5}, {-1, 0, 5}, q) && p == q;
+  };
+  GameObject* wall = nullptr;
+  ASSERT_TRUE(bake(world, *nav, {{0, 1, 0}, 0.5f}, &wall));
+  NavMeshAgent* a = Agent({1, 0, -5});
+  world.RunFrame(kFrame);
+  const struct {
+    const char* what;
+    Layout layout;
+  } cases[] = {
+      {"the same boxes", {{0, 1, 0}, 0.5f}},
+      {"the wall moved", {{0, 1, 3}, 0.5f}},
+      {"a wider agent", {{0, 1, 3}, 0.8f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wall->transform().SetPosition(c.layout.wallAt);
+    nav->settings.agentRadius = c.layout.radius;
+    ASSERT_TRUE(nav->Bake(c.what));
+    world.RunFrame(kFrame);
+    EXPECT_TRUE(a->isOnNavMesh());
+    {
+      World fresh(World::Config{.buildFile = ""});
+      auto* freshNav = fresh.systemAs<NavSystem>(SystemSlot::Navigation);
+      GameObject* freshWall = nullptr;
+      ASSERT_TRUE(bake(fresh, *freshNav, c.layout, &freshWall));
+      EXPECT_TRUE(sameMesh(*nav, *freshNav));
+    }
+    // The agent walks the mesh it has.
+    a->SetDestination({-1, 0, -8});
+    EXPECT_TRUE(RunUntil([&] { return !a->hasPath(); }, 20));
+    a->Warp({1, 0, -5});
+  }
+}
+
 TEST_F(NavWorld, PathGoesAroundAWallNeverThroughIt) {
   Floor();
   Obstacle({0, 1, 0}, {14, 2, 1});  // a wall across the middle, open at both ends

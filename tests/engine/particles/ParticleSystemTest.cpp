@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/particles/ParticleSettingsTable.h"
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -30,7 +31,7 @@ class ParticleSystemTest : public ::testing::Test {
     GameObject* go = world->CreateGameObject("Effect", parent);
     go->SetActive(false);
     auto* ps = go->AddComponent<ParticleSystem>();
-    ps->emission.rateOverTime = 0;
+    ps->EditSettings().emission.rateOverTime = 0;
     configure(*ps);
     go->SetActive(true);
     return ps;
@@ -63,13 +64,13 @@ TEST_F(ParticleSystemTest, EmissionCounts) {
   };
   for (const Case& c : cases) {
     ParticleSystem* ps = MakeEffect([&](ParticleSystem& p) {
-      p.duration = 1;
-      p.looping = c.looping;
-      p.startLifetime = 10;
-      p.emission.rateOverTime = c.rate;
-      p.emission.bursts = c.bursts;
-      p.simulationSpeed = c.speed;
-      p.maxParticles = c.maxParticles;
+      p.EditSettings().duration = 1;
+      p.EditSettings().looping = c.looping;
+      p.EditSettings().startLifetime = 10;
+      p.EditSettings().emission.rateOverTime = c.rate;
+      p.EditSettings().emission.bursts = c.bursts;
+      p.EditSettings().simulationSpeed = c.speed;
+      p.EditSettings().maxParticles = c.maxParticles;
     });
     Seconds(c.seconds);
     EXPECT_EQ(ps->particleCount(), c.count) << c.name;
@@ -80,10 +81,10 @@ TEST_F(ParticleSystemTest, EmissionCounts) {
 TEST_F(ParticleSystemTest, LoopingKeepsEmittingAndOneShotEnds) {
   auto configure = [](bool looping) {
     return [looping](ParticleSystem& p) {
-      p.duration = 0.5f;
-      p.looping = looping;
-      p.startLifetime = 0.25f;
-      p.emission.rateOverTime = 32;
+      p.EditSettings().duration = 0.5f;
+      p.EditSettings().looping = looping;
+      p.EditSettings().startLifetime = 0.25f;
+      p.EditSettings().emission.rateOverTime = 32;
     };
   };
   ParticleSystem* loop = MakeEffect(configure(true));
@@ -100,11 +101,11 @@ TEST_F(ParticleSystemTest, LoopingKeepsEmittingAndOneShotEnds) {
 // burst in play), and the effect that gave it up still plays in full when started again.
 TEST_F(ParticleSystemTest, AnEndedEffectsBufferServesTheNextEffect) {
   auto burst = [](ParticleSystem& p) {
-    p.duration = 0.25f;
-    p.looping = false;
-    p.startLifetime = 0.25f;
-    p.maxParticles = 20;
-    p.emission.bursts = {{0, 12}};
+    p.EditSettings().duration = 0.25f;
+    p.EditSettings().looping = false;
+    p.EditSettings().startLifetime = 0.25f;
+    p.EditSettings().maxParticles = 20;
+    p.EditSettings().emission.bursts = {{0, 12}};
   };
   ParticleSystem* first = MakeEffect(burst);
   Seconds(kDt);
@@ -130,12 +131,12 @@ TEST_F(ParticleSystemTest, EveryEffectOfALoadedLevelCanPlayAtOnce) {
   auto& sim = *world->systemAs<ParticleSimulation>(SystemSlot::Particles);
   auto burst = [](int capacity) {
     return [capacity](ParticleSystem& p) {
-      p.playOnAwake = false;
-      p.looping = false;
-      p.duration = 0.25f;
-      p.startLifetime = 0.25f;
-      p.maxParticles = capacity;
-      p.emission.bursts = {{0, capacity}};
+      p.EditSettings().playOnAwake = false;
+      p.EditSettings().looping = false;
+      p.EditSettings().duration = 0.25f;
+      p.EditSettings().startLifetime = 0.25f;
+      p.EditSettings().maxParticles = capacity;
+      p.EditSettings().emission.bursts = {{0, capacity}};
     };
   };
   std::vector<ParticleSystem*> small;
@@ -181,11 +182,11 @@ TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {
   };
   for (const Case& c : cases) {
     ParticleSystem* ps = MakeEffect([&](ParticleSystem& p) {
-      p.duration = 0.5f;
-      p.looping = c.looping;
-      p.startLifetime = 0.3f;
-      p.emission.bursts = {{0, 10}};
-      p.stopAction = c.action;
+      p.EditSettings().duration = 0.5f;
+      p.EditSettings().looping = c.looping;
+      p.EditSettings().startLifetime = 0.3f;
+      p.EditSettings().emission.bursts = {{0, 10}};
+      p.EditSettings().stopAction = c.action;
     });
     auto* probe = ps->gameObject().AddComponent<StoppedProbe>();
     Ref<GameObject> go = ps->gameObject();
@@ -210,8 +211,8 @@ TEST_F(ParticleSystemTest, StopActionRunsWhenTheEffectEnds) {
 }
 
 TEST_F(ParticleSystemTest, ChildrenPlayAndStopWithTheParent) {
-  ParticleSystem* parent = MakeEffect([](ParticleSystem& p) { p.playOnAwake = false; });
-  ParticleSystem* child = MakeEffect([](ParticleSystem& p) { p.playOnAwake = false; }, &parent->transform());
+  ParticleSystem* parent = MakeEffect([](ParticleSystem& p) { p.EditSettings().playOnAwake = false; });
+  ParticleSystem* child = MakeEffect([](ParticleSystem& p) { p.EditSettings().playOnAwake = false; }, &parent->transform());
   EXPECT_FALSE(child->isPlaying());
   parent->Play();
   EXPECT_TRUE(child->isPlaying());
@@ -221,7 +222,7 @@ TEST_F(ParticleSystemTest, ChildrenPlayAndStopWithTheParent) {
   EXPECT_TRUE(parent->isPlaying());
   EXPECT_FALSE(child->isPlaying());
   // Reactivating a pooled effect whose playOnAwake is on plays it again.
-  child->playOnAwake = true;
+  child->EditSettings().playOnAwake = true;
   child->gameObject().SetActive(false);
   child->gameObject().SetActive(true);
   EXPECT_TRUE(child->isPlaying());
@@ -232,10 +233,10 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
     World w(World::Config{.buildFile = "", .seed = 42});
     GameObject* go = w.CreateGameObject("Fx");
     auto* ps = go->AddComponent<ParticleSystem>();
-    ps->startColor = {Color::red(), Color::blue(), true};
-    ps->shape.type = ParticleShapeType::Sphere;
-    ps->gravityModifier = 1;
-    ps->simulationSpace = ParticleSimulationSpace::World;
+    ps->EditSettings().startColor = {Color::red(), Color::blue(), true};
+    ps->EditSettings().shape.type = ParticleShapeType::Sphere;
+    ps->EditSettings().gravityModifier = 1;
+    ps->EditSettings().simulationSpace = ParticleSimulationSpace::World;
     go->transform().SetPosition({3, 0, 0});
     for (int i = 0; i < 30; ++i) w.RunFrame(kDt);
     std::vector<float> out;
@@ -245,6 +246,47 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
   const std::vector<float> a = run();
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, run());
+}
+
+// Effects loaded alike share one record of settings; a change to one, from code or from data,
+// touches that one alone, and a read through the reflection table changes no sharing.
+TEST_F(ParticleSystemTest, EqualSettingsAreSharedUntilOneChanges) {
+  auto configure = [](float size) {
+    return [size](ParticleSystem& p) {
+      p.EditSettings().startSize = size;
+      p.EditSettings().emission.bursts = {{0, 3}};
+    };
+  };
+  ParticleSystem* a = MakeEffect(configure(2));
+  ParticleSystem* b = MakeEffect(configure(2));
+  ParticleSystem* c = MakeEffect(configure(2));
+  ParticleSystem* other = MakeEffect(configure(3));
+  const ParticleSettingsTable& table = ParticleSettingsTable::For(*world);
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(&a->settings(), &b->settings());
+  EXPECT_EQ(&a->settings(), &c->settings());
+  EXPECT_NE(&a->settings(), &other->settings());
+
+  struct NoRefs : ValueContext {
+    void ResolveRef(const Json&, std::function<void(GameObject*)>) override {}
+  } ctx;
+  const FieldInfo* startSize = a->type().FindField("startSize");
+  ASSERT_NE(startSize, nullptr);
+  EXPECT_EQ(startSize->Get(static_cast<Object*>(a)), 2.0);
+  EXPECT_EQ(&a->settings(), &b->settings());
+
+  a->EditSettings().startSize = 5;
+  startSize->Set(static_cast<Object*>(b), Json(7.0), ctx);
+  EXPECT_FLOAT_EQ(a->settings().startSize, 5);
+  EXPECT_FLOAT_EQ(b->settings().startSize, 7);
+  EXPECT_FLOAT_EQ(c->settings().startSize, 2);
+  EXPECT_EQ(c->settings().emission.bursts, a->settings().emission.bursts);
+  EXPECT_EQ(table.size(), 2u);
+
+  a->Play(false);
+  Seconds(kDt);
+  ASSERT_EQ(a->particleCount(), 3u);
+  EXPECT_FLOAT_EQ(a->particles()[0].size, 5);
 }
 
 // Idle effects are left out of the walk, and the ones walked still draw their random numbers in
@@ -257,13 +299,13 @@ TEST_F(ParticleSystemTest, OnlyBusyEffectsAreSteppedAndInEnableOrder) {
       GameObject* go = w.CreateGameObject(name);
       go->SetActive(false);
       auto* ps = go->AddComponent<ParticleSystem>();
-      ps->playOnAwake = false;
-      ps->looping = false;
-      ps->duration = 0.25f;
-      ps->startLifetime = 0.125f;
-      ps->emission.rateOverTime = 0;
-      ps->emission.bursts = {{0, 4}};
-      ps->shape.type = ParticleShapeType::Sphere;
+      ps->EditSettings().playOnAwake = false;
+      ps->EditSettings().looping = false;
+      ps->EditSettings().duration = 0.25f;
+      ps->EditSettings().startLifetime = 0.125f;
+      ps->EditSettings().emission.rateOverTime = 0;
+      ps->EditSettings().emission.bursts = {{0, 4}};
+      ps->EditSettings().shape.type = ParticleShapeType::Sphere;
       go->SetActive(true);
       return ps;
     };

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/scene/BlockShelf.h"
 #include "engine/scene/ObjectStore.h"
 
 namespace evac {
@@ -41,6 +42,26 @@ TEST(ObjectStore, SlotsShareBlocksAndComeBackFirst) {
   void* big = ObjectStore::Take(ObjectStore::kLargestSlot + 8);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(big) % 16, 0u);
   ObjectStore::Give(big, ObjectStore::kLargestSlot + 8);
+}
+
+// Shelves sharing spares: a block one shelf emptied is the next block of another, whatever its
+// slot size, and is not freed twice when both go.
+TEST(BlockShelf, EmptiedBlocksServeTheNextShelfThroughTheSpares) {
+  constexpr size_t kBlock = size_t{64} << 10;
+  BlockShelf::Spares spares;
+  BlockShelf small(16, kBlock, &spares);
+  BlockShelf large(48, kBlock, &spares);
+  std::vector<void*> slots;
+  for (size_t i = 0; i < small.slotsPerBlock() + 1; ++i) slots.push_back(small.Take());
+  EXPECT_EQ(small.blockCount(), 2u);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(slots.front()) & ~uintptr_t{kBlock - 1};
+  for (size_t i = 0; i < small.slotsPerBlock(); ++i) BlockShelf::Give(slots[i], kBlock);
+  EXPECT_EQ(small.blockCount(), 1u);
+  void* reused = large.Take();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(reused), first + BlockShelf::kHeaderBytes);
+  BlockShelf::Give(reused, kBlock);
+  BlockShelf::Give(slots.back(), kBlock);
+  EXPECT_EQ(small.blockCount() + large.blockCount(), 2u) << "each shelf keeps its last room";
 }
 
 }  // namespace

@@ -58,6 +58,28 @@ TEST_F(Scenes, LoadSceneTakesEffectAtTheStartOfTheNextFrame) {
   EXPECT_EQ(ProbeOn("TwoB")->other.Get(), keep) << "a scene may name a persistent object";
 }
 
+// An object is in its root's scene: one made in play joins the active scene, and a subtree moved
+// under a persistent object goes with it through the next load.
+TEST_F(Scenes, AnObjectIsInItsRootsScene) {
+  world.LoadScene(0);
+  world.RunFrame(0.005);
+  GameObject* keep = GameObject::Find("Keep");
+  world.DontDestroyOnLoad(*keep);
+  GameObject* made = world.CreateGameObject("Made");
+  GameObject* child = world.CreateGameObject("Child", &made->transform());
+  EXPECT_EQ(keep->scene(), &world.persistentScene());
+  EXPECT_EQ(made->scene(), &world.activeScene());
+  EXPECT_EQ(child->scene(), &world.activeScene());
+  EXPECT_FALSE(child->persistent());
+  made->transform().SetParent(&keep->transform(), false);
+  EXPECT_EQ(child->scene(), &world.persistentScene());
+  EXPECT_TRUE(child->persistent());
+  world.LoadScene(1);
+  world.RunFrame(0.005);
+  EXPECT_EQ(GameObject::Find("Keep/Made/Child"), child);
+  EXPECT_EQ(child->scene(), &world.persistentScene());
+}
+
 // A restart reloads the scene that is up: its objects go before the new copy is made, so the
 // level never stands in memory twice. Once the scene's text has been replaced it is staged
 // first again, and a broken replacement leaves the running scene as it was.

@@ -83,8 +83,8 @@ struct Fog {
     GameObject* go = world.CreateGameObject("Fog");
     go->SetActive(false);
     effect = go->AddComponent<ParticleSystem>();
-    effect->simulationSpeed = 0.7f;
-    effect->playOnAwake = false;
+    effect->EditSettings().simulationSpeed = 0.7f;
+    effect->EditSettings().playOnAwake = false;
     fog = go->AddComponent<FogInteractions>();
     go->SetActive(true);
     GameObject* c = world.CreateGameObject("Clearer");
@@ -103,19 +103,19 @@ TEST(FogInteractions, ClearsWhileTheClearerIsInsideAndComesBackAtItsAuthoredSpee
   Fog f;
   for (int round = 0; round < 2; ++round) {
     f.fog->OnTriggerEnter(*f.clearer);
-    EXPECT_FALSE(f.effect->looping);
-    EXPECT_FLOAT_EQ(f.effect->simulationSpeed, 0.7f * 15);
+    EXPECT_FALSE(f.effect->settings().looping);
+    EXPECT_FLOAT_EQ(f.effect->settings().simulationSpeed, 0.7f * 15);
     f.fog->OnTriggerExit(*f.clearer);
-    EXPECT_TRUE(f.effect->looping);
+    EXPECT_TRUE(f.effect->settings().looping);
     EXPECT_TRUE(f.effect->isPlaying());
-    EXPECT_FLOAT_EQ(f.effect->simulationSpeed, 0.7f);
+    EXPECT_FLOAT_EQ(f.effect->settings().simulationSpeed, 0.7f);
   }
   f.fog->OnTriggerEnter(*f.other);
   f.fog->OnTriggerExit(*f.other);
-  EXPECT_FLOAT_EQ(f.effect->simulationSpeed, 0.7f);
+  EXPECT_FLOAT_EQ(f.effect->settings().simulationSpeed, 0.7f);
   f.fog->OnTriggerEnter(*f.clearer);
   f.fog->OnTriggerEnter(*f.clearer);
-  EXPECT_FLOAT_EQ(f.effect->simulationSpeed, 0.7f * 225);
+  EXPECT_FLOAT_EQ(f.effect->settings().simulationSpeed, 0.7f * 225);
 }
 
 }  // namespace

@@ -204,9 +204,9 @@ class ZombieRig {
 
   static ParticleSystem* AddEffect(GameObject& go) {
     auto* effect = go.AddComponent<ParticleSystem>();
-    effect->playOnAwake = false;
-    effect->looping = false;
-    effect->duration = 0.5f;
+    effect->EditSettings().playOnAwake = false;
+    effect->EditSettings().looping = false;
+    effect->EditSettings().duration = 0.5f;
     return effect;
   }
 };

@@ -139,5 +139,20 @@ TEST(EnemyDetector, TheSphereHearsBodiesComeAndGo) {
   EXPECT_EQ(detector.bodiesInRange(), before + 1);
 }
 
+// A zombie that comes on next to the character is recruited in the next frame's pass, also
+// when that frame has no physics step (one frame in six at 60 frames a second): until a step the
+// sphere has not heard of it, and the query runs.
+TEST(EnemyDetector, AZombieThatComesOnIsRecruitedAtTheNextPassWithOrWithoutAStep) {
+  for (int wait = 0; wait < 6; ++wait) {
+    SCOPED_TRACE(wait);
+    PlayerWorld game(Arena::Gun);
+    EnemyDetector& detector = game.OnPlayer<EnemyDetector>();
+    game.Run(wait);
+    EnemyStateMachine& z = game.SpawnZombie({2, 0, 2});
+    game.Run();
+    EXPECT_EQ(Chasers(detector), std::vector<EnemyStateMachine*>{&z});
+  }
+}
+
 }  // namespace
 }  // namespace evac

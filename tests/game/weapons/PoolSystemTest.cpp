@@ -104,9 +104,9 @@ TEST_F(PoolSystemTest, UiEffectPlaysUnderTheInterfaceAndSwitchesItselfOff) {
   EXPECT_TRUE(effect->isPlaying());
 
   auto stopActionOf = [&](const char* child) {
-    return splash->transform().Find(child)->gameObject().GetComponent<ParticleSystem>()->stopAction;
+    return splash->transform().Find(child)->gameObject().GetComponent<ParticleSystem>()->settings().stopAction;
   };
-  EXPECT_EQ(splash->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::Disable);
+  EXPECT_EQ(splash->GetComponent<ParticleSystem>()->settings().stopAction, ParticleStopAction::Disable);
   EXPECT_EQ(stopActionOf("Sparks"), ParticleStopAction::Disable);
   EXPECT_EQ(stopActionOf("Smoke"), ParticleStopAction::None);  // after the child without an effect
 
