@@ -20,9 +20,6 @@ class Collider : public Behaviour {
  public:
   ~Collider() override;
 
-  // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and blocks nothing.
-  bool isTrigger = false;
-
   // World axis-aligned box around the volume, from the transform as it is now.
   Bounds bounds() const { return WorldShape().bounds(); }
   // The Rigidbody on this object or the nearest parent that has one; null for static colliders.
@@ -57,9 +54,15 @@ class Collider : public Behaviour {
   friend class PhysicsSystem;
   friend class CharacterController;
   uint64_t creationOrder_;
-  Volume volume_;
   PhysicsSystem* system_ = nullptr;  // set while registered
   int32_t slot_ = -1;                // index in the system's table while registered
+  Volume volume_;
+
+ public:
+  // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and blocks nothing. Declared last, so
+  // each kind's own fields come right after it: the collision world reads them together at
+  // every step.
+  bool isTrigger = false;
 };
 
 }  // namespace evac

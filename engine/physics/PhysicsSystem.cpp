@@ -75,6 +75,14 @@ ColliderShape ShapeOf(const Collider& c, Collider::Volume volume, const Transfor
   return *at;
 }
 
+// PoseSource, with every part it stepped past pinned: a later set of one of them tells the
+// system the shortcut must be found again, so the steps in between read the source directly.
+const Transform& PinnedPoseSource(const Transform& t) {
+  const Transform& from = PoseSource(t);
+  for (const Transform* at = &t; at != &from; at = at->parent()) at->PinLocalPose();
+  return from;
+}
+
 // Bullet's pools are sized for a world that keeps a manifold per touching pair (4,096 of each
 // by default, 4 MB). Ours keeps none: a controller's contact test holds one algorithm and one
 // manifold while it runs.
@@ -92,7 +100,8 @@ PhysicsSystem::Impl::Impl(World& w)
       config(SmallPools()),
       dispatcher(&config),
       broadphase(&noPairs),
-      bullet(&dispatcher, &broadphase, &config) {
+      bullet(&dispatcher, &broadphase, &config),
+      transforms(w.Local<TransformPool>()) {
   // The first two levels of Remove's lists (a collider disabled from an exit callback is the
   // second), with room for a volume's partners, so a bullet disabled on its hit allocates
   // nothing.
@@ -149,7 +158,7 @@ int32_t PhysicsSystem::Impl::Add(Collider& c) {
   r.gameObject = &c.gameObject();
   r.transform = &c.transform();
   r.volume = c.volume();
-  r.poseFrom = &PoseSource(*r.transform);
+  r.poseFrom = &PinnedPoseSource(*r.transform);
   const Transform::WorldPose pose = r.poseFrom->worldPose();
   r.poseVersion = pose.version;
   r.local = LocalOf(c, r.volume);
@@ -317,7 +326,7 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   // The world volume is worked out again only when the pose or the fields it comes from moved.
   // Versions count per transform: a pose read from another one (a part moved off its
   // parent's origin, or given a new parent) is a new pose whatever its number.
-  const Transform& from = PoseSource(*r.transform);
+  const Transform& from = PinsHold() ? *r.poseFrom : PinnedPoseSource(*r.transform);
   // Read in place from the memo: a body's volumes share one copy of the pose.
   Transform::WorldPose own;
   const Transform::WorldPose* read = &own;
@@ -337,11 +346,11 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
     // No second look at the whole volume: a pose touched without moving is rare (a few in a
     // hundred in a walking crowd) and costs one pair scan. Built in place unless Bullet holds
     // a shape made for the old dimensions.
-    if (r.volume == Collider::Volume::Box && !r.shape && overlap::IsUpright(pose.rotation)) {
+    if (r.volume == Collider::Volume::Box && !r.shaped && overlap::IsUpright(pose.rotation)) {
       SyncUprightBox(r, pose, !flagsChanged);
       return;
     }
-    if (r.shape) {
+    if (r.shaped) {
       const ColliderShape s = ShapeOf(*r.collider, r.volume, pose);
       if (!r.shapeStale && !SameDimensions(s, r.world)) r.shapeStale = true;
       r.world = s;
@@ -354,14 +363,15 @@ void PhysicsSystem::Impl::Sync(int32_t slot, PoseMemo* memo) {
   if (flagsChanged) FileBox(slot);
 }
 
-bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo) {
+bool PhysicsSystem::Impl::SyncBox(ColliderRecord& r, PoseMemo& memo, bool pinsHold) {
   // Sync for a box Bullet holds no shape of, whose flags, fields and pose source stayed as they
   // were (nearly every collider of a walking crowd): the same checks, in line, and the same
   // writes as Sync would make. Anything else is left to Sync, with nothing written yet.
-  if (r.volume != Collider::Volume::Box || r.shape) return false;
+  if (r.volume != Collider::Volume::Box || r.shaped) return false;
   const BoxCollider& box = static_cast<const BoxCollider&>(*r.collider);
   if (box.isTrigger != r.trigger || r.gameObject->layer != r.layer) return false;
-  const Transform& from = PoseSource(*r.transform);
+  // While the pins hold, the source found last time stands without a look at the parts between.
+  const Transform& from = pinsHold ? *r.poseFrom : PinnedPoseSource(*r.transform);
   if (&from != r.poseFrom) return false;
   const Collider::LocalVolume local = box.local();
   if (std::memcmp(&local, &r.local, sizeof local) != 0) return false;
@@ -410,23 +420,22 @@ void PhysicsSystem::Impl::SyncAll(std::vector<int32_t>* activeOut) {
   const size_t count = slots.size();
   if (activeOut) activeOut->clear();
   PoseMemo memo;
+  const uint64_t pinnedMoves = transforms.pinnedMoves();
+  const bool pinsHold = PinsHold();
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       const ColliderRecord& ahead = record(slots[i + kAhead]);
       __builtin_prefetch(ahead.collider);
       __builtin_prefetch(&ahead.collider->isTrigger);
       __builtin_prefetch(&ahead.gameObject->layer);
-      // A transform spans a few lines; its world pose and version sit past the local one.
-      const char* t = reinterpret_cast<const char*>(ahead.transform);
-      __builtin_prefetch(t);
-      __builtin_prefetch(t + 64);
-      __builtin_prefetch(t + 128);
+      __builtin_prefetch(ahead.poseFrom);
     }
     const int32_t slot = slots[i];
     ColliderRecord& r = record(slot);
-    if (!SyncBox(r, memo)) Sync(slot, &memo);
+    if (!SyncBox(r, memo, pinsHold)) Sync(slot, &memo);
     if (activeOut && (r.moved || (r.body && grid.box(slot).coarseBody))) activeOut->push_back(slot);
   }
+  pinnedMovesSeen = pinnedMoves;
 }
 
 void PhysicsSystem::Impl::RefreshBodies() {

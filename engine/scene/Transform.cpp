@@ -97,6 +97,12 @@ void Transform::Spread() noexcept {
     if (!children[i]->stale_) children[i]->Spread();
 }
 
+// Counted in the running World's pool: a transform is only set while its World runs.
+void Transform::NotePinnedMove() const noexcept {
+  if (World* world = World::TryCurrent())
+    if (TransformPool* pool = world->FindLocal<TransformPool>()) pool->NotePinnedMove();
+}
+
 void Transform::Recompute() const {
   if (parent_) {
     parent_->Refresh();
@@ -237,6 +243,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     WorldInternals::RemoveRoot(*world, go);
   }
   const bool inScene = go.inScene_;
+  if (pinned_) NotePinnedMove();
   parent_ = newParent;
   if (newParent) {
     newParent->AddChild(*this);

@@ -97,6 +97,11 @@ class Transform final : public Component {
   // none): the local values are then exactly the world ones, and a caller may read and write
   // those and skip the parent's inverse. Kept with the pose, so asking costs a flag or two
   // unless something up the chain moved since it was last asked.
+  // A reader that stands in this part's pose by an ancestor's (its local values being the
+  // identity) pins it: from then on any set of its local values, or a new parent, counts in its
+  // pool's pinnedMoves(), so the reader learns its shortcut may no longer hold without reading
+  // the part again. The pin stays for the part's life.
+  void PinLocalPose() const noexcept { pinned_ = true; }
   bool localIsWorld() const {
     if (!parent_) return true;
     parent_->Refresh();
@@ -170,11 +175,13 @@ class Transform final : public Component {
   // A set of this part's own values: the part and those below it are marked.
   void Moved() noexcept {
     moved_ = true;
+    if (pinned_) NotePinnedMove();
     if (!stale_) Spread();
   }
   // Marks this part and every clean one below it. A marked part's parts are all marked already,
   // so the walk stops there.
   void Spread() noexcept;
+  void NotePinnedMove() const noexcept;
   // Exact compares: only a pose that really is the identity may skip the arithmetic.
   void NotePlain() const noexcept {
     const Pose& l = local_;
@@ -197,10 +204,13 @@ class Transform final : public Component {
   mutable bool plain_ = true;             // the local pose is the identity (as of the last refresh)
   mutable bool moved_ : 1 = true;         // the local values changed since plain_ was worked out
   mutable bool localIsWorld_ : 1 = true;  // every ancestor is at the origin (as of the last refresh)
+  mutable bool pinned_ : 1 = false;       // see PinLocalPose
   mutable uint32_t poseVersion_ = 0;  // bumped by each refresh that found the part marked
+  // Next to the marks: a set writes both, and a slot's first line holds them together more
+  // often than not.
+  Pose local_;
   Transform* parent_ = nullptr;
   Branch* branch_ = nullptr;  // null while there are no children (most parts are leaves)
-  Pose local_;
 };
 
 }  // namespace evac

@@ -27,6 +27,11 @@ class TransformPool {
   // Gives back a slot from Take of any pool, live or gone.
   static void Give(void* slot) noexcept { BlockShelf::Give(slot, kBlockBytes); }
 
+  // Counts the sets and new parents of pinned transforms (Transform::PinLocalPose): a reader
+  // that saw the same count last time knows every pin it placed still holds.
+  uint64_t pinnedMoves() const noexcept { return pinnedMoves_; }
+  void NotePinnedMove() noexcept { ++pinnedMoves_; }
+
   size_t blockCount() const noexcept { return shelf_.blockCount(); }
   static size_t SlotsPerBlock() noexcept;
 
@@ -34,6 +39,7 @@ class TransformPool {
   // Emptied blocks go back to the system (but the last one): a level's unload returns its
   // memory.
   BlockShelf shelf_;
+  uint64_t pinnedMoves_ = 0;
 };
 
 }  // namespace evac

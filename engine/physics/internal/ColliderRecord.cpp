@@ -40,6 +40,7 @@ void ColliderRecord::Prepare() {
   object->setUserPointer(collider);
   if (!shape || shapeStale) {
     shape = MakeShape(world);
+    shaped = true;
     shapeStale = false;
   }
   if (object->getCollisionShape() != shape.get()) object->setCollisionShape(shape.get());

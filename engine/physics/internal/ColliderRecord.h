@@ -43,7 +43,9 @@ struct ColliderRecord {
   const GameObject* gameObject = nullptr;
   const Transform* transform = nullptr;
   uint64_t poseVersion = 0;     // the pose's version as of the last sync (0: never)
-  const Transform* poseFrom = nullptr;  // the transform it was read from: this one or an ancestor
+  // The transform it was read from: this one or an ancestor, with the parts between pinned
+  // (each at its parent's origin, unturned and unscaled, while the pins hold).
+  const Transform* poseFrom = nullptr;
   Collider::LocalVolume local;  // the collider's fields as of the last sync
   uint32_t layerBit = 0;        // 1 << the object's layer, as of the last sync
   int32_t layer = 0;            // the object's layer itself, then: the sync's quick compare
@@ -51,6 +53,7 @@ struct ColliderRecord {
   bool controller = false;      // a CharacterController's capsule: always solid
   bool trigger = false;
   bool body = false;  // on (or under) a Rigidbody, or a controller's own capsule
+  bool shaped = false;  // Bullet holds a shape for it (kept with the slot once made)
   // An upright box made by the sync keeps what its turn and scale gave it: while both stay the
   // same to the bit (and its fields, which clear this), a move of its pose only shifts the
   // centre by the same offset, and the sizes, the yaw and the bounds' extents stand.

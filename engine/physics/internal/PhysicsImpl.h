@@ -24,6 +24,7 @@
 #include "engine/physics/internal/CreationRanks.h"
 #include "engine/physics/internal/LooseGrid.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/TransformPool.h"
 
 namespace evac {
 
@@ -82,7 +83,11 @@ struct PhysicsSystem::Impl {
   // the volume, its yaw and its bounds in one pass.
   void SyncUprightBox(ColliderRecord& r, const Transform::WorldPose& pose, bool filedAsIs);
   // Sync's most common case done in line (true), or nothing done (false: Sync it).
-  [[gnu::always_inline]] inline bool SyncBox(ColliderRecord& r, PoseMemo& memo);
+  // pinsHold: PinsHold() as the walk began.
+  [[gnu::always_inline]] inline bool SyncBox(ColliderRecord& r, PoseMemo& memo, bool pinsHold);
+  // No part a record's pose is read past moved since the last full sync: every record's
+  // poseFrom still stands for its transform.
+  bool PinsHold() const noexcept { return transforms.pinnedMoves() == pinnedMovesSeen; }
   // Files the record's box in the grid as it now stands.
   void FileBox(int32_t slot);
   void RefreshBodies();
@@ -166,6 +171,8 @@ struct PhysicsSystem::Impl {
   btNullPairCache noPairs;
   btDbvtBroadphase broadphase;  // required by btCollisionWorld; nothing is ever added to it
   btCollisionWorld bullet;
+  const TransformPool& transforms;  // this World's, whose count of pinned moves says when to look again
+  uint64_t pinnedMovesSeen = 0;     // its count as of the last full sync
 
   SlotPool<ColliderRecord> records;  // by slot
   // Slots the by-slot lists have room for (MakeRoom). A load sizes it from the colliders it

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 #include "tests/engine/physics/PhysicsTestKit.h"
@@ -359,6 +361,53 @@ TEST(PhysicsTriggers, APartAtItsParentsOriginFollowsItUntilMovedOffOrGivenAnothe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.act(mover, other, part);
+    w.Step();
+    Log log = w.TakeLog();
+    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace evac::physics_test
+
+namespace evac::physics_test {
+namespace {
+
+// Two parts deep at the body's origin, a volume is where the body is; the middle part moved off
+// (and back), or its parent changed, moves the volume with it at the next step.
+TEST(PhysicsTriggers, AVolumeTwoPartsDownFollowsTheMiddlePart) {
+  PhysicsWorld w;
+  GameObject* zone = w.Object("zone", {0, 0, 0});
+  w.Box(zone, {2, 2, 2}, true);
+  w.Listen(zone);
+  GameObject* body = w.Object("body", {0.5f, 0, 0});
+  body->AddComponent<Rigidbody>();
+  GameObject* far = w.Object("far", {20, 0, 0});
+  far->AddComponent<Rigidbody>();
+  GameObject* mid = w.Object("mid", {0.5f, 0, 0}, &body->transform());
+  GameObject* part = w.Object("part", {0.5f, 0, 0}, &mid->transform());
+  w.Sphere(part, 0.5f);
+  w.Step();
+  EXPECT_EQ(w.TakeLog(), Log{"zone enter part"});
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"the middle part moved off", [&] { mid->transform().SetLocalPosition({10, 0, 0}); }, {"zone exit part"}},
+      {"the body brings the moved part back", [&] { body->transform().SetPosition({-10, 0, 0}); }, {"zone enter part"}},
+      {"the middle part back at the origin", [&] { mid->transform().SetLocalPosition({}); }, {"zone exit part"}},
+      {"the body moves in", [&] { body->transform().SetPosition({0.5f, 0, 0}); }, {"zone enter part"}},
+      {"the middle part given a far parent, at its origin",
+       [&] { mid->transform().SetParent(&far->transform(), false); }, {"zone exit part"}},
+      {"the far parent moves in", [&] { far->transform().SetPosition({0, 0, 0}); }, {"zone enter part"}},
+      {"the old body moving changes nothing", [&] { body->transform().SetPosition({30, 0, 0}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
     w.Step();
     Log log = w.TakeLog();
     std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });

@@ -369,6 +369,42 @@ TEST_F(TransformTest, LocalIsWorldFollowsEveryAncestor) {
   EXPECT_TRUE(zombie.localIsWorld());
 }
 
+// A pinned part's own sets and new parents count in its pool, whatever they write; sets of
+// other parts, its ancestors' included, do not (a reader of the pin reads the ancestor itself).
+TEST_F(TransformTest, PinnedPartsCountTheirSetsAndNewParents) {
+  Transform& root = Make("root");
+  Transform& mid = Make("mid", &root);
+  Transform& leaf = Make("leaf", &mid);
+  Transform& other = Make("other", &root);
+  root.SetLocalPosition({3, 0, 1});
+  mid.PinLocalPose();
+  leaf.PinLocalPose();
+  const TransformPool& pool = world.Local<TransformPool>();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"the root moves", [&] { root.SetPositionAndRotation({5, 0, 5}, Quaternion::Euler(0, 30, 0)); }, false},
+      {"an unpinned part moves", [&] { other.SetLocalPosition({1, 0, 0}); }, false},
+      {"an unpinned part changes parent", [&] { other.SetParent(&leaf); }, false},
+      {"position, even to where it was", [&] { mid.SetLocalPosition({}); }, true},
+      {"rotation", [&] { leaf.SetLocalRotation(Quaternion::Euler(0, 10, 0)); }, true},
+      {"scale", [&] { mid.SetLocalScale({2, 2, 2}); }, true},
+      {"both local values", [&] { leaf.SetLocalPositionAndRotation({0, 1, 0}, Quaternion::identity()); }, true},
+      {"world position", [&] { mid.SetPosition({0, 0, 0}); }, true},
+      {"a new parent, local values kept", [&] { leaf.SetParent(&root, false); }, true},
+      {"a new parent, world pose kept", [&] { mid.SetParent(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = pool.pinnedMoves();
+    c.act();
+    EXPECT_EQ(pool.pinnedMoves() != before, c.counts);
+  }
+}
+
 // The pool behind transforms: distinct aligned slots, blocks handed back when emptied (all but
 // the last one with room), and slots that outlive their pool (templates of the asset database
 // go after the World's own state) still given back safely.
