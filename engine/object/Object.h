@@ -65,6 +65,8 @@ class ObjectTable {
     ObjectTable& t = *current_;
     if (&t == &none_) return;
     while (t.chunks_.size() * kChunkSlots - t.live_ < slots) t.chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+    // The list of chunks too, so a table that outgrows its room in play adds a chunk and no more.
+    t.chunks_.reserve(2 * t.chunks_.size());
   }
 
   static constexpr uint32_t kChunkBits = 12;

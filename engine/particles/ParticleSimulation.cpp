@@ -55,13 +55,15 @@ void ParticleSimulation::Grow(BufferClass& c, size_t buffers) {
 }
 
 void ParticleSimulation::SceneLoaded(Scene& scene) {
-  // Effects the level holds switched off count toward the buffers now, so the ones play
-  // switches on find theirs made.
+  // Effects the level holds switched off count toward the buffers now, and take their shared
+  // settings now, so the ones play switches on find both made and waking allocates nothing.
   for (BufferClass& c : classes_) c.dormant = 0;
   auto count = [&](const Scene& s) {
     for (GameObject* root : s.roots)
       root->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem& p) {
-        if (!p.system_) ++ClassOf(p.Capacity()).dormant;
+        if (p.system_) return;
+        ++ClassOf(p.Capacity()).dormant;
+        p.ShareSettings();
       });
   };
   count(world_.persistentScene());

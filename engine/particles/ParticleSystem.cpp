@@ -114,7 +114,9 @@ ParticleSettings& ParticleSystem::EditSettings() {
 }
 
 // Loaded values become the World's shared ones here; a later edit copies them again.
-void ParticleSystem::Awake() {
+void ParticleSystem::Awake() { ShareSettings(); }
+
+void ParticleSystem::ShareSettings() {
   if (!ownsSettings_) return;
   const ParticleSettings& shared = ParticleSettingsTable::For(World::Current()).Share(*settings_);
   delete settings_;

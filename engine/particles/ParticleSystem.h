@@ -169,6 +169,8 @@ class ParticleSystem final : public Behaviour {
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
   void Reserve();
+  // Swaps loaded settings for the World's equal record (nothing if already shared).
+  void ShareSettings();
   // Hands the buffer back to the simulation (an ended or switched-off effect).
   void ReleaseBuffer();
   // Forgets a buffer whose storage is going away (the simulation's).
@@ -182,7 +184,8 @@ class ParticleSystem final : public Behaviour {
   void StopFromData() { Stop(); }
 
   // Null: the defaults. Owned (ownsSettings_) from the first edit, or while loading, until the
-  // effect wakes and its World's table takes equal settings in.
+  // effect wakes or its level finishes loading (whichever comes first), when its World's table
+  // takes equal settings in.
   const ParticleSettings* settings_ = nullptr;
   // The buffer: lent by the simulation while the effect plays, or own_ for an effect no
   // simulation lists. Holds capacity_ particles; the first count_ are alive.

@@ -444,8 +444,8 @@ void World::LeaveRoomForPlay() {
   pendingDestroy_.reserve(kSpawnRoom);
   destroyBatch_.reserve(kSpawnRoom);
   // Objects take their handles when first named, so play names some for the first time (a
-  // zombie destroyed, a target kept).
-  ObjectTable::LeaveRoom(kHandleRoom);
+  // zombie destroyed, a target kept, a collider in its first contact): more in a bigger level.
+  ObjectTable::LeaveRoom(kHandleRoom + ObjectTable::LiveCount() / 2);
   auto ready = [](auto& stack) {
     while (stack.lists.size() < kScratchLevels) stack.lists.emplace_back();
     for (auto& list : stack.lists)

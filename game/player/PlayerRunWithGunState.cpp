@@ -25,6 +25,12 @@ void PlayerRunWithGunState::EnterState(PlayerStateMachine& stateMachine) {
   stateMachine._playerMover->isGunModeActive = false;
 }
 
+void PlayerRunWithGunState::Reserve(size_t zombies) {
+  chasersSorted_.reserve(zombies);
+  // A zombie has a couple of bodies on the zombies' layer.
+  hits_.reserve(2 * zombies);
+}
+
 void PlayerRunWithGunState::UpdateState(PlayerStateMachine& stateMachine) {
   const Vector3 position = stateMachine.transform().position();
   Physics::OverlapSphere(position, stateMachine.attackRadius, stateMachine.enemyLayer, hits_);

@@ -2,6 +2,7 @@
 // nearest enemy within the attack radius and starts firing at it outside the safe area.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "game/player/PlayerBaseState.h"
@@ -15,6 +16,8 @@ class PlayerRunWithGunState : public PlayerBaseState {
  public:
   void EnterState(PlayerStateMachine& stateMachine) override;
   void UpdateState(PlayerStateMachine& stateMachine) override;
+  // Sizes the per-frame lists for a level of `zombies` zombies, at load.
+  void Reserve(size_t zombies);
 
  private:
   std::vector<Collider*> hits_;  // reused every frame; holds nothing between frames

@@ -49,8 +49,11 @@ void PlayerStateMachine::OnDisable() {
 
 void PlayerStateMachine::Start() {
   // A blow may strike every zombie of the level in a clump; its list is sized for that at load.
-  if (const EnemyDetector* detector = GetComponent<EnemyDetector>())
+  // So are the gun's lists of what is in reach.
+  if (const EnemyDetector* detector = GetComponent<EnemyDetector>()) {
     MeleeState->_enemyStateMachines.reserve(detector->expectedZombies());
+    RunWithGunState->Reserve(detector->expectedZombies());
+  }
   // The swing's handler list is made now (subscribed and let go at once): the first swing in
   // play then finds room for the melee state's handler.
   Events::onSwordSwang.Subscribe(MeleeState.get(), &PlayerMeleeState::MakeAttack, *this);

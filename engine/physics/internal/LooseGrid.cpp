@@ -15,8 +15,9 @@ void LooseGrid::Reserve(size_t count) {
   places_.resize(count);
   indexIn_.resize(count, 0);
   windows_.resize(count);
-  // Room for the runs of a table this size, so filing allocates nothing during play.
-  cells_.Reserve(kPoolPerSlot * count + 64 * kBucketRoom, 0);
+  // Room for the runs of a table this size, so filing allocates nothing during play; the fixed
+  // part is for the cells a few fast movers (bullets) open across an otherwise quiet level.
+  cells_.Reserve(kPoolPerSlot * count + 512 * kBucketRoom, 0);
 }
 
 LooseGrid::Place LooseGrid::PlaceOf(const Bounds& b, const GridBox& box) const {
