@@ -77,6 +77,12 @@ struct PhysicsWorld {
     out.swap(log);
     return out;
   }
+  // The enters and exits logged since the last take: what a transition is judged by.
+  std::vector<std::string> TakeTransitions() {
+    std::vector<std::string> out = TakeLog();
+    std::erase_if(out, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
+    return out;
+  }
 };
 
 }  // namespace evac::physics_test

@@ -69,9 +69,7 @@ TEST(PhysicsTriggers, LeavingByDisableDeactivateOrDestroyDeliversOneExit) {
     c.leave(w);
     w.Step(3);
     // A destroy takes effect at the end of the frame, after that frame's stays.
-    Log log = w.TakeLog();
-    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
-    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(w.TakeTransitions(), c.expected);
     EXPECT_EQ(w.physics().triggerContactCount(), 0u);
   }
 }
@@ -216,9 +214,7 @@ TEST(PhysicsTriggers, AChangeOnEitherSideOfARestingPairIsSeen) {
     w.TakeLog();
     c.change(w);
     w.Step();
-    Log log = w.TakeLog();
-    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
-    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(w.TakeTransitions(), c.expected);
   }
 }
 
@@ -318,11 +314,6 @@ TEST(PhysicsTriggers, AnUprightBoxOnAFloorMeetsItByHeightWithinThePlanAndByShape
   }
 }
 
-}  // namespace
-}  // namespace evac::physics_test
-
-namespace evac::physics_test {
-namespace {
 
 // A part sitting at its parent's origin is where its parent is; moved off it, or given another
 // parent, it is where its own pose says.
@@ -362,17 +353,10 @@ TEST(PhysicsTriggers, APartAtItsParentsOriginFollowsItUntilMovedOffOrGivenAnothe
     SCOPED_TRACE(c.name);
     c.act(mover, other, part);
     w.Step();
-    Log log = w.TakeLog();
-    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
-    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(w.TakeTransitions(), c.expected);
   }
 }
 
-}  // namespace
-}  // namespace evac::physics_test
-
-namespace evac::physics_test {
-namespace {
 
 // Two parts deep at the body's origin, a volume is where the body is; the middle part moved off
 // (and back), or its parent changed, moves the volume with it at the next step.
@@ -409,17 +393,10 @@ TEST(PhysicsTriggers, AVolumeTwoPartsDownFollowsTheMiddlePart) {
     SCOPED_TRACE(c.name);
     c.act();
     w.Step();
-    Log log = w.TakeLog();
-    std::erase_if(log, [](const std::string& line) { return line.find(" stay ") != std::string::npos; });
-    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(w.TakeTransitions(), c.expected);
   }
 }
 
-}  // namespace
-}  // namespace evac::physics_test
-
-namespace evac::physics_test {
-namespace {
 
 // Volumes creeping a few centimetres a step (well inside the margin the pair scan keeps its
 // candidates by), growing and shrinking (to a room's size, where bodies look for pairs on
